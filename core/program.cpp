@@ -1,0 +1,5 @@
+// STUB
+#include "core/program.h"
+namespace tovik {
+int ProgramMain(int, char**, WindowFactory) { return 0; }
+}  // namespace tovik

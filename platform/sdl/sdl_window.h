@@ -1,0 +1,10 @@
+// The SDL2 window backend.
+#pragma once
+
+#include "platform/window.h"
+
+namespace tovik {
+
+std::unique_ptr<WindowBackend> OpenSdlWindow(const WindowOptions& options, std::string* error);
+
+}  // namespace tovik

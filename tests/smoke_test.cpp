@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "core/workspace.h"
+
+TEST(Workspace, StartsWithItsDefaults) {
+  tovik::Workspace ws;
+  EXPECT_EQ(ws.BmFileName, "SEC_CMP.bm");
+  EXPECT_EQ(ws.PreviewLightLevel, 31);
+}
