@@ -55,6 +55,9 @@ enum class RunMode {
 };
 
 struct Session {
+  Session(Workspace& workspace, Platform p, FileSystem& file_system)
+      : ws(workspace), platform(p), files(file_system) {}
+
   Workspace& ws;
   Platform platform;
   FileSystem& files;

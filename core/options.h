@@ -1,0 +1,62 @@
+// The program's options: one table that --help, the README and the parser
+// all come from.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovik {
+
+struct OptionInfo {
+  const char* names;     // as shown: "-e STATEMENT"
+  const char* help;      // one line
+};
+
+const std::vector<OptionInfo>& OptionTable();
+// The text of --help.
+std::string HelpText();
+
+// A statement to run without a window, from -e or from a line of a -f script.
+struct BatchStatement {
+  std::string text;
+  std::string origin;  // "statement" for -e, else the script's name
+  int line = 0;        // the script line, from 1
+};
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> screenshot;
+  int scale = 3;
+  bool scale_given = false;
+  std::string screen = "main";
+  bool screen_given = false;
+  int light = 31;
+  bool light_given = false;
+  std::optional<unsigned> seed;
+  bool fullscreen = false;
+  // -e and -f in the order given; a script is read when the run starts.
+  struct Batch {
+    bool is_script = false;
+    std::string value;
+  };
+  std::vector<Batch> batch;
+  bool recover = false;
+  std::vector<std::string> recover_args;
+  std::vector<std::string> names;  // the arguments that are not options
+};
+
+// Parses argv[1..]; on a misused option returns nullopt and says why.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+// The lines of a script that are statements: a trailing carriage return is
+// dropped; blank lines and lines whose first non-blank character is "#" are
+// skipped.
+std::vector<BatchStatement> ScriptStatements(const std::string& text, const std::string& origin);
+
+// Why a statement cannot be run as typed, or "" when it can: every character
+// must be one the command line takes (32..122) and it may have at most 77.
+std::string RefuseStatement(const std::string& text);
+
+}  // namespace tovik
