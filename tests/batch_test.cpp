@@ -1,0 +1,129 @@
+// The batch mode as a shell sees it: statements and scripts run without a
+// window, messages on standard error, and the exit status.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+
+#include "tests/process.h"
+
+namespace tovik {
+namespace {
+
+using testing::Exists;
+using testing::MakeTempDir;
+using testing::ReadFile;
+using testing::RunTovik;
+using testing::WriteFile;
+
+std::string DemoFile(const char* name) {
+  return ReadFile(std::string(TOVIK_BINARY_DIR) + "/share/tovik/" + name);
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = MakeTempDir(); }
+  void CopyDemo() {
+    for (const char* n : {"secbase.PAL", "secbase.CMP", "SEC_CMP.bm"}) {
+      WriteFile(dir + "/" + n, DemoFile(n));
+    }
+  }
+  std::string dir;
+};
+
+TEST_F(BatchTest, MakesAGreyPaletteWithoutAWindow) {
+  CopyDemo();
+  auto r = RunTovik({"secbase.pal", "-e", "PAL[0-63][0-2]=0-63", "-e", "SAVE PAL,GREY.PAL"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string grey = ReadFile(dir + "/GREY.PAL");
+  ASSERT_EQ(grey.size(), 768u);
+  for (int i = 0; i < 64; ++i) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(static_cast<unsigned char>(grey[3 * i + k]), i);
+  }
+  // The rest of the palette is the demo palette's.
+  EXPECT_EQ(grey.substr(192), DemoFile("secbase.PAL").substr(192));
+  EXPECT_EQ(r.out, "BM File!\n");  // reading the bitmap notes it, without a wait
+}
+
+TEST_F(BatchTest, MessagesGoToStandardErrorWithTheirStatementNumber) {
+  CopyDemo();
+  auto r = RunTovik({"-e", "L0[0]=1", "-e", "PAL[1][0]", "-e", "INC", "-e", "L0[2]=3"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tovik: statement 2: Syntax ERROR!\ntovik: statement 3: What?\n");
+}
+
+TEST_F(BatchTest, ScriptLinesAreNamedByFileAndLine) {
+  CopyDemo();
+  WriteFile(dir + "/build.txt",
+            "# a comment\r\nL0[0-255]=0-255\r\n\r\n   # indented comment\nXYZ[1]=2\nRC 1\n");
+  auto r = RunTovik({"-f", "build.txt", "-e", "L0[5]=99999"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "tovik: build.txt:5: Unknown Array!...\n"
+            "tovik: build.txt:6: What?\n"
+            "tovik: statement 4: Overflow!\n");
+}
+
+TEST_F(BatchTest, RefusesLinesThatCannotBeTypedAndRunsTheRest) {
+  CopyDemo();
+  auto r = RunTovik({"-e", "PAL[0][0]={1}", "-e", std::string(78, 'A'), "-e",
+                     "PAL[0][0]=5", "-e", "SAVE PAL,OUT.PAL"},
+                    dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("tovik: statement 1: refused: character code 123"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("tovik: statement 2: refused: 78 characters"), std::string::npos) << r.err;
+  EXPECT_EQ(static_cast<unsigned char>(ReadFile(dir + "/OUT.PAL")[0]), 5);
+}
+
+TEST_F(BatchTest, UsageErrorsExitWithStatusTwo) {
+  EXPECT_EQ(RunTovik({"--no-such-option"}, dir).status, 2);
+  EXPECT_EQ(RunTovik({"-f", "missing.txt"}, dir).status, 2);
+  EXPECT_EQ(RunTovik({"-e"}, dir).status, 2);
+  EXPECT_EQ(RunTovik({"--screen", "grid"}, dir).status, 2);
+}
+
+TEST_F(BatchTest, DefaultNamesInAnEmptyFolderCreateNothing) {
+  auto r = RunTovik({"-e", "L0[0-255]=7"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(Exists(dir + "/secbase.PAL"));
+  EXPECT_FALSE(Exists(dir + "/secbase.CMP"));
+  EXPECT_FALSE(Exists(dir + "/SEC_CMP.bm"));
+}
+
+TEST_F(BatchTest, AGivenNameIsGuardedAsInTheWindow) {
+  // A name given on the command line is tried as the window does: a missing
+  // file is created empty, and its reader refuses the empty file.
+  auto r = RunTovik({"new.pal", "-e", "L0[0]=1"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tovik: start-up: Not a Pal-File!\n");
+  EXPECT_TRUE(Exists(dir + "/NEW.PAL"));
+}
+
+TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
+  CopyDemo();
+  auto r = RunTovik({"--screenshot", "shot.png", "--scale", "1", "-e", "PAL[0-255][0-2]=0-0"},
+                    dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  FILE* f = std::fopen((dir + "/shot.png").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_stdio(&image, f));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  std::fclose(f);
+  EXPECT_EQ(image.width, 320u);
+  EXPECT_EQ(image.height, 200u);
+  // The whole palette is black now, so the palette strip is black too.
+  const size_t strip = (10 * 320 + 30 + 100) * 3;
+  EXPECT_EQ(rgb[strip], 0);
+  EXPECT_EQ(rgb[strip + 1], 0);
+  EXPECT_EQ(rgb[strip + 2], 0);
+}
+
+}  // namespace
+}  // namespace tovik

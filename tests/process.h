@@ -1,0 +1,27 @@
+// Runs the tovik program as a process, for tests of what a shell sees.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovik::testing {
+
+struct ProcessResult {
+  int status = -1;  // the exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the built program with `args` in folder `cwd`, with `env` added to
+// the environment (entries "NAME=value").
+ProcessResult RunTovik(const std::vector<std::string>& args, const std::string& cwd,
+                       const std::vector<std::string>& env = {});
+
+// A fresh empty folder under the system's temporary folder.
+std::string MakeTempDir();
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& data);
+bool Exists(const std::string& path);
+
+}  // namespace tovik::testing
