@@ -141,6 +141,12 @@ int RunWindow(const Options& o, WindowFactory factory) {
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(*window));
   const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
   ReportIgnored(taken);
+  return RunEditor(s, taken);
+}
+
+}  // namespace
+
+int RunEditor(Session& s, const TakenNames& taken) {
   int status = 0;
   try {
     RunUntilIdle(s, StartUp(s, taken));
@@ -151,8 +157,6 @@ int RunWindow(const Options& o, WindowFactory factory) {
   RecoverUnsavedWork(s);
   return status;
 }
-
-}  // namespace
 
 int ProgramMain(int argc, char** argv, WindowFactory window) {
   std::vector<std::string> args(argv + 1, argv + argc);

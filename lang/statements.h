@@ -1,6 +1,8 @@
 // Statement entry: the length rule, the keywords and the error messages.
 #pragma once
 
+#include <string>
+
 #include "core/session.h"
 
 namespace tovik {
@@ -14,6 +16,10 @@ Next ReportParseStatus(Session& s, ParseStatus status);
 
 // The message text of a status: "Syntax Error!", "Overflow!", ...
 const char* ParseStatusMessage(ParseStatus status);
+
+// The number (1..13) of the keyword that `line` starts with, followed by one
+// blank; 0 when it starts with none (an assignment).
+int RecogniseKeyword(const std::string& line);
 
 // An assignment: target "=" source.
 Next ExecuteAssignment(Session& s);

@@ -1,0 +1,309 @@
+// The file layer: error codes, names, whole reads, safe writes, the seam.
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "formats/formats_test_support.h"
+
+namespace tovik {
+namespace {
+
+using testing_files::Harness;
+using testing_files::TempFolder;
+
+std::string ReadDisk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteDisk(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary);
+  out << data;
+}
+
+TEST(FailureCodes, OperatingSystemErrorsMapToTheTable) {
+  struct Case {
+    const char* name;
+    int error;
+    int code;
+  };
+  const Case cases[] = {
+      {"success stays 0", 0, 0},
+      {"missing folder", ENOENT, 76},
+      {"a folder of the path is a file", ENOTDIR, 76},
+      {"refused access", EACCES, 70},
+      {"not permitted", EPERM, 70},
+      {"read-only file system", EROFS, 70},
+      {"full disk", ENOSPC, 61},
+      {"quota exhausted", EDQUOT, 61},
+      {"input/output error", EIO, 57},
+      {"name too long", ENAMETOOLONG, 64},
+      {"name refused", EINVAL, 64},
+      {"too many open files", EMFILE, 67},
+      {"too many open files in the system", ENFILE, 67},
+      {"anything else: a folder", EISDIR, 75},
+      {"anything else: busy", EBUSY, 75},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FailureCodeFor(c.error), c.code) << c.name;
+}
+
+TEST(ResolveName, MatchesEachPartExactlyThenIgnoringCase) {
+  Harness h;
+  ASSERT_EQ(h.inner->MakeDir("/Dir"), 0);
+  ASSERT_EQ(h.inner->MakeDir("/Dir/Sub"), 0);
+  h.Put("/my.pal", "p");
+  h.Put("/Dir/Sub/x.cmp", "c");
+  h.Put("/ab.BM", "1");
+  h.Put("/AB.bm", "2");
+  h.Put("/Exact.PAL", "3");
+  h.Put("/EXACT.PAL", "4");
+  struct Case {
+    const char* name;
+    const char* typed;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"exact name", "my.pal", "my.pal"},
+      {"upper-cased name finds the file", "MY.PAL", "my.pal"},
+      {"backslashes separate like slashes", "DIR\\SUB\\X.CMP", "Dir/Sub/x.cmp"},
+      {"slashes", "dir/sub/X.cmp", "Dir/Sub/x.cmp"},
+      {"absolute path", "/MY.PAL", "/my.pal"},
+      {"several matches: the first in byte order", "Ab.Bm", "AB.bm"},
+      {"an exact match wins over the first in byte order", "Exact.PAL", "Exact.PAL"},
+      {"a new name stays as typed", "NEW.PAL", "NEW.PAL"},
+      {"a missing folder stays as typed", "NODIR\\MY.PAL", "NODIR/MY.PAL"},
+      {"below a file nothing matches", "MY.PAL\\X", "my.pal/X"},
+      {"dot parts are kept", ".\\DIR\\..\\MY.PAL", "./Dir/../my.pal"},
+      {"a trailing separator is kept", "DIR\\", "Dir/"},
+      {"the empty name", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveName(h.fs, c.typed), c.path) << c.name;
+}
+
+TEST(ResolveName, FindsALowerCaseFileOnDiskFromAnUpperCasedArgument) {
+  TempFolder dir;
+  WriteDisk(dir / "my.pal", "x");
+  auto fs = MakePosixFileSystem();
+  EXPECT_EQ(ResolveName(*fs, dir.path + "/MY.PAL"), dir.path + "/my.pal");
+  EXPECT_EQ(ResolveName(*fs, dir.path + "\\My.Pal"), dir.path + "/my.pal");
+}
+
+TEST(ReadWholeFile, ReadsOnAfterShortReadsAndReportsAMissingFile) {
+  Harness h;
+  const std::string data = testing_files::PixelPattern(200000);
+  h.Put("/big", data);
+  for (int n = 1; n <= 5; ++n) h.fs.ShortRead(n, 7);
+  std::string got;
+  EXPECT_EQ(ReadWholeFile(h.fs, "/big", &got), 0);
+  EXPECT_EQ(got, data);
+  EXPECT_EQ(ReadWholeFile(h.fs, "/missing", &got), kFileNotFound);
+}
+
+TEST(ReadWholeFile, AReadThatEndsEarlyGivesTheBytesSoFar) {
+  Harness h;
+  h.Put("/f", std::string(100000, 'a'));
+  h.fs.ShortRead(2, 0);  // the second read finds "the end"
+  std::string got;
+  EXPECT_EQ(ReadWholeFile(h.fs, "/f", &got), 0);
+  EXPECT_EQ(got.size(), 65536u);
+}
+
+TEST(ReadFileUpTo, StopsAtTheLimit) {
+  Harness h;
+  h.Put("/f", std::string(1000, 'a'));
+  std::string got;
+  EXPECT_EQ(ReadFileUpTo(h.fs, "/f", 769, &got), 0);
+  EXPECT_EQ(got.size(), 769u);
+}
+
+TEST(ReadWholeFile, AFailedReadGivesItsCode) {
+  Harness h;
+  h.Put("/f", "abc");
+  h.fs.FailCall(FsCall::Read, 1, EIO);
+  std::string got;
+  EXPECT_EQ(ReadWholeFile(h.fs, "/f", &got), kDeviceIo);
+  EXPECT_EQ(h.fs.Calls(FsCall::Close), 1) << "the file is closed after the failure";
+}
+
+TEST(WriteWholeFile, CreatesAndReplacesWithoutLeavingATemporaryFile) {
+  Harness h;
+  EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "first"), 0);
+  EXPECT_EQ(h.Get("/a.pal"), "first");
+  EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "second, longer"), 0);
+  EXPECT_EQ(h.Get("/a.pal"), "second, longer");
+  EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "3"), 0);
+  EXPECT_EQ(h.Get("/a.pal"), "3") << "a shorter new file leaves nothing of the old one";
+  EXPECT_EQ(h.List("/"), std::vector<std::string>{"a.pal"});
+}
+
+TEST(WriteWholeFile, GoesThroughTheSeamWithAFlushBeforeTheRename) {
+  Harness h;
+  h.Put("/a.pal", "old");
+  ASSERT_EQ(WriteWholeFile(h.fs, "/a.pal", "new"), 0);
+  std::vector<std::string> kinds;
+  for (const std::string& entry : h.fs.Log()) kinds.push_back(entry.substr(0, entry.find(' ')));
+  const auto flush = std::find(kinds.begin(), kinds.end(), "Flush");
+  const auto rename = std::find(kinds.begin(), kinds.end(), "Rename");
+  ASSERT_NE(flush, kinds.end());
+  ASSERT_NE(rename, kinds.end());
+  EXPECT_LT(flush, rename);
+}
+
+TEST(WriteWholeFile, SkipsATemporaryNameThatIsTaken) {
+  Harness h;
+  h.Put("/.a.pal.tovik-0", "left over from a killed run");
+  EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new"), 0);
+  EXPECT_EQ(h.Get("/a.pal"), "new");
+  EXPECT_EQ(h.Get("/.a.pal.tovik-0"), "left over from a killed run");
+}
+
+TEST(WriteWholeFile, RefusesAFileThatIsNotWritableAndWritesNothing) {
+  Harness h;
+  h.Put("/ro.pal", "old");
+  h.fs.FailAlways(FsCall::Open, EACCES, "ro.pal");
+  EXPECT_EQ(WriteWholeFile(h.fs, "/ro.pal", "new"), kPermissionDenied);
+  EXPECT_EQ(h.Get("/ro.pal"), "old");
+  EXPECT_EQ(h.List("/"), std::vector<std::string>{"ro.pal"});
+}
+
+TEST(WriteWholeFile, RefusesAReadOnlyFileOfTheMemoryFileSystem) {
+  Harness h;
+  h.Put("/ro.pal", "old");
+  ASSERT_EQ(h.inner->SetMode("/ro.pal", 0444), 0);
+  EXPECT_EQ(WriteWholeFile(h.fs, "/ro.pal", "new"), kPermissionDenied);
+  EXPECT_EQ(h.Get("/ro.pal"), "old");
+}
+
+TEST(WriteWholeFile, RefusesAFolderThatDoesNotAllowTheTemporaryFile) {
+  Harness h;
+  ASSERT_EQ(h.inner->MakeDir("/locked"), 0);
+  h.Put("/locked/a.pal", "old");
+  h.fs.FailAlways(FsCall::Open, EACCES, ".tovik-");
+  EXPECT_EQ(WriteWholeFile(h.fs, "/locked/a.pal", "new"), kPermissionDenied);
+  EXPECT_EQ(h.Get("/locked/a.pal"), "old");
+  EXPECT_EQ(h.List("/locked"), std::vector<std::string>{"a.pal"});
+}
+
+TEST(WriteWholeFile, AMissingFolderIsPathNotFound) {
+  Harness h;
+  EXPECT_EQ(WriteWholeFile(h.fs, "/nodir/a.pal", "x"), kPathNotFound);
+  EXPECT_EQ(WriteWholeFile(h.fs, "", "x"), kBadFileName);
+  EXPECT_EQ(h.List("/"), std::vector<std::string>{});
+}
+
+TEST(WriteWholeFile, AFailureAtAnyCallLeavesTheOldFileWholeAndNoTemporaryFile) {
+  // Count the calls of one good write, then fail each of them in turn.
+  const auto calls_of = [](FsCall call) {
+    Harness h;
+    h.Put("/a.pal", "old contents");
+    EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new contents"), 0);
+    return h.fs.Calls(call);
+  };
+  const FsCall kinds[] = {FsCall::Stat,  FsCall::Open,    FsCall::Write,  FsCall::Flush,
+                          FsCall::Close, FsCall::SetMode, FsCall::Rename};
+  for (FsCall kind : kinds) {
+    const int count = calls_of(kind);
+    if (kind != FsCall::Stat) {
+      EXPECT_GT(count, 0) << FsCallName(kind);
+    }
+    for (int n = 1; n <= count; ++n) {
+      for (int error : {EIO, ENOSPC}) {
+        Harness h;
+        h.Put("/a.pal", "old contents");
+        h.fs.FailCall(kind, n, error);
+        const int code = WriteWholeFile(h.fs, "/a.pal", "new contents");
+        SCOPED_TRACE(std::string(FsCallName(kind)) + " call " + std::to_string(n));
+        // A close after nothing was written may fail harmlessly; every other
+        // failure stops the write.
+        if (kind != FsCall::Close && kind != FsCall::Stat) {
+          EXPECT_NE(code, 0);
+        }
+        if (code == 0) {
+          EXPECT_EQ(h.Get("/a.pal"), "new contents");
+        } else {
+          EXPECT_EQ(code, FailureCodeFor(error));
+          EXPECT_EQ(h.Get("/a.pal"), "old contents");
+        }
+        EXPECT_EQ(h.List("/"), std::vector<std::string>{"a.pal"});
+      }
+    }
+  }
+}
+
+TEST(WriteWholeFile, KeepsThePermissionsOfTheOldFile) {
+  TempFolder dir;
+  const std::string path = dir / "a.pal";
+  WriteDisk(path, "old");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  auto fs = MakePosixFileSystem();
+  ASSERT_EQ(WriteWholeFile(*fs, path, "new"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadDisk(path), "new");
+}
+
+TEST(WriteWholeFile, WritesThroughASymbolicLinkToItsTarget) {
+  TempFolder dir;
+  ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
+  WriteDisk(dir / "real/a.pal", "old");
+  ASSERT_EQ(symlink("real/a.pal", (dir / "link.pal").c_str()), 0);
+  auto fs = MakePosixFileSystem();
+  ASSERT_EQ(WriteWholeFile(*fs, dir / "link.pal", "new"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pal"));
+  EXPECT_EQ(ReadDisk(dir / "real/a.pal"), "new");
+  // The temporary file was made beside the target, and is gone.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"),
+                          std::filesystem::directory_iterator{}),
+            1);
+}
+
+TEST(MemoryFileSystem, BehavesLikeTheDiskForTheEditorsCalls) {
+  auto fs = MakeMemoryFileSystem();
+  int handle = -1;
+  EXPECT_EQ(fs->Open("/none", OpenMode::Read, &handle), ENOENT);
+  EXPECT_EQ(fs->Open("/nodir/f", OpenMode::CreateNew, &handle), ENOENT);
+  ASSERT_EQ(fs->Open("f", OpenMode::CreateNew, &handle), 0);
+  EXPECT_EQ(fs->Write(handle, "hello", 5), 0);
+  EXPECT_EQ(fs->Close(handle), 0);
+  EXPECT_EQ(fs->Open("/f", OpenMode::CreateNew, &handle), EEXIST);
+  EXPECT_EQ(fs->Open("/f/x", OpenMode::CreateNew, &handle), ENOTDIR);
+  ASSERT_EQ(fs->Open("/f", OpenMode::ReadWrite, &handle), 0);
+  char buffer[8];
+  size_t got = 0;
+  EXPECT_EQ(fs->Read(handle, buffer, 3, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "hel");
+  EXPECT_EQ(fs->Write(handle, "LP", 2), 0);
+  EXPECT_EQ(fs->Close(handle), 0);
+  std::string data;
+  EXPECT_EQ(ReadWholeFile(*fs, "/f", &data), 0);
+  EXPECT_EQ(data, "helLP") << "nothing is truncated";
+  EXPECT_EQ(fs->MakeDir("/d"), 0);
+  EXPECT_EQ(fs->Rename("/f", "/d/g"), 0);
+  std::vector<std::string> names;
+  EXPECT_EQ(fs->ListDir("/d", &names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"g"});
+  EXPECT_EQ(fs->RemoveDir("/d"), ENOTEMPTY);
+  EXPECT_EQ(fs->Remove("/d/g"), 0);
+  EXPECT_EQ(fs->RemoveDir("/d"), 0);
+  EXPECT_EQ(fs->ListDir("/", &names), 0);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST(FaultyFileSystem, FailsTheChosenCallOnlyAndCountsEveryCall) {
+  Harness h;
+  h.Put("/a", "1");
+  h.Put("/b", "2");
+  h.fs.FailCall(FsCall::Open, 2, EMFILE, "/b");
+  std::string data;
+  EXPECT_EQ(ReadWholeFile(h.fs, "/b", &data), 0);
+  EXPECT_EQ(ReadWholeFile(h.fs, "/a", &data), 0);
+  EXPECT_EQ(ReadWholeFile(h.fs, "/b", &data), kTooManyFiles);
+  EXPECT_EQ(ReadWholeFile(h.fs, "/b", &data), 0);
+  EXPECT_EQ(h.fs.Calls(FsCall::Open), 4);
+  EXPECT_EQ(h.fs.InjectedFailures(), 1);
+}
+
+}  // namespace
+}  // namespace tovik

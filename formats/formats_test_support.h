@@ -1,0 +1,119 @@
+// What the file layer's tests share: a headless session over a file system
+// with the test seam in front of it, the messages it showed, and sample files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/session.h"
+#include "formats/faulty_file_system.h"
+#include "formats/file_system.h"
+#include "formats/formats.h"
+#include "platform/headless.h"
+
+namespace tovik::testing_files {
+
+struct Harness {
+  explicit Harness(std::unique_ptr<FileSystem> base = MakeMemoryFileSystem())
+      : inner(std::move(base)), fs(*inner), s(ws, backend.platform(), fs) {
+    s.mode = RunMode::Headless;
+    s.on_message = [this](const std::string& text) { messages.push_back(text); };
+    s.on_note = [this](const std::string& text) { notes.push_back(text); };
+  }
+
+  // Writes a file on the inner file system, past the seam.
+  void Put(const std::string& path, const std::string& data) {
+    ASSERT_EQ(WriteWholeFile(*inner, path, data), 0) << path;
+  }
+  std::string Get(const std::string& path) {
+    std::string data;
+    EXPECT_EQ(ReadWholeFile(*inner, path, &data), 0) << path;
+    return data;
+  }
+  bool Exists(const std::string& path) { return PathExists(*inner, path); }
+  std::vector<std::string> List(const std::string& folder) {
+    std::vector<std::string> names;
+    inner->ListDir(folder, &names);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // As after a guard that passed: the next failure is reported softly.
+  void Arm() { ws.GuardCode = -1; }
+
+  HeadlessBackend backend;
+  Workspace ws;
+  std::unique_ptr<FileSystem> inner;
+  FaultyFileSystem fs;
+  Session s;
+  std::vector<std::string> messages;
+  std::vector<std::string> notes;
+};
+
+// A folder of its own under the test's temporary folder, removed afterwards.
+struct TempFolder {
+  TempFolder() {
+    std::string pattern = ::testing::TempDir() + "tovik-files-XXXXXX";
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+    path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+inline std::string Bytes(std::initializer_list<int> values) {
+  std::string data;
+  for (int v : values) data.push_back(static_cast<char>(v));
+  return data;
+}
+
+// Where two byte strings first differ, with the bytes around it in hex.
+inline std::string FirstDifference(const std::string& want, const std::string& got) {
+  if (want == got) return "equal";
+  size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+  std::ostringstream out;
+  out << "sizes " << want.size() << " and " << got.size() << ", first difference at offset "
+      << at << ":";
+  const auto dump = [&](const char* label, const std::string& data) {
+    out << "\n  " << label;
+    for (size_t i = at; i < data.size() && i < at + 16; ++i) {
+      char hex[4];
+      std::snprintf(hex, sizeof(hex), " %02X", static_cast<unsigned char>(data[i]));
+      out << hex;
+    }
+  };
+  dump("want:", want);
+  dump("got: ", got);
+  return out.str();
+}
+
+// A bitmap file: the header with these sizes and compression, then `pixels`.
+inline std::string BmFile(int width, int height, const std::string& pixels, int compression = 0) {
+  std::string data = Bytes({0x42, 0x4D, 0x20, 0x1E, width & 255, width >> 8, height & 255,
+                            height >> 8, 1, 2, 3, 4, 5, 6, compression & 255, compression >> 8});
+  for (int i = 0; i < 16; ++i) data.push_back(static_cast<char>(0xA0 + i));
+  return data + pixels;
+}
+
+// Pixel data whose byte at offset i is (i * 7 + 3) mod 256.
+inline std::string PixelPattern(size_t count) {
+  std::string data(count, '\0');
+  for (size_t i = 0; i < count; ++i) data[i] = static_cast<char>((i * 7 + 3) % 256);
+  return data;
+}
+
+}  // namespace tovik::testing_files

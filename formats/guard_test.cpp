@@ -1,0 +1,213 @@
+// The file guard, the soft and the fatal way of the failure handler, and the
+// two name operations.
+#include <cerrno>
+#include <fstream>
+
+#include "formats/formats_test_support.h"
+
+namespace tovik {
+namespace {
+
+using testing_files::Harness;
+using testing_files::TempFolder;
+
+TEST(FileGuard, ANewNameIsCreatedEmpty) {
+  Harness h;
+  bool created = false;
+  EXPECT_EQ(FileGuard(h.s, "NEW.PAL", &created), -1);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(h.ws.GuardCode, -1);
+  EXPECT_EQ(h.Get("/NEW.PAL"), "");
+  EXPECT_TRUE(h.messages.empty());
+}
+
+TEST(FileGuard, AnExistingFileIsOpenedAndLeftAsItWas) {
+  Harness h;
+  h.Put("/old.pal", "contents");
+  bool created = true;
+  EXPECT_EQ(FileGuard(h.s, "OLD.PAL", &created), -1);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(h.Get("/old.pal"), "contents");
+  EXPECT_EQ(h.List("/"), std::vector<std::string>{"old.pal"}) << "no upper-case copy is made";
+}
+
+TEST(FileGuard, AMissingFolderGives76AndCreatesNothing) {
+  Harness h;
+  h.backend.PushKey("x");
+  EXPECT_EQ(FileGuard(h.s, "NODIR\\A.PAL"), 76);
+  EXPECT_EQ(h.ws.GuardCode, 76);
+  EXPECT_EQ(h.messages, std::vector<std::string>{"76 Bad Filename or Device!"});
+  EXPECT_EQ(h.List("/"), std::vector<std::string>{});
+}
+
+TEST(FileGuard, TheSoftReportIsOneLineAtTheTextPositionAndWaitsForAKey) {
+  Harness h;
+  h.s.display().MoveTextCursor(3, 1);
+  h.backend.PushExtended(keys::kUp);
+  FileGuard(h.s, "NODIR\\A.PAL");
+  EXPECT_EQ(h.s.display().TextRowString(3).substr(0, 28), " 76 Bad Filename or Device! ");
+  EXPECT_EQ(h.s.display().TextRow(), 4);
+  EXPECT_TRUE(h.backend.ScriptEmpty()) << "the key, both of its characters, was taken";
+}
+
+TEST(FileGuard, AReadOnlyFileOpensForReading) {
+  // Root may write any file, so the refusals come from the seam.
+  struct Case {
+    const char* name;
+    int error;
+  };
+  for (const Case& c : {Case{"refused access", EACCES}, Case{"read-only file system", EROFS}}) {
+    Harness h;
+    h.Put("/ro.pal", "x");
+    h.fs.FailCall(FsCall::Open, 1, c.error);  // read and write
+    h.fs.FailCall(FsCall::Open, 2, c.error);  // write only
+    EXPECT_EQ(FileGuard(h.s, "RO.PAL"), -1) << c.name;
+    EXPECT_EQ(h.fs.Calls(FsCall::Open), 3) << c.name;
+    EXPECT_TRUE(h.messages.empty()) << c.name;
+  }
+}
+
+TEST(FileGuard, AReadOnlyFileOfTheMemoryFileSystemOpens) {
+  Harness h;
+  h.Put("/ro.pal", "x");
+  ASSERT_EQ(h.inner->SetMode("/ro.pal", 0444), 0);
+  EXPECT_EQ(FileGuard(h.s, "ro.pal"), -1);
+}
+
+TEST(FileGuard, NamesThatCannotBeOpenedGiveTheirCodes) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    int error;  // injected at every open, 0 for none
+    int code;
+  };
+  const std::string too_long(300, 'A');
+  const Case cases[] = {
+      {"the empty name", "", 0, 52},
+      {"a folder", "DIR", 0, 75},
+      {"a name the file system refuses", too_long.c_str(), 0, 64},
+      {"every access refused", "ANY.PAL", EACCES, 70},
+      {"a full disk", "ANY.PAL", ENOSPC, 61},
+      {"an input/output error", "ANY.PAL", EIO, 57},
+      {"too many open files", "ANY.PAL", EMFILE, 67},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    ASSERT_EQ(h.inner->MakeDir("/dir"), 0);
+    if (c.error) h.fs.FailAlways(FsCall::Open, c.error);
+    EXPECT_EQ(FileGuard(h.s, c.typed), c.code) << c.name;
+    EXPECT_EQ(h.messages, std::vector<std::string>{std::to_string(c.code) +
+                                                   " Bad Filename or Device!"})
+        << c.name;
+    EXPECT_EQ(h.List("/"), std::vector<std::string>{"dir"}) << c.name;
+  }
+}
+
+TEST(FileGuard, WorksOnTheDisk) {
+  TempFolder dir;
+  Harness h(MakePosixFileSystem());
+  bool created = false;
+  EXPECT_EQ(FileGuard(h.s, dir / "NEW.PAL", &created), -1);
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(h.Exists(dir / "NEW.PAL"));
+  EXPECT_EQ(FileGuard(h.s, dir / "NODIR/A.PAL"), 76);
+}
+
+TEST(FailureHandler, TheFirstFailureAfterAGuardIsSoftTheNextIsFatal) {
+  Harness h;
+  FileGuard(h.s, "A.PAL");
+  FailureHandler(h.s, 6);  // returns: the soft way
+  EXPECT_EQ(h.ws.GuardCode, 6);
+  EXPECT_EQ(h.messages, std::vector<std::string>{"6 Bad Filename or Device!"});
+  EXPECT_EQ(h.s.display().Mode(), DisplayMode::Graphics);
+  ::testing::internal::CaptureStderr();
+  try {
+    FailureHandler(h.s, 11);
+    ADD_FAILURE() << "the fatal way returned";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.status, 3) << "a failed run does not report success";
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "Very Bad Error!!......CODE: 11 \n\n\n"
+            "Let me know what happened and i'll fix it straight away..\n\n" +
+                std::string(kFatalContact) + "\n");
+  EXPECT_EQ(h.s.display().Mode(), DisplayMode::Text);
+}
+
+TEST(FailureHandler, AFailureBeforeAnyGuardOrAfterAFailedOneIsFatal) {
+  for (int16_t guard : {int16_t{0}, int16_t{76}}) {
+    Harness h;
+    h.ws.GuardCode = guard;
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(FailureHandler(h.s, 9), RunEnd) << guard;
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(h.messages.empty());
+  }
+}
+
+TEST(FailureHandler, TheFatalScreenShowsItsLinesInTheTextMode) {
+  Harness h;
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(FailureHandler(h.s, 6), RunEnd);
+  ::testing::internal::GetCapturedStderr();
+  const Display& d = h.s.display();
+  EXPECT_EQ(d.Columns(), 80);
+  const auto row = [&](int r) {
+    std::string text = d.TextRowString(r);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(d.TextRowString(1).substr(0, 31), "Very Bad Error!!......CODE: 6  ");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "");
+  EXPECT_EQ(row(4), "Let me know what happened and i'll fix it straight away..");
+  EXPECT_EQ(row(5), "");
+  EXPECT_EQ(row(6), kFatalContact);
+  EXPECT_LE(std::string(kFatalContact).size(), 80u);
+}
+
+TEST(FailureHandler, InAWindowTheFatalScreenWaitsForAKey) {
+  for (RunMode mode : {RunMode::Window, RunMode::Headless}) {
+    Harness h;
+    h.s.mode = mode;
+    h.backend.PushKey("q");
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(FailureHandler(h.s, 6), RunEnd);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(h.backend.ScriptEmpty(), mode == RunMode::Window);
+  }
+}
+
+TEST(FileExists, FindsEntriesOfEveryKindInAnyCase) {
+  Harness h;
+  ASSERT_EQ(h.inner->MakeDir("/Folder"), 0);
+  h.Put("/Folder/a.pal", "");
+  h.Put("/ro.cmp", "");
+  ASSERT_EQ(h.inner->SetMode("/ro.cmp", 0444), 0);
+  EXPECT_TRUE(FileExists(h.s, "FOLDER")) << "a folder counts";
+  EXPECT_TRUE(FileExists(h.s, "FOLDER\\A.PAL"));
+  EXPECT_TRUE(FileExists(h.s, "RO.CMP")) << "a read-only file counts";
+  EXPECT_FALSE(FileExists(h.s, "B.PAL"));
+  EXPECT_FALSE(FileExists(h.s, ""));
+  EXPECT_EQ(h.List("/"), (std::vector<std::string>{"Folder", "ro.cmp"})) << "nothing created";
+}
+
+TEST(FileNameTail, IsThePartAfterTheLastSeparator) {
+  struct Case {
+    const char* path;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {"C:\\GAME\\LEVEL2.CMP", "LEVEL2.CMP"},
+      {"A.PAL", "A.PAL"},
+      {"C:A.PAL", "C:A.PAL"},  // a drive prefix without a backslash is part of the tail
+      {"DIR\\", ""},
+      {"dir/sub/x.bm", "x.bm"},  // a slash separates as well on this file system
+      {"dir\\sub/x.bm", "x.bm"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileNameTail(c.path), c.tail) << c.path;
+}
+
+}  // namespace
+}  // namespace tovik

@@ -1,0 +1,45 @@
+#include "formats/table_files.h"
+
+#include "core/messages.h"
+#include "formats/file_system.h"
+#include "formats/formats.h"
+
+namespace tovik {
+
+bool ReadFixedLengthFile(Session& s, const std::string& name, size_t length,
+                         const char* wrong_length, std::string* data) {
+  if (!FileExists(s, name)) {
+    ShowMessage(s, kNoFileMessage);
+    return false;
+  }
+  // One byte more than the format holds tells a longer file, however long,
+  // without reading all of it.
+  if (const int code = ReadFileUpTo(s.files, ResolveName(s.files, name), length + 1, data)) {
+    FailureHandler(s, code);
+    return false;
+  }
+  if (data->size() != length) {
+    ShowMessage(s, wrong_length);
+    return false;
+  }
+  return true;
+}
+
+bool WriteTableFile(Session& s, const std::string& name, const std::string& data) {
+  if (const int code = WriteWholeFile(s.files, ResolveName(s.files, name), data)) {
+    FailureHandler(s, code);
+    return false;
+  }
+  return true;
+}
+
+bool AppendByte(Session& s, int16_t value, std::string* data) {
+  if (value < 0 || value > 255) {
+    FailureHandler(s, kIllegalCall);
+    return false;
+  }
+  data->push_back(static_cast<char>(value));
+  return true;
+}
+
+}  // namespace tovik

@@ -1,0 +1,251 @@
+// Assignments: target "=" source, with the source stretched or compressed
+// linearly onto the target, so that one form fills, copies, reverses and
+// makes gradients.
+#include "lang/assignment.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/main_loop.h"
+#include "core/messages.h"
+#include "lang/parse.h"
+#include "lang/statements.h"
+
+namespace tovik {
+
+namespace {
+
+// Bounds are 16-bit, but spans and indices are worked out in int so that
+// 32767 - (-32768) and every index computed from it stay exact.
+struct Range {
+  int first;
+  int last;
+};
+
+int Span(Range r) { return std::abs(r.last - r.first); }
+bool Downward(Range r) { return r.first > r.last; }
+int IndexAt(Range r, int offset) { return Downward(r) ? r.first - offset : r.first + offset; }
+
+// A target axis: the range as written and the indices of the table on it.
+struct Axis {
+  Range range;
+  int lo;
+  int hi;
+};
+
+// The offsets of the walk over an axis whose indices lie in the table. The
+// walk visits offsets in ascending order, so walking only this interval
+// visits the same cells in the same order as walking the whole range and
+// skipping the rest, without spending time on a range of 65536 outside it.
+struct Offsets {
+  int begin;
+  int end;  // inclusive; empty when begin > end
+};
+
+Offsets TakenOffsets(const Axis& axis) {
+  const Range r = axis.range;
+  if (Downward(r)) return {std::max(0, r.first - axis.hi), std::min(Span(r), r.first - axis.lo)};
+  return {std::max(0, axis.lo - r.first), std::min(Span(r), axis.hi - r.first)};
+}
+
+// The ratios are 32-bit floats, as the editor always computed them; the
+// rounding of 63/255 to a float decides which entry of a ramp gets 63.
+float Ratio(int source_span, int target_span) {
+  if (target_span == 0) return 1.0f;
+  return static_cast<float>(source_span) / static_cast<float>(target_span);
+}
+
+// f + N(o x r), or f - N(o x r) on a downward range. o x r is taken in
+// double from the float ratio, which is exact for every offset a range can
+// have, so only N rounds.
+int SourceIndex(Range source, int offset, float ratio) {
+  const int n = static_cast<int>(RoundHalfEven(static_cast<double>(offset) * ratio));
+  return Downward(source) ? source.first - n : source.first + n;
+}
+
+int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+bool Inside(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// The bitmap as far as its size and the table both allow: a size from a
+// damaged file can never make the walk leave the table.
+int BmRowsInUse(const Workspace& ws) { return std::clamp<int32_t>(ws.BmSizeY, 0, kBmRows); }
+int BmColumnsInUse(const Workspace& ws) { return std::clamp<int32_t>(ws.BmSizeX, 0, kBmColumns); }
+
+bool IsLRow(TableId id) { return id >= TableId::L0 && id <= TableId::L3; }
+bool HasTwoAxes(TableId id) { return id == TableId::Pal || id == TableId::Cmp || id == TableId::Bm; }
+
+struct Source {
+  TableId table;
+  Range pair1;
+  Range pair2;
+  // The operand names one entry: its pair (a one-axis table) or both its
+  // pairs (a two-axis table) are single values.
+  bool single;
+};
+
+// The value of the source at first-pair index a and second-pair index b.
+//
+// A single entry outside its table reads as 0, and an operand with a range
+// on either axis has both its indices clamped into the table. That one rule
+// covers the cases the editor never checked (PAL[300][0] and CMP[40][5] read
+// 0; the component of PAL[0-9][5] and the colour of CMP[0-9][300] are
+// clamped), so no typed index ever reads outside a table.
+int SourceValue(const Workspace& ws, const Source& src, int a, int b) {
+  switch (src.table) {
+    case TableId::Constant:
+      return a;
+    case TableId::Hl:
+      if (src.single) return Inside(a, 0, kHlEntries - 1) ? ws.CMP[kHlBase + a] : 0;
+      return ws.CMP[kHlBase + Clamp(a, 0, kHlEntries - 1)];
+    case TableId::L0:
+    case TableId::L1:
+    case TableId::L2:
+    case TableId::L3: {
+      const auto& row = ws.LRows[static_cast<int>(src.table) - static_cast<int>(TableId::L0)];
+      if (src.single) return Inside(a, 0, 255) ? row[a] : 0;
+      return row[Clamp(a, 0, 255)];
+    }
+    case TableId::Pal:
+      if (src.single) return Inside(a, 0, kPalEntries - 1) && Inside(b, 0, 2) ? ws.PAL[a][b] : 0;
+      return ws.PAL[Clamp(a, 0, kPalEntries - 1)][Clamp(b, 0, 2)];
+    case TableId::Cmp:
+      if (src.single) {
+        return Inside(a, 0, kLevels - 1) && Inside(b, 0, kColours - 1) ? ws.CMP[a * kColours + b] : 0;
+      }
+      return ws.CMP[Clamp(a, 0, kLevels - 1) * kColours + Clamp(b, 0, kColours - 1)];
+    case TableId::Bm: {
+      const int rows = BmRowsInUse(ws);
+      const int columns = BmColumnsInUse(ws);
+      if (rows == 0 || columns == 0) return 0;
+      if (src.single) return Inside(a, 0, rows - 1) && Inside(b, 0, columns - 1) ? ws.BM[a][b] : 0;
+      return ws.BM[Clamp(a, 0, rows - 1)][Clamp(b, 0, columns - 1)];
+    }
+    case TableId::None:
+      break;
+  }
+  return 0;
+}
+
+// The remainder has the sign of the dividend, and every table keeps its
+// magnitude. For the palette that is a choice: the editor kept the sign,
+// which puts a value no 6-bit register can take into PAL; the magnitude
+// treats a negative value as the other stores do.
+int Fold(int v, int modulus) { return std::abs(v % modulus); }
+
+bool Store(int16_t& cell, int value) {
+  const auto v = static_cast<int16_t>(value);
+  if (cell == v) return false;
+  cell = v;
+  return true;
+}
+
+// Stores v into the target cell at outer index o and inner index i (already
+// known to lie in the table).
+bool StoreCell(Workspace& ws, TableId table, int o, int i, int v) {
+  switch (table) {
+    case TableId::Pal: return Store(ws.PAL[o][std::abs(i % 3)], Fold(v, 64));
+    case TableId::Cmp: return Store(ws.CMP[i * kColours + o], Fold(v, 256));
+    case TableId::Bm: return Store(ws.BM[i][o], Fold(v, 256));
+    // 32, not 128: an HL entry is a light level.
+    case TableId::Hl: return Store(ws.CMP[kHlBase + o], Fold(v, 32));
+    case TableId::L0:
+    case TableId::L1:
+    case TableId::L2:
+    case TableId::L3:
+      return Store(ws.LRows[static_cast<int>(table) - static_cast<int>(TableId::L0)][o], Fold(v, 256));
+    case TableId::Constant:
+    case TableId::None:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ApplyAssignment(Workspace& ws) {
+  const OperandDescriptor& t = ws.Descriptors[0];
+  const OperandDescriptor& d = ws.Descriptors[1];
+  const auto target = static_cast<TableId>(t.table);
+  const Range t1{t.first1, t.last1};
+  const Range t2{t.first2, t.last2};
+
+  // Outer axis first; the PAL components take every index (the component is
+  // the index modulo 3), so their axis spans all 16-bit values.
+  Axis outer{};
+  Axis inner{{0, 0}, 0, 0};
+  switch (target) {
+    case TableId::Pal:
+      outer = {t1, 0, kPalEntries - 1};
+      inner = {t2, -32768, 32767};
+      break;
+    case TableId::Cmp:
+      outer = {t2, 0, kColours - 1};
+      inner = {t1, 0, kLevels - 1};
+      break;
+    case TableId::Bm:
+      outer = {t2, 0, BmColumnsInUse(ws) - 1};
+      inner = {t1, 0, BmRowsInUse(ws) - 1};
+      break;
+    case TableId::Hl:
+      outer = {t1, 0, kHlEntries - 1};
+      break;
+    default:
+      if (!IsLRow(target)) return false;
+      outer = {t1, 0, 255};
+      break;
+  }
+  const bool two_axis_target = HasTwoAxes(target);
+
+  const auto source_table = static_cast<TableId>(d.table);
+  const bool two_axis_source = HasTwoAxes(source_table);
+  const Range s1{d.first1, d.last1};
+  const Range s2{d.first2, d.last2};
+  const Source src{source_table, s1, s2,
+                   s1.first == s1.last && (!two_axis_source || s2.first == s2.last)};
+
+  // A two-axis source lays its second pair along the target's outer axis and
+  // its first pair along the inner one; a one-axis source has only its first
+  // pair, along the outer axis.
+  const Range along_outer = two_axis_source ? s2 : s1;
+  const float outer_ratio = Ratio(Span(along_outer), Span(outer.range));
+  const float inner_ratio = two_axis_target && two_axis_source
+                                ? Ratio(Span(s1), Span(inner.range))
+                                : 1.0f;
+
+  const Offsets ps = TakenOffsets(outer);
+  const Offsets qs = two_axis_target ? TakenOffsets(inner) : Offsets{0, 0};
+  bool changed = false;
+  for (int p = ps.begin; p <= ps.end; ++p) {
+    const int o = IndexAt(outer.range, p);
+    const int outer_index = SourceIndex(along_outer, p, outer_ratio);
+    for (int q = qs.begin; q <= qs.end; ++q) {
+      const int i = two_axis_target ? IndexAt(inner.range, q) : 0;
+      // Without an inner axis q stays 0, so a two-axis source is read at the
+      // first value of its first pair.
+      const int a = two_axis_source ? SourceIndex(s1, q, inner_ratio) : outer_index;
+      const int b = outer_index;
+      changed |= StoreCell(ws, target, o, i, SourceValue(ws, src, a, b));
+    }
+  }
+  if (changed) MarkUnsaved(ws, target);
+  return changed;
+}
+
+Next ExecuteAssignment(Session& s) {
+  const std::string& line = s.ws.CommandLine;
+  const size_t equals = line.find('=');
+  if (equals == std::string::npos) {
+    ShowMessage(s, "Syntax ERROR!");
+    return FinishStatement(s);
+  }
+  ParseStatus status = ParseOperand(s.ws, std::string_view(line).substr(0, equals), 0);
+  if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
+  status = ParseOperand(s.ws, std::string_view(line).substr(equals + 1), 1);
+  if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
+  ApplyAssignment(s.ws);
+  return FinishStatement(s);
+}
+
+}  // namespace tovik

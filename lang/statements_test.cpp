@@ -1,0 +1,157 @@
+// Statement entry: the length rule, the keywords, and every message of
+// statement entry, the operand parser and the assignment, as the user sees
+// them on the command line.
+#include "lang/statements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform.h"
+#include "tests/session_fixture.h"
+
+namespace tovik {
+namespace {
+
+using test::SessionFixture;
+
+TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
+  const struct {
+    const char* line;
+    int keyword;
+  } cases[] = {
+      {"RC 1,2 ", 1},      {"RB 1,2 ", 2},      {"BL 1,2 ", 3},      {"SORT L0[0-9] ", 4},
+      {"MC 1,2 ", 5},      {"SAVE PAL,A ", 6},  {"LOAD PAL,A ", 7},  {"AND 1,2 ", 8},
+      {"OR 1,2 ", 9},      {"INC L0[0] ", 10},  {"DEC L0[0] ", 11},  {"COLOR 5 ", 12},
+      {"RD 1,2 ", 13},
+      {"RC,PAL[0][0],1,2 ", 0},  // no blank after RC
+      {"RCX=5 ", 0},
+      {" RC 1,2 ", 0},  // a blank before the keyword
+      {"rc 1,2 ", 0},   // the line holds upper case; lower case is no keyword
+      {"ORX 1 ", 0},
+      {"R", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecogniseKeyword(c.line), c.keyword) << c.line;
+}
+
+TEST(Statement, NamesEveryParseStatus) {
+  EXPECT_STREQ(ParseStatusMessage(ParseStatus::SyntaxError), "Syntax Error!");
+  EXPECT_STREQ(ParseStatusMessage(ParseStatus::Overflow), "Overflow!");
+  EXPECT_STREQ(ParseStatusMessage(ParseStatus::UnknownTable), "Unknown Array!...");
+  EXPECT_STREQ(ParseStatusMessage(ParseStatus::FileNameTooLong), "Filename too long!");
+  EXPECT_STREQ(ParseStatusMessage(static_cast<ParseStatus>(-7)), "Error!");
+  EXPECT_STREQ(ParseStatusMessage(ParseStatus::Ok), "Error!");
+}
+
+struct MessageCase {
+  const char* name;
+  const char* line;  // as typed, with the blank that typing leaves
+  const char* message;
+};
+
+TEST(Statement, ShowsEachMessageAtTheTextPositionAndWaitsForAKey) {
+  const MessageCase cases[] = {
+      {"keyword alone is too short", "INC ", "What?"},
+      {"five characters are too short", "RC 1 ", "What?"},
+      {"blanks at the ends do not count", "   A=1   ", "What?"},
+      // The length rule comes before everything else.
+      {"short assignment", "RCX=5 ", "What?"},
+      {"no table in the target", "RCX=55 ", "Unknown Array!..."},
+      {"unknown target", "XYZ[1]=5 ", "Unknown Array!..."},
+      {"keyword without blank and no =", "RC,PAL[0][0],1,2 ", "Syntax ERROR!"},
+      {"assignment without =", "PAL[1][0] ", "Syntax ERROR!"},
+      {"blank before a keyword makes an assignment", " RC 1,2,3 ", "Syntax ERROR!"},
+      {"colour literal", "PAL[0-255][0]=RGB(1,2,3) ", "Overflow!"},
+      {"first pair of 5 characters", "PAL[10000][0]=1 ", "Overflow!"},
+      {"second pair outside 16 bits", "PAL[0][99999]=1 ", "Overflow!"},
+      {"exponent outside 16 bits", "L0[0]=1E9 ", "Overflow!"},
+      {"source without second pair", "L0[0]=PAL[5] ", "Syntax Error!"},
+      {"target without second pair", "CMP[3]=5 ", "Syntax Error!"},
+      {"second pair not closed", "CMP[1-2][3=1 ", "Syntax Error!"},
+      {"first pair not closed", "HL[4=1 ", "Syntax Error!"},
+      {"dash between the pairs", "PAL[1]-[2-3]=1 ", "Syntax Error!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": \"" + c.line + "\"");
+    SessionFixture f;
+    f.Enter(c.line, "x");
+    ASSERT_EQ(f.shown.size(), 1u);
+    const std::string text = c.message;
+    EXPECT_EQ(f.shown[0].text, text);
+    EXPECT_EQ(f.FirstMessageAtStart(text.size()), text);
+    // The message ends with a line end.
+    EXPECT_EQ(f.shown[0].after, (SessionFixture::TextPosition{f.before.row + 1, 1}));
+    EXPECT_TRUE(f.backend.ScriptEmpty()) << "the key that dismisses the message";
+    EXPECT_EQ(f.ws.CommandLine, c.line) << "the command line shows what was typed";
+  }
+}
+
+TEST(Statement, RejectedLineIsStillTheNewestHistoryEntry) {
+  SessionFixture f;
+  f.Enter("INC ");
+  ASSERT_EQ(f.shown.size(), 1u);
+  EXPECT_EQ(f.ws.CommandHistory[1], "INC  ");
+  EXPECT_EQ(f.ws.CommandLine, "INC ");
+}
+
+TEST(Statement, ExtendedKeyDismissesAMessageWhole) {
+  SessionFixture plain;
+  plain.Enter("INC ");
+  SessionFixture f;
+  f.Enter("INC ", keys::Extended(keys::kLeft));
+  ASSERT_EQ(f.shown.size(), 1u);
+  EXPECT_TRUE(f.backend.ScriptEmpty());
+  EXPECT_EQ(f.ws.CursorPosition, plain.ws.CursorPosition);
+  EXPECT_EQ(f.ws.CommandLine, plain.ws.CommandLine);
+}
+
+TEST(Statement, SuccessfulStatementShowsNoMessageAndKeepsTheLine) {
+  SessionFixture f;
+  f.Enter(" L0[3] = 7 ");  // a blank before an assignment is allowed
+  EXPECT_TRUE(f.shown.empty());
+  EXPECT_EQ(f.ws.LRows[0][3], 7);
+  EXPECT_EQ(f.ws.CommandLine, " L0[3] = 7 ");
+}
+
+Rgb6 Shown(SessionFixture& f, int entry) { return f.backend.display().Palette()[entry]; }
+
+void ExpectRgb(Rgb6 c, int r, int g, int b) {
+  EXPECT_EQ(c.r, r);
+  EXPECT_EQ(c.g, g);
+  EXPECT_EQ(c.b, b);
+}
+
+TEST(Statement, UploadsThePaletteAfterAPalTargetAndAfterLaterStatementsThatParseNothing) {
+  SessionFixture f;
+  f.Enter("PAL[0-63][0-2]=0-63 ");
+  ExpectRgb(Shown(f, 5), 5, 5, 5);
+  ExpectRgb(Shown(f, 63), 63, 63, 63);
+
+  // Row 0 still names PAL, so a statement that parses no operand uploads the
+  // palette again.
+  f.ws.PAL[5] = {1, 2, 3};
+  f.Enter("INC ");
+  ExpectRgb(Shown(f, 5), 1, 2, 3);
+  f.ws.PAL[5] = {4, 5, 6};
+  f.Enter("COLOR 5 ");
+  ExpectRgb(Shown(f, 5), 4, 5, 6);
+
+  // A refused source still leaves PAL in row 0.
+  f.ws.PAL[5] = {7, 8, 9};
+  f.Enter("PAL[0][0]=RGB(1,2,3) ");
+  ExpectRgb(Shown(f, 5), 7, 8, 9);
+
+  // A target without a table name leaves -1 in row 0: no upload after it.
+  f.Enter("XYZ[1]=5 ");
+  f.ws.PAL[5] = {10, 11, 12};
+  f.Enter("INC ");
+  ExpectRgb(Shown(f, 5), 7, 8, 9);
+
+  // A target of another table does not upload either.
+  f.Enter("L0[0]=5 ");
+  ExpectRgb(Shown(f, 5), 7, 8, 9);
+}
+
+}  // namespace
+}  // namespace tovik
