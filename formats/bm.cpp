@@ -47,13 +47,15 @@ bool HasMagic(const std::string& header) {
 }  // namespace
 
 void ReadBm(Session& s, const std::string& name) {
-  if (!FileExists(s, name)) {
+  std::string path;
+  if (!ResolveForFile(s, name, &path)) return;
+  if (!PathExists(s.files, path)) {
     ShowMessage(s, kNoFileMessage);
     return;
   }
   FileReader reader(s.files);
   std::string header;
-  int code = reader.Open(ResolveName(s.files, name));
+  int code = reader.Open(path);
   if (!code) code = reader.ReadUpTo(kBmHeaderSize, &header);
   if (code) {
     FailureHandler(s, code);
@@ -126,9 +128,9 @@ bool WriteBm(Session& s, const std::string& header_source, const std::string& de
   // gives nothing, and an absent one is not created.
   std::string header(kBmHeaderSize, '\0');
   std::copy(kBmMagic.begin(), kBmMagic.end(), header.begin());
-  std::string source;
-  const int source_code =
-      ReadFileUpTo(s.files, ResolveName(s.files, header_source), kBmHeaderSize, &source);
+  std::string source_path, source;
+  if (!ResolveForFile(s, header_source, &source_path)) return false;
+  const int source_code = ReadFileUpTo(s.files, source_path, kBmHeaderSize, &source);
   if (source_code != 0 && source_code != kFileNotFound) {
     FailureHandler(s, source_code);
     return false;
@@ -146,14 +148,18 @@ bool WriteBm(Session& s, const std::string& header_source, const std::string& de
   // pixels are kept, as the editor always did.
   // A destination that cannot be read is not replaced: its tail would be lost.
   std::string data = header + pixels;
-  std::string old;
-  const int code = ReadWholeFile(s.files, ResolveName(s.files, destination), &old);
+  std::string path, old;
+  if (!ResolveForFile(s, destination, &path)) return false;
+  const int code = ReadWholeFile(s.files, path, &old);
   if (code != 0 && code != kFileNotFound) {
     FailureHandler(s, code);
     return false;
   }
   if (old.size() > data.size()) data.append(old, data.size(), std::string::npos);
-  if (!WriteTableFile(s, destination, data)) return false;
+  if (const int write_code = WriteWholeFile(s.files, path, data)) {
+    FailureHandler(s, write_code);
+    return false;
+  }
   s.ws.BitmapUnsaved = false;
   return true;
 }

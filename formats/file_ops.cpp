@@ -81,10 +81,11 @@ int FollowLinks(FileSystem& fs, const std::string& path, std::string* target) {
 
 }  // namespace
 
-std::string ResolveName(FileSystem& fs, const std::string& typed) {
+int ResolvePath(FileSystem& fs, const std::string& typed, std::string* resolved) {
   std::string path = typed;
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty()) return path;
+  *resolved = path;
+  if (path.empty()) return 0;
 
   std::string result = path[0] == '/' ? "/" : "";
   bool searching = true;
@@ -95,22 +96,36 @@ std::string ResolveName(FileSystem& fs, const std::string& typed) {
     std::string part = path.substr(start, end - start);
     start = end + 1;
     if (part.empty()) continue;
-    if (searching && part != "." && part != ".." && !PathExists(fs, Join(result, part))) {
-      std::vector<std::string> names;
-      std::string best;
-      if (fs.ListDir(result.empty() ? "." : result, &names) == 0) {
+    if (searching && part != "." && part != "..") {
+      FileInfo info;
+      const int e = fs.Stat(Join(result, part), false, &info);
+      if (e != 0 && e != ENOENT && e != ENOTDIR) return FailureCodeFor(e);
+      if (e == ENOTDIR) searching = false;  // below a file nothing can match
+      if (e == ENOENT) {
+        std::vector<std::string> names;
+        if (const int r = fs.ListDir(result.empty() ? "." : result, &names)) {
+          return FailureCodeFor(r);
+        }
+        std::string best;
         for (const std::string& name : names) {
           if (SameIgnoringCase(name, part) && (best.empty() || name < best)) best = name;
         }
+        // Below a part that matches nothing, nothing can match either.
+        if (best.empty()) searching = false;
+        else part = best;
       }
-      // Below a part that matches nothing, nothing can match either.
-      if (best.empty()) searching = false;
-      else part = best;
     }
     result = Join(result, part);
   }
   if (path.back() == '/' && result.back() != '/') result += '/';
-  return result;
+  *resolved = result;
+  return 0;
+}
+
+std::string ResolveName(FileSystem& fs, const std::string& typed) {
+  std::string path;
+  ResolvePath(fs, typed, &path);
+  return path;
 }
 
 bool PathExists(FileSystem& fs, const std::string& path) {

@@ -81,6 +81,10 @@ int FailureCodeFor(int error);
 // case-insensitively to an existing entry (the first in byte order when
 // several match). Parts that match nothing stay as typed, so a new file is
 // created with the name as given.
+// Returns 0, or the failure code of a directory search that failed; the path
+// is then the typed name with its backslashes turned into slashes.
+int ResolvePath(FileSystem& fs, const std::string& typed, std::string* path);
+// The same, for callers that let the open that follows report a failure.
 std::string ResolveName(FileSystem& fs, const std::string& typed);
 
 // Whether the path names an entry of any kind (a dangling link included).

@@ -96,7 +96,7 @@ TEST(ReadWholeFile, ReadsOnAfterShortReadsAndReportsAMissingFile) {
   for (int n = 1; n <= 5; ++n) h.fs.ShortRead(n, 7);
   std::string got;
   EXPECT_EQ(ReadWholeFile(h.fs, "/big", &got), 0);
-  EXPECT_EQ(got, data);
+  EXPECT_TRUE(testing_files::SameBytes(data, got));
   EXPECT_EQ(ReadWholeFile(h.fs, "/missing", &got), kFileNotFound);
 }
 

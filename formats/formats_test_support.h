@@ -101,6 +101,12 @@ inline std::string FirstDifference(const std::string& want, const std::string& g
   return out.str();
 }
 
+// Compares two files' bytes; a failure shows only where they first differ.
+inline ::testing::AssertionResult SameBytes(const std::string& want, const std::string& got) {
+  if (want == got) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << FirstDifference(want, got);
+}
+
 // A bitmap file: the header with these sizes and compression, then `pixels`.
 inline std::string BmFile(int width, int height, const std::string& pixels, int compression = 0) {
   std::string data = Bytes({0x42, 0x4D, 0x20, 0x1E, width & 255, width >> 8, height & 255,

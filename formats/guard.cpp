@@ -38,9 +38,12 @@ int OpenForGuard(FileSystem& fs, const std::string& path, bool* created) {
 int16_t FileGuard(Session& s, const std::string& name, bool* created) {
   bool made = false;
   s.ws.GuardCode = -1;
+  std::string path;
   if (name.empty()) {
     FailureHandler(s, kBadFileName);
-  } else if (const int e = OpenForGuard(s.files, ResolveName(s.files, name), &made)) {
+  } else if (const int code = ResolvePath(s.files, name, &path)) {
+    FailureHandler(s, code);
+  } else if (const int e = OpenForGuard(s.files, path, &made)) {
     FailureHandler(s, FailureCodeFor(e));
   }
   if (created) *created = made;

@@ -6,15 +6,25 @@
 
 namespace tovik {
 
+bool ResolveForFile(Session& s, const std::string& name, std::string* path) {
+  if (const int code = ResolvePath(s.files, name, path)) {
+    FailureHandler(s, code);
+    return false;
+  }
+  return true;
+}
+
 bool ReadFixedLengthFile(Session& s, const std::string& name, size_t length,
                          const char* wrong_length, std::string* data) {
-  if (!FileExists(s, name)) {
+  std::string path;
+  if (!ResolveForFile(s, name, &path)) return false;
+  if (!PathExists(s.files, path)) {
     ShowMessage(s, kNoFileMessage);
     return false;
   }
   // One byte more than the format holds tells a longer file, however long,
   // without reading all of it.
-  if (const int code = ReadFileUpTo(s.files, ResolveName(s.files, name), length + 1, data)) {
+  if (const int code = ReadFileUpTo(s.files, path, length + 1, data)) {
     FailureHandler(s, code);
     return false;
   }
@@ -26,7 +36,9 @@ bool ReadFixedLengthFile(Session& s, const std::string& name, size_t length,
 }
 
 bool WriteTableFile(Session& s, const std::string& name, const std::string& data) {
-  if (const int code = WriteWholeFile(s.files, ResolveName(s.files, name), data)) {
+  std::string path;
+  if (!ResolveForFile(s, name, &path)) return false;
+  if (const int code = WriteWholeFile(s.files, path, data)) {
     FailureHandler(s, code);
     return false;
   }

@@ -9,6 +9,10 @@
 
 namespace tovik {
 
+// The path of a typed name (see ResolvePath); a failed directory search goes
+// to FailureHandler and the result is false.
+bool ResolveForFile(Session& s, const std::string& name, std::string* path);
+
 // Reads the file of `name` when it is exactly `length` bytes long. Shows
 // "File does Not Exist!" or `wrong_length` and returns false otherwise; a
 // failure of the file system goes to FailureHandler.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/main_loop.h"
 #include "core/messages.h"
@@ -216,17 +217,25 @@ bool ApplyAssignment(Workspace& ws) {
 
   const Offsets ps = TakenOffsets(outer);
   const Offsets qs = two_axis_target ? TakenOffsets(inner) : Offsets{0, 0};
+  if (ps.begin > ps.end || qs.begin > qs.end) return false;
+
+  // The inner indices, of the target and of a two-axis source, are the same
+  // for every outer index: work them out once. Without an inner axis q stays
+  // 0, so a two-axis source is read at the first value of its first pair.
+  std::vector<int> inner_target;
+  std::vector<int> inner_source;
+  for (int q = qs.begin; q <= qs.end; ++q) {
+    inner_target.push_back(two_axis_target ? IndexAt(inner.range, q) : 0);
+    inner_source.push_back(two_axis_source ? SourceIndex(s1, q, inner_ratio) : 0);
+  }
+
   bool changed = false;
   for (int p = ps.begin; p <= ps.end; ++p) {
     const int o = IndexAt(outer.range, p);
-    const int outer_index = SourceIndex(along_outer, p, outer_ratio);
-    for (int q = qs.begin; q <= qs.end; ++q) {
-      const int i = two_axis_target ? IndexAt(inner.range, q) : 0;
-      // Without an inner axis q stays 0, so a two-axis source is read at the
-      // first value of its first pair.
-      const int a = two_axis_source ? SourceIndex(s1, q, inner_ratio) : outer_index;
-      const int b = outer_index;
-      changed |= StoreCell(ws, target, o, i, SourceValue(ws, src, a, b));
+    const int b = SourceIndex(along_outer, p, outer_ratio);
+    for (size_t k = 0; k < inner_target.size(); ++k) {
+      const int a = two_axis_source ? inner_source[k] : b;
+      changed |= StoreCell(ws, target, o, inner_target[k], SourceValue(ws, src, a, b));
     }
   }
   if (changed) MarkUnsaved(ws, target);

@@ -86,6 +86,9 @@ class Display {
   // A 6-bit component as 8 bits: (c << 2) | (c >> 4).
   static uint8_t Expand6(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c >> 4)); }
   uint64_t Version() const { return version_; }
+  // How many times rows 1..24 have scrolled up, so that a caller can follow
+  // a cell it wrote as the text moves.
+  uint64_t Scrolls() const { return scrolls_; }
   // The part of the picture changed since the last call (and resets it).
   DirtyRect TakeDirty();
 
@@ -106,6 +109,7 @@ class Display {
   int column_ = 1;
   int text_colour_ = 15;
   uint64_t version_ = 0;
+  uint64_t scrolls_ = 0;
   DirtyRect dirty_{};
 };
 

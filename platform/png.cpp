@@ -1,5 +1,124 @@
-// STUB: replaced by the display's owner.
 #include "platform/png.h"
+
+#include <png.h>
+
+#include <array>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace tovik {
-bool WritePng(const Display&, const std::string&, int, std::string* error) { *error = "not yet"; return false; }
+namespace {
+
+// Larger pictures than this help nobody and only fill the disk.
+constexpr int kMaxScale = 16;
+
+// libpng reports its own failures through this hook; the message is kept
+// for the caller and control goes back to the setjmp in WritePng.
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+  if (error != nullptr) *error = message;
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+// Holds what must be released however the writing ends.
+struct PngWriter {
+  FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngWriter() {
+    if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    if (file != nullptr) std::fclose(file);
+  }
+};
+
+// Writes the picture; false when libpng gave up (its message went to the
+// error hook).
+// Kept apart from anything with a destructor, as longjmp skips those.
+bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int height,
+               const std::vector<std::vector<png_byte>>& rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (const auto& row : rows) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const Display& display, const std::string& path, int scale, std::string* error) {
+  if (scale < 1 || scale > kMaxScale) {
+    SetError(error, "the scale must be a whole number from 1 to " + std::to_string(kMaxScale));
+    return false;
+  }
+  // The text mode's 640 x 200 pixels are twice as tall as they are wide on
+  // the screen, so its rows are written twice.
+  const int x_scale = scale;
+  const int y_scale = display.Mode() == DisplayMode::Text ? 2 * scale : scale;
+  const int width = display.Width() * x_scale;
+  const int height = display.Height() * y_scale;
+
+  // The rows in 8-bit RGB through the palette registers, built before the
+  // file is touched.
+  std::array<std::array<png_byte, 3>, 256> rgb{};
+  for (int i = 0; i < 256; ++i) {
+    const Rgb6& c = display.Palette()[i];
+    rgb[i] = {Display::Expand6(c.r), Display::Expand6(c.g), Display::Expand6(c.b)};
+  }
+  std::vector<std::vector<png_byte>> rows;
+  rows.reserve(static_cast<size_t>(height));
+  for (int y = 0; y < display.Height(); ++y) {
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < display.Width(); ++x) {
+      const auto& c = rgb[display.Pixel(x, y)];
+      for (int k = 0; k < x_scale; ++k) {
+        std::memcpy(&row[(static_cast<size_t>(x) * x_scale + k) * 3], c.data(), 3);
+      }
+    }
+    for (int k = 0; k < y_scale; ++k) rows.push_back(row);
+  }
+
+  PngWriter w;
+  w.file = std::fopen(path.c_str(), "wb");
+  if (w.file == nullptr) {
+    SetError(error, "cannot write " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  // A half-written picture is of no use to anyone: it goes.
+  const auto fail = [&](const std::string& why) {
+    std::fclose(w.file);
+    w.file = nullptr;
+    std::remove(path.c_str());
+    SetError(error, "cannot write " + path + ": " + why);
+    return false;
+  };
+  std::string png_message;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &png_message, OnPngError, OnPngWarning);
+  if (w.png != nullptr) w.info = png_create_info_struct(w.png);
+  if (w.png == nullptr || w.info == nullptr) return fail("out of memory");
+  if (!WriteRows(w.png, w.info, w.file, width, height, rows)) return fail(png_message);
+  const bool closed = std::fclose(w.file) == 0;
+  w.file = nullptr;
+  if (!closed) {
+    const std::string why = std::strerror(errno);
+    std::remove(path.c_str());
+    SetError(error, "cannot write " + path + ": " + why);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace tovik

@@ -151,9 +151,12 @@ std::string TrimBlanks(const std::string& text) {
 void SaveBitmapAs(Session& s) {
   const std::optional<std::string> typed = InputLine(s.platform, "Save BM as:");
   if (!typed) return;  // Esc: nothing is saved
-  const std::string name = TrimBlanks(*typed);
-  if (FileGuard(s, name) > 0) return;
-  WriteBm(s, s.ws.BmFileName, name);
+  // Enter ends the echoed line, so that a report of the name starts on a
+  // line of its own.
+  s.display().PrintText("", TextEnd::LineEnd);
+  // The guard reports a name that cannot be used, and a write that fails
+  // leaves no empty file of that name behind.
+  GuardedSave(s, FileKind::Bitmap, TrimBlanks(*typed));
 }
 
 // I: how many pixels of the bitmap use each palette index, written in print
@@ -192,7 +195,12 @@ Next ActOnPreviewKey(Session& s, const std::string& key) {
   if (const std::optional<FileKind> kind = ReloadKindOf(key)) {
     bool guard_failed = false;
     const Next after = ReloadFile(s, *kind, &guard_failed);
-    return guard_failed ? after : Next::BitmapPreview;
+    if (!guard_failed) return Next::BitmapPreview;
+    // A failed guard ends in the main loop, whose re-entry draws the main
+    // tables over the screen as it is: it is cleared first, so that no part
+    // of this screen stays between them.
+    ClearScreenUnderPointer(s);
+    return after;
   }
   if (keys::IsExtended(key, keys::kRight)) {
     if (ws.PreviewLightLevel < kRawLevel) {

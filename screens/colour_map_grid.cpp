@@ -126,9 +126,11 @@ Next ActOnGridKey(Session& s, const std::string& key) {
     bool guard_failed = false;
     const Next after = ReloadFile(s, *kind, &guard_failed);
     ForgetPointer(s);
-    if (guard_failed) return after;
+    // A failed guard ends in the main loop, whose re-entry draws the main
+    // tables over the screen as it is: it is cleared first, so that no part
+    // of this screen stays between them.
     ClearScreenUnderPointer(s);
-    return Next::ColourMapGrid;
+    return guard_failed ? after : Next::ColourMapGrid;
   }
   if (keys::IsExtended(key, keys::kF1) || keys::IsExtended(key, keys::kF7)) {
     if (keys::IsExtended(key, keys::kF1)) {

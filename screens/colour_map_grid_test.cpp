@@ -25,6 +25,8 @@ class ColourMapGridTest : public ::testing::Test, public ScreenSession {
   }
   // Enters the grid and lets it take the pointer readings pushed so far.
   void Enter() { ASSERT_EQ(RunUntilIdle(s, Next::ColourMapGrid), Next::Idle); }
+  // Goes on polling the screen as it is.
+  void Poll() { ASSERT_EQ(RunUntilIdle(s, Next::GridPoll), Next::Idle); }
   // The grid's line for one entry, as the layout places it.
   int GridPixel(int level, int index, int dy = 0) {
     return d().Pixel(10 + index, 40 + 3 * (31 - level) + dy);
@@ -153,7 +155,7 @@ TEST_F(ColourMapGridTest, LeftClickPaintsTheEntryAndRedrawsOnlyItsLine) {
   ws.CMP[3 * 256 + 3] = 77;
   const std::vector<uint8_t> before = d().Pixels();
   backend.PushPixelPointer(265, 135, 1);
-  Enter();
+  Poll();
   EXPECT_EQ(ws.CMP[255], 42);
   EXPECT_TRUE(ws.ColourMapUnsaved);
   EXPECT_EQ(GridPixel(3, 3), CmpValue(3, 3));
@@ -180,7 +182,7 @@ TEST_F(ColourMapGridTest, HeldLeftButtonPaintsEachNewPositionOnce) {
   ws.CMP[31 * 256 + 0] = 5;  // a second paint at the same place would undo this
   backend.PushPixelPointer(10, 40, 1);  // held still: the same reading again
   backend.PushPixelPointer(12, 40, 1);  // moved while held
-  Enter();
+  Poll();
   EXPECT_EQ(ws.CMP[31 * 256 + 0], 5);
   EXPECT_EQ(ws.CMP[31 * 256 + 2], 42);
   EXPECT_EQ(ws.CMP[31 * 256 + 1], CmpValue(31, 1)) << "no line between positions";
@@ -192,7 +194,7 @@ TEST_F(ColourMapGridTest, PaintingPastTheLastColumnTouchesNothing) {
   Enter();
   // q = 255.5 would round to 256, the next level's index 0 or the HL row.
   for (int y : {40, 100, 135}) backend.PushPointer(531, y, 1);
-  Enter();
+  Poll();
   EXPECT_EQ(ws.CMP, saved);
   EXPECT_FALSE(ws.ColourMapUnsaved);
   EXPECT_EQ(d().Pixel(266, 40), 0);
@@ -202,7 +204,7 @@ TEST_F(ColourMapGridTest, LeftClickOutsideTheGridRedrawsTheScreen) {
   Enter();
   ws.CMP[3 * 256 + 3] = 77;
   backend.PushPixelPointer(17, 20, 1);  // on the strip: nothing to paint
-  Enter();
+  Poll();
   EXPECT_EQ(GridPixel(3, 3), 77);
   EXPECT_FALSE(ws.ColourMapUnsaved);
 }
@@ -268,6 +270,7 @@ TEST_F(ColourMapGridTest, ReloadComesBackClearedOrEndsInTheMainLoop) {
   Enter();
   backend.PushExtended(keys::kF10);
   EXPECT_EQ(GridPoll(s), Next::MainLoopReentry);
+  EXPECT_EQ(GridPixel(31, 0), 0) << "no part of the grid stays under the main screen";
 }
 
 TEST_F(ColourMapGridTest, PointerTextsReturnAfterTheScreenWasCleared) {

@@ -1,0 +1,236 @@
+// The bitmap file: a 32-byte header, then the columns from the left, each
+// from the bottom row up.
+#include "formats/formats_test_support.h"
+
+namespace tovik {
+namespace {
+
+using testing_files::BmFile;
+using testing_files::Bytes;
+using testing_files::SameBytes;
+using testing_files::Harness;
+using testing_files::PixelPattern;
+
+uint8_t PatternByte(size_t offset) { return static_cast<uint8_t>((offset * 7 + 3) % 256); }
+
+TEST(ReadBm, ColumnsRunFromTheLeftAndEachFromTheBottomRowUp) {
+  Harness h;
+  h.Put("/a.bm", BmFile(64, 32, PixelPattern(64 * 32)));
+  h.ws.BitmapUnsaved = true;
+  ReadBm(h.s, "A.BM");
+  EXPECT_EQ(h.notes, std::vector<std::string>{"BM File!"});
+  EXPECT_TRUE(h.messages.empty());
+  EXPECT_EQ(h.ws.BmSizeX, 64);
+  EXPECT_EQ(h.ws.BmSizeY, 32);
+  EXPECT_EQ(h.ws.BM[0][0], PatternByte(0)) << "offset 32 is the bottom-left pixel";
+  EXPECT_EQ(h.ws.BM[0][1], PatternByte(32)) << "offset 32 + 32 is row 0 of column 1";
+  EXPECT_EQ(h.ws.BM[31][63], PatternByte(64 * 32 - 1));
+  for (int k = 0; k < 64; ++k) {
+    for (int r = 0; r < 32; ++r) ASSERT_EQ(h.ws.BM[r][k], PatternByte(k * 32 + r)) << r << "," << k;
+  }
+  EXPECT_FALSE(h.ws.BitmapUnsaved);
+}
+
+TEST(ReadBm, ABitmapLargerThanTheTableIsCutToIt) {
+  Harness h;
+  h.Put("/big.bm", BmFile(400, 200, PixelPattern(400 * 200)));
+  ReadBm(h.s, "BIG.BM");
+  EXPECT_TRUE(h.messages.empty());
+  EXPECT_EQ(h.ws.BmSizeX, 320);
+  EXPECT_EQ(h.ws.BmSizeY, 182);
+  // Row 182 and column 320 hold file data although they lie outside the size.
+  EXPECT_EQ(h.ws.BM[182][320], PatternByte(320 * 200 + 182));
+  EXPECT_EQ(h.ws.BM[0][320], PatternByte(320 * 200));
+  EXPECT_EQ(h.ws.BM[181][319], PatternByte(319 * 200 + 181));
+}
+
+TEST(ReadBm, LeavesCellsOutsideTheFileAsTheyWere) {
+  Harness h;
+  h.ws.BM[5][5] = 77;
+  h.ws.BM[0][2] = 78;
+  h.Put("/a.bm", BmFile(2, 2, "abcd"));
+  ReadBm(h.s, "A.BM");
+  EXPECT_EQ(h.ws.BM[1][1], 'd');
+  EXPECT_EQ(h.ws.BM[5][5], 77);
+  EXPECT_EQ(h.ws.BM[0][2], 78);
+}
+
+TEST(ReadBm, OddButReadableFiles) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int32_t size_x, size_y;
+    int16_t bottom_left;  // BM[0][0] afterwards; the table starts at 99
+  };
+  std::string wide_pixels = PixelPattern(321 * 2);
+  const Case cases[] = {
+      {"one pixel", BmFile(1, 1, "\x2A"), 1, 1, 42},
+      {"only the magic: 0 x 0", Bytes({0x42, 0x4D, 0x20, 0x1E}), 0, 0, 99},
+      // A field that the file ends in counts the bytes that are there.
+      {"the file ends in the width", Bytes({0x42, 0x4D, 0x20, 0x1E, 5}), 5, 0, 99},
+      {"0 columns of 5 rows", BmFile(0, 5, ""), 0, 5, 99},
+      // Sizes of 32768 and more are counted wide and cut to the table.
+      {"40000 columns", BmFile(40000, 2, wide_pixels), 320, 2, PatternByte(0)},
+      {"65535 rows", BmFile(2, 65535, PixelPattern(2 * 65535)), 2, 182, PatternByte(0)},
+      {"trailing bytes after the pixels", BmFile(2, 1, "ab") + "junk", 2, 1, 'a'},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.ws.BM[0][0] = 99;
+    h.Put("/f.bm", c.file);
+    ReadBm(h.s, "F.BM");
+    EXPECT_TRUE(h.messages.empty()) << c.name;
+    EXPECT_EQ(h.notes, std::vector<std::string>{"BM File!"}) << c.name;
+    EXPECT_EQ(h.ws.BmSizeX, c.size_x) << c.name;
+    EXPECT_EQ(h.ws.BmSizeY, c.size_y) << c.name;
+    EXPECT_EQ(h.ws.BM[0][0], c.bottom_left) << c.name;
+  }
+}
+
+TEST(ReadBm, TruncatedPixelDataKeepsWhatIsThereAndSaysSo) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int present;  // pixel bytes in the file
+  };
+  const Case cases[] = {
+      {"pixels end in the third column", BmFile(10, 3, PixelPattern(7)), 7},
+      {"no pixels at all", BmFile(10, 3, ""), 0},
+      {"the header ends early", BmFile(10, 3, "").substr(0, 20), 0},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    for (auto& row : h.ws.BM) row.fill(99);
+    h.ws.BitmapUnsaved = false;
+    h.Put("/t.bm", c.file);
+    ReadBm(h.s, "T.BM");
+    EXPECT_EQ(h.messages, std::vector<std::string>{kShortBmMessage}) << c.name;
+    EXPECT_EQ(h.ws.BmSizeX, 10) << c.name;
+    EXPECT_EQ(h.ws.BmSizeY, 3) << c.name;
+    for (int k = 0; k < 10; ++k) {
+      for (int r = 0; r < 3; ++r) {
+        const int at = k * 3 + r;
+        // The gap shows colour 0, not an older picture.
+        EXPECT_EQ(h.ws.BM[r][k], at < c.present ? PatternByte(at) : 0) << c.name << " " << r << "," << k;
+      }
+    }
+    EXPECT_EQ(h.ws.BM[0][10], 99) << c.name << ": outside the size nothing changes";
+    EXPECT_FALSE(h.ws.BitmapUnsaved) << c.name;
+  }
+}
+
+TEST(WriteBm, WritesTheHeaderOfTheBitmapFileWithTheNewSizes) {
+  Harness h;
+  const std::string source = BmFile(64, 32, PixelPattern(64 * 32));
+  h.Put("/SEC_CMP.bm", source);
+  h.ws.BmSizeX = 10;
+  h.ws.BmSizeY = 3;
+  for (int k = 0; k < 10; ++k) {
+    for (int r = 0; r < 3; ++r) h.ws.BM[r][k] = int16_t(k * 10 + r);
+  }
+  h.ws.BM[3][0] = 300;  // outside the size: neither written nor checked
+  h.ws.BitmapUnsaved = true;
+  ASSERT_TRUE(WriteBm(h.s, "SEC_CMP.bm", "OUT.BM"));
+  const std::string got = h.Get("/OUT.BM");
+  ASSERT_EQ(got.size(), 62u);
+  EXPECT_EQ(got.substr(4, 4), Bytes({0x0A, 0, 0x03, 0}));
+  EXPECT_EQ(got.substr(0, 4), source.substr(0, 4));
+  EXPECT_EQ(got.substr(8, 24), source.substr(8, 24));
+  for (int k = 0; k < 10; ++k) {
+    for (int r = 0; r < 3; ++r) ASSERT_EQ(static_cast<uint8_t>(got[32 + k * 3 + r]), k * 10 + r);
+  }
+  EXPECT_TRUE(SameBytes(source, h.Get("/SEC_CMP.bm"))) << "the header source is only read";
+  EXPECT_FALSE(h.ws.BitmapUnsaved);
+}
+
+TEST(WriteBm, KeepsTheOldFilesBytesPastTheNewPixels) {
+  Harness h;
+  h.Put("/SEC_CMP.bm", BmFile(2, 2, "abcd"));
+  const std::string old = PixelPattern(1000);
+  h.Put("/old.bm", old);
+  h.ws.BmSizeX = 10;
+  h.ws.BmSizeY = 3;
+  ASSERT_TRUE(WriteBm(h.s, "SEC_CMP.bm", "OLD.BM"));
+  const std::string got = h.Get("/old.bm");
+  ASSERT_EQ(got.size(), 1000u);
+  EXPECT_TRUE(SameBytes(old.substr(62), got.substr(62)));
+  EXPECT_EQ(got.substr(0, 4), "BM \x1E");
+  EXPECT_EQ(got.substr(32, 30), std::string(30, '\0'));
+}
+
+TEST(WriteBm, ReadingThenWritingReproducesTheFile) {
+  for (auto [w, h_] : {std::pair{64, 32}, std::pair{320, 182}, std::pair{1, 1}, std::pair{0, 0}}) {
+    Harness h;
+    std::string file = BmFile(w, h_, PixelPattern(size_t(w) * h_));
+    h.Put("/in.bm", file);
+    h.ws.BmFileName = "IN.BM";
+    ReadBm(h.s, "IN.BM");
+    ASSERT_TRUE(WriteBm(h.s, "IN.BM", "COPY.BM"));
+    const std::string got = h.Get("/COPY.BM");
+    EXPECT_TRUE(SameBytes(file, got)) << w << " x " << h_;
+    // Over its own header source as well.
+    ASSERT_TRUE(WriteBm(h.s, "IN.BM", "IN.BM"));
+    EXPECT_TRUE(SameBytes(file, h.Get("/in.bm")));
+  }
+}
+
+TEST(WriteBm, TheHeaderTemplateWhenTheBitmapFileCannotGiveOne) {
+  // Whatever the bitmap file is, the written file is one the reader takes.
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string header_after_sizes;  // template bytes 8..31
+  };
+  const std::string plain(24, '\0');
+  std::string partial = plain;
+  partial[0] = 'x';  // byte 8 came from the short file
+  const Case cases[] = {
+      {"no bitmap file", "", plain},
+      {"an empty bitmap file", "", plain},
+      {"a file holding only the magic", "BM \x1E", plain},
+      {"a header that ends at byte 9", Bytes({0x42, 0x4D, 0x20, 0x1E, 5, 0, 5, 0, 'x'}), partial},
+      {"a palette file", "\x3F\x3F\x3F", plain},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    if (std::string(c.name) != "no bitmap file") h.Put("/src.bm", c.source);
+    h.ws.BmSizeX = 2;
+    h.ws.BmSizeY = 1;
+    h.ws.BM[0][0] = 5;
+    h.ws.BM[0][1] = 6;
+    ASSERT_TRUE(WriteBm(h.s, "SRC.BM", "OUT.BM")) << c.name;
+    const std::string got = h.Get("/OUT.BM");
+    EXPECT_EQ(got.substr(0, 8), Bytes({0x42, 0x4D, 0x20, 0x1E, 2, 0, 1, 0})) << c.name;
+    EXPECT_EQ(got.substr(8, 24), c.header_after_sizes) << c.name;
+    EXPECT_EQ(got.substr(32), "\x05\x06") << c.name;
+    EXPECT_EQ(h.Exists("/SRC.BM") || h.Exists("/src.bm"), std::string(c.name) != "no bitmap file")
+        << c.name << ": a missing header source is not created";
+  }
+}
+
+TEST(WriteBm, TheCompressionFieldOfTheTemplateIsCleared) {
+  // The pixels written are never compressed, so the field must say so.
+  Harness h;
+  h.Put("/c.bm", BmFile(2, 2, "abcd", 2));
+  h.ws.BmSizeX = 1;
+  h.ws.BmSizeY = 1;
+  ASSERT_TRUE(WriteBm(h.s, "C.BM", "OUT.BM"));
+  const std::string got = h.Get("/OUT.BM");
+  EXPECT_EQ(got.substr(14, 2), Bytes({0, 0}));
+  EXPECT_EQ(got.substr(8, 6), Bytes({1, 2, 3, 4, 5, 6}));
+}
+
+TEST(WriteBm, APixelWithoutAByteWritesNothing) {
+  Harness h;
+  h.Put("/out.bm", "old");
+  h.Arm();
+  h.ws.BmSizeX = 3;
+  h.ws.BmSizeY = 3;
+  h.ws.BM[2][1] = -4;
+  EXPECT_FALSE(WriteBm(h.s, "SEC_CMP.bm", "OUT.BM"));
+  EXPECT_EQ(h.Get("/out.bm"), "old");
+  EXPECT_EQ(h.messages, std::vector<std::string>{"5 Bad Filename or Device!"});
+}
+
+}  // namespace
+}  // namespace tovik

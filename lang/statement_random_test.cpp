@@ -1,0 +1,228 @@
+// Thousands of statements built at random from the pieces of the grammar
+// (table names, brackets, ranges, signs, exponents, keywords and junk) on a
+// workspace of random tables. None may end the run, reach the fatal screen or
+// touch anything outside the table an assignment names; the sanitizer build
+// (with checked array indexing) catches any access outside a table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/workspace.h"
+#include "lang/statements.h"
+#include "platform/platform.h"
+#include "tests/session_fixture.h"
+
+namespace tovik {
+namespace {
+
+using test::SessionFixture;
+
+class Grammar {
+ public:
+  explicit Grammar(uint32_t seed) : rng_(seed) {}
+
+  std::string Statement() {
+    std::string line;
+    switch (Below(10)) {
+      case 0: line = Junk(Below(20)); break;
+      case 1:
+      case 2: line = Keyword() + " " + Arguments(); break;
+      case 3: line = Operand() + Junk(Below(3)) + Operand(); break;  // = usually missing
+      default: line = Operand() + "=" + Operand(); break;
+    }
+    if (Below(4) == 0) line = std::string(Below(3), ' ') + line;
+    line += " ";  // typing leaves a blank after the last character
+    if (line.size() > kCommandLineMax) line.resize(kCommandLineMax);
+    return line;
+  }
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+ private:
+  template <size_t N>
+  const char* Pick(const char* const (&list)[N]) {
+    return list[Below(static_cast<int>(N))];
+  }
+
+  std::string Keyword() {
+    return CommandKeywords[1 + Below(kCommandKeywordCount)];
+  }
+
+  std::string Number() {
+    static const char* const numbers[] = {
+        "0",    "1",     "2",     "5",     "31",    "32",     "63",    "127",  "128",
+        "255",  "256",   "300",   "319",   "9999",  "1E9",    "3E4",   "1D2",  "&HFF",
+        "&H7FFF", "&O17", "&",    "1.5",   "2.5",   ".5",     "",      "99999", "32767",
+        "-32768", "-3",  "-",     "ABC",   "1E-3",  "+7",     "1E999", "-3E4", "40000"};
+    return Pick(numbers);
+  }
+
+  std::string Range() {
+    switch (Below(4)) {
+      case 0: return Number();
+      case 1: return Number() + "-" + Number();
+      case 2: return Number() + "--" + Number();
+      default: return Number() + "-" + Number();
+    }
+  }
+
+  std::string Operand() {
+    static const char* const names[] = {"PAL", "CMP", "HL", "L0", "L1", "L2", "L3",
+                                        "BM",  "XYZ", "",   "RGB(1,2,3)", "L4", "P AL"};
+    std::string op = Pick(names);
+    const int shape = Below(12);
+    if (shape == 0) return op + Range();  // a constant, or junk after a name
+    op += "[" + Range();
+    if (shape != 1) op += "]";  // a first pair left open now and then
+    if (shape != 2) {
+      if (shape == 3) op += "-";  // a dash between the pairs
+      op += "[" + Range();
+      if (shape != 4) op += "]";
+    }
+    if (shape == 5) op += Junk(3);
+    return op;
+  }
+
+  std::string FileName() {
+    static const char* const files[] = {"A.PAL", "B.CMP", "C.BM", "X", "", "ABCDEFGHIJKLM.PAL",
+                                        "D.PAL ", " E.CMP"};
+    return Pick(files);
+  }
+
+  std::string Arguments() {
+    static const char* const tables[] = {"PAL", "CMP", "BM", "HL", "L0", "XYZ", ""};
+    std::string args;
+    switch (Below(5)) {
+      case 0: args = std::string(Pick(tables)) + "," + FileName(); break;
+      case 1: args = Operand(); break;
+      case 2: args = Operand() + "," + Operand(); break;
+      case 3: args = Operand() + "," + Range() + "," + Range(); break;
+      default: args = Range() + "," + Range() + "," + Range() + Junk(Below(4)); break;
+    }
+    return args;
+  }
+
+  std::string Junk(int n) {
+    static const char pieces[] = "[]-=,;.&EDH0123456789PALCMB ";
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+      s += Below(3) == 0 ? static_cast<char>(32 + Below(91)) : pieces[Below(sizeof(pieces) - 1)];
+    }
+    return s;
+  }
+
+  std::mt19937 rng_;
+};
+
+// Tables as files hold them: bytes in their own ranges, and a bitmap of a
+// random size.
+void RandomTables(Workspace& ws, Grammar& g) {
+  for (auto& e : ws.PAL) {
+    for (auto& c : e) c = static_cast<int16_t>(g.Below(64));
+  }
+  for (int i = 0; i < kHlBase; ++i) ws.CMP[i] = static_cast<int16_t>(g.Below(256));
+  for (int i = 0; i < kHlEntries; ++i) ws.CMP[kHlBase + i] = static_cast<int16_t>(g.Below(32));
+  for (auto& row : ws.LRows) {
+    for (auto& v : row) v = static_cast<int16_t>(g.Below(256));
+  }
+  ws.BmSizeX = g.Below(kBmMaxSizeX + 1);
+  ws.BmSizeY = g.Below(kBmMaxSizeY + 1);
+  for (int r = 0; r < ws.BmSizeY; ++r) {
+    for (int c = 0; c < ws.BmSizeX; ++c) ws.BM[r][c] = static_cast<int16_t>(g.Below(256));
+  }
+}
+
+// What an assignment may change: only the cells of its target table, with
+// values in that table's range; nothing at all when it was refused.
+void ExpectOnlyTargetChanged(const Workspace& before, const Workspace& after, bool refused) {
+  const auto target = refused ? TableId::None : static_cast<TableId>(after.Descriptors[0].table);
+  if (target != TableId::Pal) {
+    EXPECT_TRUE(after.PAL == before.PAL) << "PAL";
+  }
+  for (const auto& e : after.PAL) {
+    for (int c : e) EXPECT_TRUE(c >= 0 && c <= 63) << "PAL value " << c;
+  }
+  const auto level_end = after.CMP.begin() + kHlBase;
+  const auto hl_end = after.CMP.begin() + kCmpFileEntries;
+  if (target != TableId::Cmp) {
+    EXPECT_TRUE(std::equal(after.CMP.begin(), level_end, before.CMP.begin())) << "CMP";
+  }
+  if (target != TableId::Hl) {
+    EXPECT_TRUE(std::equal(level_end, hl_end, before.CMP.begin() + kHlBase)) << "HL";
+  }
+  EXPECT_EQ(after.CMP[kCmpFileEntries], before.CMP[kCmpFileEntries]) << "the spare entry";
+  EXPECT_TRUE(std::all_of(after.CMP.begin(), level_end, [](int v) { return v >= 0 && v <= 255; }));
+  EXPECT_TRUE(std::all_of(level_end, hl_end, [](int v) { return v >= 0 && v <= 31; }));
+  for (int k = 0; k < kLRowCount; ++k) {
+    if (k + static_cast<int>(TableId::L0) != static_cast<int>(target)) {
+      EXPECT_TRUE(after.LRows[k] == before.LRows[k]) << "row " << k;
+    }
+  }
+  for (int r = 0; r < kBmRows; ++r) {
+    if (after.BM[r] == before.BM[r]) continue;
+    for (int c = 0; c < kBmColumns; ++c) {
+      const bool inside = r < before.BmSizeY && c < before.BmSizeX;
+      if (target != TableId::Bm || !inside) {
+        EXPECT_EQ(after.BM[r][c], before.BM[r][c]) << "BM " << r << " " << c;
+      } else {
+        EXPECT_TRUE(after.BM[r][c] >= 0 && after.BM[r][c] <= 255);
+      }
+    }
+  }
+  EXPECT_EQ(after.BmSizeX, before.BmSizeX);
+  EXPECT_EQ(after.BmSizeY, before.BmSizeY);
+}
+
+// SAVE and LOAD write and read files; they do so in a folder of their own.
+class InTemporaryFolder {
+ public:
+  InTemporaryFolder() : previous_(std::filesystem::current_path()) {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("tovik-random-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+    std::filesystem::current_path(folder_);
+  }
+  ~InTemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path folder_;
+};
+
+TEST(StatementRandom, NoTypedStatementEndsTheRunOrLeavesItsTable) {
+  InTemporaryFolder folder;
+  Grammar g(20240607);
+  SessionFixture f;
+  RandomTables(f.ws, g);
+  constexpr int kStatements = 4000;
+  for (int n = 0; n < kStatements; ++n) {
+    if (n % 500 == 0) RandomTables(f.ws, g);
+    const std::string line = g.Statement();
+    SCOPED_TRACE("statement " + std::to_string(n) + ": \"" + line + "\"");
+    const bool assignment = RecogniseKeyword(line) == 0;
+    const auto before = std::make_unique<Workspace>(f.ws);
+    try {
+      const Next end = f.Enter(line);
+      EXPECT_EQ(end, Next::Idle);
+    } catch (const RunEnd& e) {
+      ADD_FAILURE() << "the run ended with status " << e.status;
+      return;
+    }
+    ASSERT_EQ(f.backend.display().Mode(), DisplayMode::Graphics) << "the fatal screen";
+    if (assignment) ExpectOnlyTargetChanged(*before, f.ws, !f.shown.empty());
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace tovik
