@@ -23,8 +23,7 @@ std::unique_ptr<tovik::Workspace> PatternedWorkspace() {
   return ws;
 }
 
-// Parses once, then times the walk alone; the parse is a few hundred
-// nanoseconds and the same for every statement.
+// Parses once, then times the walk alone (ParseBothOperands times a parse).
 void RunAssignment(benchmark::State& state, std::string_view target, std::string_view source,
                    int64_t cells) {
   auto ws = PatternedWorkspace();
@@ -52,5 +51,15 @@ BENCHMARK_CAPTURE(RunAssignment, PaletteGreyRamp, "PAL[0-255][0-2]", "0-63", 256
 BENCHMARK_CAPTURE(RunAssignment, PaletteWidestComponentRange, "PAL[0-255][32767--32768]", "7",
                   256LL * 65536)
     ->Unit(benchmark::kMillisecond);
+
+// The parse that every assignment pays once, whatever its size.
+void ParseBothOperands(benchmark::State& state) {
+  auto ws = PatternedWorkspace();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tovik::ParseOperand(*ws, "BM [0-181] [0-319] ", 0));
+    benchmark::DoNotOptimize(tovik::ParseOperand(*ws, "BM[181-0][319-0] ", 1));
+  }
+}
+BENCHMARK(ParseBothOperands);
 
 }  // namespace

@@ -52,12 +52,19 @@ void ReportIgnored(const TakenNames& taken) {
   }
 }
 
-// Letters typed on the command line arrive upper-cased.
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// Puts a statement on an empty command line as typing it would: each
+// character through the editor (which upper-cases letters and keeps a blank
+// after the last one), with the status refresh's limits after each key.
+void TypeStatement(Session& s, const std::string& text) {
+  Workspace& ws = s.ws;
+  ws.CommandLine = " ";
+  ws.CursorPosition = 1;
+  ws.HistoryPosition = 0;
+  for (char c : text) {
+    HandleEditingKey(s, std::string(1, c));
+    if (ws.CursorPosition > kCommandLineMax) ws.CursorPosition = kCommandLineMax;
+    if (ws.CommandLine.size() > kCommandLineMax) ws.CommandLine.resize(kCommandLineMax);
   }
-  return text;
 }
 
 // A run without a window: start-up, the statements, a picture.
@@ -94,9 +101,7 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
         std::cerr << "tovik: " << where << ": " << refusal << "\n";
         continue;
       }
-      ws.CommandLine = UpperCased(st.text);
-      ws.CursorPosition = static_cast<int16_t>(ws.CommandLine.size() + 1);
-      ws.HistoryPosition = 0;
+      TypeStatement(s, st.text);
       next = RunUntilIdle(s, CommitCommandLine(s));
     }
     if (o.screenshot) {

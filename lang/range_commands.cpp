@@ -2,13 +2,11 @@
 // rules that SORT shares with them.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
+#include <optional>
 #include <string>
 
-#include "core/drawing.h"
 #include "core/main_loop.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"

@@ -125,5 +125,19 @@ TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
   EXPECT_EQ(rgb[strip + 2], 0);
 }
 
+TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
+  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt"}) {
+    CopyDemo();
+    auto r = RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/" + script}, dir);
+    EXPECT_EQ(r.status, 0) << script << ": " << r.err;
+  }
+  // Level 0 of the darkened map shows every grey as black, level 31 as itself.
+  const std::string dark = ReadFile(dir + "/DARK.CMP");
+  ASSERT_EQ(dark.size(), 8320u);
+  EXPECT_EQ(dark[0 * 256 + 20], 0);
+  EXPECT_EQ(dark[31 * 256 + 20], 20);
+  EXPECT_EQ(dark[16 * 256 + 31], 16);
+}
+
 }  // namespace
 }  // namespace tovik
