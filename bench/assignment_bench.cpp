@@ -17,7 +17,8 @@ std::unique_ptr<tovik::Workspace> PatternedWorkspace() {
   ws->BmSizeX = tovik::kBmMaxSizeX;
   ws->BmSizeY = tovik::kBmMaxSizeY;
   for (int r = 0; r < tovik::kBmRows; ++r) {
-    for (int c = 0; c < tovik::kBmColumns; ++c) ws->BM[r][c] = static_cast<int16_t>((r * 7 + c) % 256);
+    for (int c = 0; c < tovik::kBmColumns; ++c)
+      ws->BM[r][c] = static_cast<int16_t>((r * 7 + c) % 256);
   }
   for (int i = 0; i < tovik::kCmpFileEntries; ++i) ws->CMP[i] = static_cast<int16_t>(i % 256);
   return ws;
@@ -39,10 +40,9 @@ void RunAssignment(benchmark::State& state, std::string_view target, std::string
   state.SetItemsProcessed(state.iterations() * cells);
 }
 
-BENCHMARK_CAPTURE(RunAssignment, BitmapReversedOntoItself, "BM[0-181][0-319]",
-                  "BM[181-0][319-0]", 182 * 320);
-BENCHMARK_CAPTURE(RunAssignment, ColourMapCopied, "CMP[0-31][0-255]", "CMP[0-31][0-255]",
-                  32 * 256);
+BENCHMARK_CAPTURE(RunAssignment, BitmapReversedOntoItself, "BM[0-181][0-319]", "BM[181-0][319-0]",
+                  182 * 320);
+BENCHMARK_CAPTURE(RunAssignment, ColourMapCopied, "CMP[0-31][0-255]", "CMP[0-31][0-255]", 32 * 256);
 BENCHMARK_CAPTURE(RunAssignment, ColourMapReversed, "CMP[0-31][0-255]", "CMP[31-0][255-0]",
                   32 * 256);
 BENCHMARK_CAPTURE(RunAssignment, PaletteGreyRamp, "PAL[0-255][0-2]", "0-63", 256 * 3);

@@ -30,6 +30,7 @@ constexpr int kHoverSwatchColumn = 30;
 // The hover line and the status row's left part are blanked with 28 blanks,
 // which leave the "Col:" and "Draw:" fields from column 29 on alone.
 const std::string kBlank28(28, ' ');
+const std::string kColBlank = "Col: " + std::string(40 - kHoverSwatchColumn - 4, ' ');
 
 enum class Area { None, PaletteStrip, ColourMap, HlRow, LRow };
 
@@ -251,7 +252,10 @@ Next StatusRefresh(Session& s) {
   if (ws.CommandLine.size() > kCommandLineMax) ws.CommandLine.resize(kCommandLineMax);
   s.main.blink_timer = s.platform.clock.Monotonic();
   d.MoveTextCursor(kHoverRow, kHoverSwatchColumn);
-  d.PrintText("Col: ", TextEnd::LineEnd);
+  // "Col: " runs on in blanks to the end of the row, so that no digit of the
+  // last hover value stays beside it ("Col: 00" after a value of 200). The
+  // line end leaves the text position where "Col: " alone would.
+  d.PrintText(kColBlank, TextEnd::LineEnd);
   d.MoveTextCursor(kStatusRow, kDrawStatusColumn);
   d.PrintText("Draw:" + NumberText(ws.CurrentColour) + "  ", TextEnd::LineEnd);
   DrawCommandLine(s);

@@ -145,8 +145,8 @@ bool WriteBm(Session& s, const std::string& header_source, const std::string& de
   header[offsetof(BmHeader, compression) + 1] = 0;
 
   // The new file is never shorter than the old one: its bytes past the new
-  // pixels are kept, as the editor always did.
-  // A destination that cannot be read is not replaced: its tail would be lost.
+  // pixels are kept, as the editor always did. So a destination that cannot
+  // be read is not replaced either, or its tail would be lost.
   std::string data = header + pixels;
   std::string path, old;
   if (!ResolveForFile(s, destination, &path)) return false;

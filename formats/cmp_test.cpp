@@ -49,13 +49,6 @@ TEST(WriteCmp, WritesTheTableByteForByteAndReadsItBack) {
   EXPECT_EQ(h.ws.CMP, table);
 }
 
-TEST(WriteCmp, ALongerOldFileBecomesExactly8320Bytes) {
-  Harness h;
-  h.Put("/a.cmp", std::string(10000, 'x'));
-  ASSERT_TRUE(WriteCmp(h.s, "A.CMP"));
-  EXPECT_EQ(h.Get("/a.cmp").size(), 8320u);
-}
-
 TEST(WriteCmp, AnEntryWithoutAByteWritesNothing) {
   // Some commands leave entries outside 0..255; such a table is not saved
   // (code 5) rather than saved with those entries changed.

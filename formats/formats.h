@@ -46,7 +46,7 @@ std::string FileNameTail(const std::string& path);
 inline constexpr const char* kFatalFirstLine = "Very Bad Error!!......CODE:";
 inline constexpr const char* kFatalPlea = "Let me know what happened and i'll fix it straight away..";
 inline constexpr const char* kFatalContact =
-    "Please report it, with the steps that led there, at the tovik issue tracker.";
+    "Report what happened, and the steps that led there, to the tovik issue tracker.";
 // The exit status of a run that the fatal screen ends.
 inline constexpr int kFatalExitStatus = 3;
 

@@ -36,13 +36,12 @@ class MemoryFileSystem final : public FileSystem {
 
   int Open(const std::string& path, OpenMode mode, int* handle, uint32_t create_mode) override {
     std::string key;
-    if (const int e = Normalise(path, &key)) return e;
-    if (const int e = CheckParent(key)) return e;
+    if (const int e = Locate(path, &key)) return e;
     auto it = nodes_.find(key);
     std::shared_ptr<Node> node;
     if (mode == OpenMode::CreateNew) {
       if (it != nodes_.end()) return EEXIST;
-      if (!(nodes_[Parent(key)]->mode & kOwnerWrite)) return EACCES;
+      if (!FolderWritable(key)) return EACCES;
       node = std::make_shared<Node>();
       node->mode = create_mode & ~kUmask & 07777;
       node->mtime = Now();
@@ -91,15 +90,12 @@ class MemoryFileSystem final : public FileSystem {
 
   int Rename(const std::string& from, const std::string& to) override {
     std::string a, b;
-    if (const int e = Normalise(from, &a)) return e;
-    if (const int e = Normalise(to, &b)) return e;
-    if (const int e = CheckParent(a)) return e;
-    if (const int e = CheckParent(b)) return e;
+    if (const int e = Locate(from, &a)) return e;
+    if (const int e = Locate(to, &b)) return e;
     auto source = nodes_.find(a);
     if (source == nodes_.end()) return ENOENT;
     if (a == "/" || b == "/") return EBUSY;
-    if (!(nodes_[Parent(a)]->mode & kOwnerWrite) || !(nodes_[Parent(b)]->mode & kOwnerWrite))
-      return EACCES;
+    if (!FolderWritable(a) || !FolderWritable(b)) return EACCES;
     if (a == b) return 0;
     const bool is_dir = source->second->type == EntryType::Directory;
     if (is_dir && b.compare(0, a.size() + 1, a + "/") == 0) return EINVAL;
@@ -126,26 +122,24 @@ class MemoryFileSystem final : public FileSystem {
 
   int Remove(const std::string& path) override {
     std::string key;
-    if (const int e = Normalise(path, &key)) return e;
-    if (const int e = CheckParent(key)) return e;
-    auto it = nodes_.find(key);
-    if (it == nodes_.end()) return ENOENT;
-    if (it->second->type == EntryType::Directory) return EISDIR;
-    if (!(nodes_[Parent(key)]->mode & kOwnerWrite)) return EACCES;
-    nodes_.erase(it);
+    if (const int e = Locate(path, &key)) return e;
+    const Node* node = Existing(key);
+    if (!node) return ENOENT;
+    if (node->type == EntryType::Directory) return EISDIR;
+    if (!FolderWritable(key)) return EACCES;
+    nodes_.erase(key);
     return 0;
   }
 
   int Stat(const std::string& path, bool, FileInfo* info) override {
     std::string key;
-    if (const int e = Normalise(path, &key)) return e;
-    if (const int e = CheckParent(key)) return e;
-    auto it = nodes_.find(key);
-    if (it == nodes_.end()) return ENOENT;
-    info->type = it->second->type;
-    info->mode = it->second->mode;
-    info->size = it->second->data.size();
-    info->mtime = it->second->mtime;
+    if (const int e = Locate(path, &key)) return e;
+    const Node* node = Existing(key);
+    if (!node) return ENOENT;
+    info->type = node->type;
+    info->mode = node->mode;
+    info->size = node->data.size();
+    info->mtime = node->mtime;
     return 0;
   }
 
@@ -158,21 +152,19 @@ class MemoryFileSystem final : public FileSystem {
 
   int SetMode(const std::string& path, uint32_t mode) override {
     std::string key;
-    if (const int e = Normalise(path, &key)) return e;
-    if (const int e = CheckParent(key)) return e;
-    auto it = nodes_.find(key);
-    if (it == nodes_.end()) return ENOENT;
-    it->second->mode = mode & 07777;
+    if (const int e = Locate(path, &key)) return e;
+    Node* node = Existing(key);
+    if (!node) return ENOENT;
+    node->mode = mode & 07777;
     return 0;
   }
 
   int ListDir(const std::string& path, std::vector<std::string>* names) override {
     std::string key;
-    if (const int e = Normalise(path.empty() ? "." : path, &key)) return e;
-    if (const int e = CheckParent(key)) return e;
-    auto it = nodes_.find(key);
-    if (it == nodes_.end()) return ENOENT;
-    if (it->second->type != EntryType::Directory) return ENOTDIR;
+    if (const int e = Locate(path.empty() ? "." : path, &key)) return e;
+    const Node* node = Existing(key);
+    if (!node) return ENOENT;
+    if (node->type != EntryType::Directory) return ENOTDIR;
     names->clear();
     const std::string prefix = key == "/" ? "/" : key + "/";
     for (auto child = nodes_.lower_bound(prefix);
@@ -185,10 +177,9 @@ class MemoryFileSystem final : public FileSystem {
 
   int MakeDir(const std::string& path, uint32_t mode) override {
     std::string key;
-    if (const int e = Normalise(path, &key)) return e;
-    if (const int e = CheckParent(key)) return e;
+    if (const int e = Locate(path, &key)) return e;
     if (nodes_.count(key)) return EEXIST;
-    if (!(nodes_[Parent(key)]->mode & kOwnerWrite)) return EACCES;
+    if (!FolderWritable(key)) return EACCES;
     auto node = std::make_shared<Node>();
     node->type = EntryType::Directory;
     node->mode = mode & ~kUmask & 07777;
@@ -199,15 +190,14 @@ class MemoryFileSystem final : public FileSystem {
 
   int RemoveDir(const std::string& path) override {
     std::string key;
-    if (const int e = Normalise(path, &key)) return e;
-    if (const int e = CheckParent(key)) return e;
-    auto it = nodes_.find(key);
-    if (it == nodes_.end()) return ENOENT;
-    if (it->second->type != EntryType::Directory) return ENOTDIR;
+    if (const int e = Locate(path, &key)) return e;
+    const Node* node = Existing(key);
+    if (!node) return ENOENT;
+    if (node->type != EntryType::Directory) return ENOTDIR;
     if (key == "/") return EBUSY;
     if (HasChildren(key)) return ENOTEMPTY;
-    if (!(nodes_[Parent(key)]->mode & kOwnerWrite)) return EACCES;
-    nodes_.erase(it);
+    if (!FolderWritable(key)) return EACCES;
+    nodes_.erase(key);
     return 0;
   }
 
@@ -243,6 +233,22 @@ class MemoryFileSystem final : public FileSystem {
     for (const std::string& part : parts) k += "/" + part;
     *key = k.empty() ? "/" : k;
     return 0;
+  }
+
+  // The key of a path whose folders all exist; 0 or an errno value.
+  int Locate(const std::string& path, std::string* key) const {
+    if (const int e = Normalise(path, key)) return e;
+    return CheckParent(*key);
+  }
+
+  // The entry of a key, or nullptr when there is none.
+  Node* Existing(const std::string& key) const {
+    auto it = nodes_.find(key);
+    return it == nodes_.end() ? nullptr : it->second.get();
+  }
+
+  bool FolderWritable(const std::string& key) const {
+    return Existing(Parent(key))->mode & kOwnerWrite;
   }
 
   static std::string Parent(const std::string& key) {

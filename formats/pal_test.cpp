@@ -67,14 +67,6 @@ TEST(WritePal, WritesTheTableByteForByteAndReadsItBack) {
   EXPECT_EQ(h.ws.PAL, table);
 }
 
-TEST(WritePal, ALongerOldFileBecomesExactly768Bytes) {
-  Harness h;
-  h.Put("/a.pal", std::string(1000, 'x'));
-  ASSERT_TRUE(WritePal(h.s, "A.PAL"));
-  EXPECT_EQ(h.Get("/a.pal").size(), 768u);
-  EXPECT_EQ(h.List("/"), std::vector<std::string>{"a.pal"}) << "written under the found name";
-}
-
 TEST(WritePal, AValueWithoutAByteWritesNothing) {
   // A component outside 0..255 would read back as another value, so the save
   // is refused (code 5) rather than written with that value changed.

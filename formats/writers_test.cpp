@@ -99,6 +99,21 @@ TEST(Writers, AFailureAtAnyCallLeavesTheOldFileAndTheWorkspaceAsTheyWere) {
   }
 }
 
+TEST(Writers, APaletteOrColourMapOverALongerFileLeavesExactlyItsLength) {
+  struct Case {
+    const Writer& writer;
+    size_t old_size, new_size;
+  };
+  for (const Case& c : {Case{kWriters[0], 1000, 768}, Case{kWriters[1], 10000, 8320}}) {
+    Harness h;
+    Prepare(h, c.writer);
+    h.Put(c.writer.path, std::string(c.old_size, 'x'));
+    ASSERT_TRUE(c.writer.write(h.s)) << c.writer.name;
+    EXPECT_EQ(h.Get(c.writer.path).size(), c.new_size) << c.writer.name;
+    EXPECT_EQ(h.List("/").size(), 2u) << c.writer.name << ": written under the name found";
+  }
+}
+
 TEST(Writers, AFileThatIsNotWritableIsRefusedWith70) {
   for (const Writer& writer : kWriters) {
     Harness h;

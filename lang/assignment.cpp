@@ -75,7 +75,9 @@ int BmRowsInUse(const Workspace& ws) { return std::clamp<int32_t>(ws.BmSizeY, 0,
 int BmColumnsInUse(const Workspace& ws) { return std::clamp<int32_t>(ws.BmSizeX, 0, kBmColumns); }
 
 bool IsLRow(TableId id) { return id >= TableId::L0 && id <= TableId::L3; }
-bool HasTwoAxes(TableId id) { return id == TableId::Pal || id == TableId::Cmp || id == TableId::Bm; }
+bool HasTwoAxes(TableId id) {
+  return id == TableId::Pal || id == TableId::Cmp || id == TableId::Bm;
+}
 
 struct Source {
   TableId table;
@@ -113,7 +115,8 @@ int SourceValue(const Workspace& ws, const Source& src, int a, int b) {
       return ws.PAL[Clamp(a, 0, kPalEntries - 1)][Clamp(b, 0, 2)];
     case TableId::Cmp:
       if (src.single) {
-        return Inside(a, 0, kLevels - 1) && Inside(b, 0, kColours - 1) ? ws.CMP[a * kColours + b] : 0;
+        return Inside(a, 0, kLevels - 1) && Inside(b, 0, kColours - 1) ? ws.CMP[a * kColours + b]
+                                                                       : 0;
       }
       return ws.CMP[Clamp(a, 0, kLevels - 1) * kColours + Clamp(b, 0, kColours - 1)];
     case TableId::Bm: {
@@ -146,16 +149,21 @@ bool Store(int16_t& cell, int value) {
 // known to lie in the table).
 bool StoreCell(Workspace& ws, TableId table, int o, int i, int v) {
   switch (table) {
-    case TableId::Pal: return Store(ws.PAL[o][std::abs(i % 3)], Fold(v, 64));
-    case TableId::Cmp: return Store(ws.CMP[i * kColours + o], Fold(v, 256));
-    case TableId::Bm: return Store(ws.BM[i][o], Fold(v, 256));
+    case TableId::Pal:
+      return Store(ws.PAL[o][std::abs(i % 3)], Fold(v, 64));
+    case TableId::Cmp:
+      return Store(ws.CMP[i * kColours + o], Fold(v, 256));
+    case TableId::Bm:
+      return Store(ws.BM[i][o], Fold(v, 256));
     // 32, not 128: an HL entry is a light level.
-    case TableId::Hl: return Store(ws.CMP[kHlBase + o], Fold(v, 32));
+    case TableId::Hl:
+      return Store(ws.CMP[kHlBase + o], Fold(v, 32));
     case TableId::L0:
     case TableId::L1:
     case TableId::L2:
     case TableId::L3:
-      return Store(ws.LRows[static_cast<int>(table) - static_cast<int>(TableId::L0)][o], Fold(v, 256));
+      return Store(ws.LRows[static_cast<int>(table) - static_cast<int>(TableId::L0)][o],
+                   Fold(v, 256));
     case TableId::Constant:
     case TableId::None:
       break;
@@ -211,9 +219,8 @@ bool ApplyAssignment(Workspace& ws) {
   // pair, along the outer axis.
   const Range along_outer = two_axis_source ? s2 : s1;
   const float outer_ratio = Ratio(Span(along_outer), Span(outer.range));
-  const float inner_ratio = two_axis_target && two_axis_source
-                                ? Ratio(Span(s1), Span(inner.range))
-                                : 1.0f;
+  const float inner_ratio =
+      two_axis_target && two_axis_source ? Ratio(Span(s1), Span(inner.range)) : 1.0f;
 
   const Offsets ps = TakenOffsets(outer);
   const Offsets qs = two_axis_target ? TakenOffsets(inner) : Offsets{0, 0};

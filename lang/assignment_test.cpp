@@ -80,9 +80,13 @@ TEST(Assignment, FillsCopiesAndStretchesOneAxisRows) {
        }},
       // Offset 1 gives 0.5, and the even neighbour of 0.5 is 0.
       {"half goes to even", "L0[0-2]=0-1", nullptr,
-       [](const Workspace& w, const Workspace&) { EXPECT_EQ(L0(w, 0, 3), (V{0, 0, 1})); }},
+       [](const Workspace& w, const Workspace&) {
+         EXPECT_EQ(L0(w, 0, 3), (V{0, 0, 1}));
+       }},
       {"one entry", "L0[5]=7", nullptr,
-       [](const Workspace& w, const Workspace&) { EXPECT_EQ(L0(w, 4, 3), (V{200, 7, 200})); }},
+       [](const Workspace& w, const Workspace&) {
+         EXPECT_EQ(L0(w, 4, 3), (V{200, 7, 200}));
+       }},
       {"whole row filled", "L0[0-255]=7", nullptr,
        [](const Workspace& w, const Workspace&) {
          for (int i = 0; i < 256; ++i) EXPECT_EQ(w.LRows[0][i], 7) << i;
@@ -110,14 +114,22 @@ TEST(Assignment, FillsCopiesAndStretchesOneAxisRows) {
          EXPECT_EQ(L0(w, 0, 7), (V{10, 11, 12, 13, 14, 15, 200}));
        }},
       {"descending range leaving the row", "L0[2--2]=0-4", nullptr,
-       [](const Workspace& w, const Workspace&) { EXPECT_EQ(L0(w, 0, 4), (V{2, 1, 0, 200})); }},
+       [](const Workspace& w, const Workspace&) {
+         EXPECT_EQ(L0(w, 0, 4), (V{2, 1, 0, 200}));
+       }},
       // A single-cell target takes the first value of the source range.
       {"single cell takes the first value", "L0[9]=0-255", nullptr,
-       [](const Workspace& w, const Workspace&) { EXPECT_EQ(L0(w, 8, 3), (V{200, 0, 200})); }},
+       [](const Workspace& w, const Workspace&) {
+         EXPECT_EQ(L0(w, 8, 3), (V{200, 0, 200}));
+       }},
       {"values folded into 256", "L0[0-2]=300-302", nullptr,
-       [](const Workspace& w, const Workspace&) { EXPECT_EQ(L0(w, 0, 3), (V{44, 45, 46})); }},
+       [](const Workspace& w, const Workspace&) {
+         EXPECT_EQ(L0(w, 0, 3), (V{44, 45, 46}));
+       }},
       {"negative constants stored as magnitudes", "L0[0-3]=0--3", nullptr,
-       [](const Workspace& w, const Workspace&) { EXPECT_EQ(L0(w, 0, 4), (V{0, 1, 2, 3})); }},
+       [](const Workspace& w, const Workspace&) {
+         EXPECT_EQ(L0(w, 0, 4), (V{0, 1, 2, 3}));
+       }},
       // The source is read as each cell is written, so the copy smears.
       {"overlapping copy smears entry 0", "L0[1-255]=L0[0-254]",
        [](Workspace& w) {
@@ -283,7 +295,8 @@ TEST(Assignment, WalksColourMapColoursThenLevels) {
       {"three levels copied", "CMP[10-12][0-255]=CMP[0-2][0-255]", nullptr,
        [](const Workspace& w, const Workspace& b) {
          for (int l = 0; l < 3; ++l) {
-           for (int k = 0; k < 256; ++k) EXPECT_EQ(Cmp(w, 10 + l, k), Cmp(b, l, k)) << l << " " << k;
+           for (int k = 0; k < 256; ++k)
+             EXPECT_EQ(Cmp(w, 10 + l, k), Cmp(b, l, k)) << l << " " << k;
          }
        }},
       // Ratio 1/31: level 15 gives 0.48 and reads level 0, level 16 gives
@@ -324,7 +337,9 @@ TEST(Assignment, WalksTheBitmapInsideItsSize) {
          for (int c = 0; c < 10; ++c) EXPECT_EQ(w.LRows[0][c], 20 + c) << c;
        }},
       {"no bitmap reads 0", "L0[0-1]=BM[0-1][0-1]", nullptr,
-       [](const Workspace& w, const Workspace&) { EXPECT_EQ(L0(w, 0, 2), (std::vector<int>{0, 0})); }},
+       [](const Workspace& w, const Workspace&) {
+         EXPECT_EQ(L0(w, 0, 2), (std::vector<int>{0, 0}));
+       }},
   });
 }
 

@@ -149,8 +149,7 @@ ParseStatus ReadSecondPairBound(const std::string& part, int16_t& out) {
 
 bool HasSecondPair(int16_t table) {
   return table == static_cast<int16_t>(TableId::Pal) ||
-         table == static_cast<int16_t>(TableId::Cmp) ||
-         table == static_cast<int16_t>(TableId::Bm);
+         table == static_cast<int16_t>(TableId::Cmp) || table == static_cast<int16_t>(TableId::Bm);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST(ReadNumber, ReadsDecimalBasedAndJunkTexts) {
       {"huge exponent", "1E999", std::numeric_limits<double>::infinity()},
       {"huge negative", "-1E999", -std::numeric_limits<double>::infinity()},
       {"tiny exponent", "1E-999", 0},
-      {"exponent of many digits", "1E99999999999999999999", std::numeric_limits<double>::infinity()},
+      {"exponent of many digits", "1E99999999999999999999",
+       std::numeric_limits<double>::infinity()},
       {"zero with huge exponent", "0E999", 0},
   };
   for (const auto& c : cases) {
@@ -61,8 +62,18 @@ TEST(ReadNumber, ReadsDecimalBasedAndJunkTexts) {
 TEST(RoundHalfEven, TakesTheEvenNeighbourOfAnExactHalf) {
   const struct {
     double in, out;
-  } cases[] = {{2.5, 2},   {3.5, 4},   {1.5, 2},   {0.5, 0},    {-0.5, 0},  {-1.5, -2},
-               {-2.5, -2}, {2.4, 2},   {2.6, 3},   {-2.6, -3},  {0, 0},     {32767.5, 32768},
+  } cases[] = {{2.5, 2},
+               {3.5, 4},
+               {1.5, 2},
+               {0.5, 0},
+               {-0.5, 0},
+               {-1.5, -2},
+               {-2.5, -2},
+               {2.4, 2},
+               {2.6, 3},
+               {-2.6, -3},
+               {0, 0},
+               {32767.5, 32768},
                {0.49999999999999994, 0}};
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
   EXPECT_TRUE(std::isinf(RoundHalfEven(std::numeric_limits<double>::infinity())));
@@ -73,10 +84,20 @@ TEST(ReadInt16, RefusesWhatDoesNotFitSixteenBits) {
     const char* text;
     std::optional<int16_t> value;
   } cases[] = {
-      {"32767", 32767},   {"-32768", -32768}, {"32767.4", 32767}, {"32767.5", std::nullopt},
-      {"32768", std::nullopt}, {"-32769", std::nullopt}, {"1E9", std::nullopt},
-      {"99999", std::nullopt}, {"&HFFFF", std::nullopt}, {"&H7FFF", 32767},
-      {"2.5", 2}, {"3.5", 4}, {"ABC", 0}, {"1E999", std::nullopt},
+      {"32767", 32767},
+      {"-32768", -32768},
+      {"32767.4", 32767},
+      {"32767.5", std::nullopt},
+      {"32768", std::nullopt},
+      {"-32769", std::nullopt},
+      {"1E9", std::nullopt},
+      {"99999", std::nullopt},
+      {"&HFFFF", std::nullopt},
+      {"&H7FFF", 32767},
+      {"2.5", 2},
+      {"3.5", 4},
+      {"ABC", 0},
+      {"1E999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadInt16(c.text), c.value) << c.text;
 }
@@ -222,10 +243,15 @@ TEST(StringHelpers, CommaFieldTakesTheFieldBeforeTheNthComma) {
     int n;
     const char* field;
   } cases[] = {
-      {"A, B ,C", 2, "B"}, {"A, B ,C", 1, "A"}, {"A, B ,C", 3, "C"},
-      {"A,B", 5, "B"},      // past the last field: the last field
-      {"A,B", 0, "B"},      {"A,B", -1, "B"}, {"", 1, ""},
-      {"A,,C", 2, ""},      {"  PAL , X.PAL ", 2, "X.PAL"},
+      {"A, B ,C", 2, "B"},
+      {"A, B ,C", 1, "A"},
+      {"A, B ,C", 3, "C"},
+      {"A,B", 5, "B"},  // past the last field: the last field
+      {"A,B", 0, "B"},
+      {"A,B", -1, "B"},
+      {"", 1, ""},
+      {"A,,C", 2, ""},
+      {"  PAL , X.PAL ", 2, "X.PAL"},
   };
   for (const auto& c : cases) EXPECT_EQ(CommaField(c.text, c.n), c.field) << c.text << " " << c.n;
 }

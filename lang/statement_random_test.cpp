@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,11 +31,22 @@ class Grammar {
   std::string Statement() {
     std::string line;
     switch (Below(10)) {
-      case 0: line = Junk(Below(20)); break;
+      case 0:
+        line = Junk(Below(20));
+        break;
       case 1:
-      case 2: line = Keyword() + " " + Arguments(); break;
-      case 3: line = Operand() + Junk(Below(3)) + Operand(); break;  // = usually missing
-      default: line = Operand() + "=" + Operand(); break;
+      case 2:
+        line = Keyword() + " " + Arguments();
+        break;
+      case 3:
+        line = Operand() + Junk(Below(3)) + Operand();
+        break;  // = usually missing
+      case 4:
+        line = Operand() + "=" + Range();
+        break;  // a constant source
+      default:
+        line = Operand() + "=" + Operand();
+        break;
     }
     if (Below(4) == 0) line = std::string(Below(3), ' ') + line;
     line += " ";  // typing leaves a blank after the last character
@@ -50,38 +62,43 @@ class Grammar {
     return list[Below(static_cast<int>(N))];
   }
 
-  std::string Keyword() {
-    return CommandKeywords[1 + Below(kCommandKeywordCount)];
-  }
+  std::string Keyword() { return CommandKeywords[1 + Below(kCommandKeywordCount)]; }
 
+  // Mostly numbers that make sense, so that most statements get as far as
+  // the walk; the rest are the awkward ones.
   std::string Number() {
-    static const char* const numbers[] = {
-        "0",    "1",     "2",     "5",     "31",    "32",     "63",    "127",  "128",
-        "255",  "256",   "300",   "319",   "9999",  "1E9",    "3E4",   "1D2",  "&HFF",
-        "&H7FFF", "&O17", "&",    "1.5",   "2.5",   ".5",     "",      "99999", "32767",
-        "-32768", "-3",  "-",     "ABC",   "1E-3",  "+7",     "1E999", "-3E4", "40000"};
-    return Pick(numbers);
+    static const char* const plain[] = {"0",   "1",   "2",   "5",   "9",   "31",  "32",
+                                        "63",  "100", "127", "128", "181", "200", "255",
+                                        "256", "300", "319", "320", "1.5", "2.5", ""};
+    static const char* const awkward[] = {
+        "9999",  "1E9",    "3E4", "1D2", "&HFF", "&H7FFF", "&O17", "&",     ".5",   "99999",
+        "32767", "-32768", "-3",  "-",   "ABC",  "1E-3",   "+7",   "1E999", "-3E4", "40000"};
+    return Below(10) == 0 ? Pick(awkward) : Pick(plain);
   }
 
   std::string Range() {
-    switch (Below(4)) {
-      case 0: return Number();
-      case 1: return Number() + "-" + Number();
-      case 2: return Number() + "--" + Number();
-      default: return Number() + "-" + Number();
+    switch (Below(6)) {
+      case 0:
+        return Number();
+      case 1:
+        return Number() + "--" + Number();
+      default:
+        return Number() + "-" + Number();
     }
   }
 
   std::string Operand() {
-    static const char* const names[] = {"PAL", "CMP", "HL", "L0", "L1", "L2", "L3",
-                                        "BM",  "XYZ", "",   "RGB(1,2,3)", "L4", "P AL"};
-    std::string op = Pick(names);
-    const int shape = Below(12);
+    static const char* const names[] = {"PAL", "CMP", "HL", "L0", "L1", "L2", "L3", "BM"};
+    static const char* const odd_names[] = {"XYZ", "", "RGB(1,2,3)", "L4", "P AL", "pal"};
+    std::string op = Below(8) == 0 ? Pick(odd_names) : Pick(names);
+    // Two shapes in three are well formed; the others leave brackets open,
+    // put a dash between the pairs or add junk.
+    const int shape = Below(3) != 0 ? 6 : Below(6);
     if (shape == 0) return op + Range();  // a constant, or junk after a name
     op += "[" + Range();
-    if (shape != 1) op += "]";  // a first pair left open now and then
+    if (shape != 1) op += "]";
     if (shape != 2) {
-      if (shape == 3) op += "-";  // a dash between the pairs
+      if (shape == 3) op += "-";
       op += "[" + Range();
       if (shape != 4) op += "]";
     }
@@ -90,22 +107,30 @@ class Grammar {
   }
 
   std::string FileName() {
-    static const char* const files[] = {"A.PAL", "B.CMP", "C.BM", "X", "", "ABCDEFGHIJKLM.PAL",
+    static const char* const files[] = {"A.PAL",  "B.CMP", "C.BM", "X", "", "ABCDEFGHIJKLM.PAL",
                                         "D.PAL ", " E.CMP"};
     return Pick(files);
   }
 
   std::string Arguments() {
     static const char* const tables[] = {"PAL", "CMP", "BM", "HL", "L0", "XYZ", ""};
-    std::string args;
-    switch (Below(5)) {
-      case 0: args = std::string(Pick(tables)) + "," + FileName(); break;
-      case 1: args = Operand(); break;
-      case 2: args = Operand() + "," + Operand(); break;
-      case 3: args = Operand() + "," + Range() + "," + Range(); break;
-      default: args = Range() + "," + Range() + "," + Range() + Junk(Below(4)); break;
+    switch (Below(8)) {
+      case 0:
+        return std::string(Pick(tables)) + "," + FileName();
+      case 1:
+        return Operand();
+      case 2:
+        return Operand() + "," + Operand();
+      case 3:
+      case 4:
+        return Operand() + "," + Number();
+      case 5:
+        return Operand() + "," + Number() + "," + Number();
+      case 6:
+        return Below(2) == 0 ? "AUTO" : Number();
+      default:
+        return Range() + "," + Range() + "," + Range() + Junk(Below(4));
     }
-    return args;
   }
 
   std::string Junk(int n) {
@@ -138,42 +163,50 @@ void RandomTables(Workspace& ws, Grammar& g) {
   }
 }
 
+// Checks that every cell of a table that differs from before is one the
+// assignment may write (its table is the target) and holds a value in that
+// table's range.
+template <typename Cells>
+void ExpectChangesInRange(const Cells& before, const Cells& after, bool is_target, int highest,
+                          const char* table) {
+  if (std::equal(std::begin(after), std::end(after), std::begin(before))) return;
+  EXPECT_TRUE(is_target) << table << " changed";
+  for (size_t i = 0; i < std::size(after); ++i) {
+    if (after[i] != before[i]) {
+      EXPECT_TRUE(after[i] >= 0 && after[i] <= highest) << table << " " << i << ": " << after[i];
+    }
+  }
+}
+
 // What an assignment may change: only the cells of its target table, with
 // values in that table's range; nothing at all when it was refused.
 void ExpectOnlyTargetChanged(const Workspace& before, const Workspace& after, bool refused) {
   const auto target = refused ? TableId::None : static_cast<TableId>(after.Descriptors[0].table);
-  if (target != TableId::Pal) {
-    EXPECT_TRUE(after.PAL == before.PAL) << "PAL";
+  for (int e = 0; e < kPalEntries; ++e) {
+    ExpectChangesInRange(before.PAL[e], after.PAL[e], target == TableId::Pal, 63, "PAL");
   }
-  for (const auto& e : after.PAL) {
-    for (int c : e) EXPECT_TRUE(c >= 0 && c <= 63) << "PAL value " << c;
-  }
-  const auto level_end = after.CMP.begin() + kHlBase;
-  const auto hl_end = after.CMP.begin() + kCmpFileEntries;
-  if (target != TableId::Cmp) {
-    EXPECT_TRUE(std::equal(after.CMP.begin(), level_end, before.CMP.begin())) << "CMP";
-  }
-  if (target != TableId::Hl) {
-    EXPECT_TRUE(std::equal(level_end, hl_end, before.CMP.begin() + kHlBase)) << "HL";
-  }
+  const std::span<const int16_t> levels_before(before.CMP.data(), kHlBase);
+  const std::span<const int16_t> levels_after(after.CMP.data(), kHlBase);
+  ExpectChangesInRange(levels_before, levels_after, target == TableId::Cmp, 255, "CMP");
+  const std::span<const int16_t> hl_before(before.CMP.data() + kHlBase, kHlEntries);
+  const std::span<const int16_t> hl_after(after.CMP.data() + kHlBase, kHlEntries);
+  ExpectChangesInRange(hl_before, hl_after, target == TableId::Hl, 31, "HL");
   EXPECT_EQ(after.CMP[kCmpFileEntries], before.CMP[kCmpFileEntries]) << "the spare entry";
-  EXPECT_TRUE(std::all_of(after.CMP.begin(), level_end, [](int v) { return v >= 0 && v <= 255; }));
-  EXPECT_TRUE(std::all_of(level_end, hl_end, [](int v) { return v >= 0 && v <= 31; }));
   for (int k = 0; k < kLRowCount; ++k) {
-    if (k + static_cast<int>(TableId::L0) != static_cast<int>(target)) {
-      EXPECT_TRUE(after.LRows[k] == before.LRows[k]) << "row " << k;
-    }
+    const bool is_target = k + static_cast<int>(TableId::L0) == static_cast<int>(target);
+    ExpectChangesInRange(before.LRows[k], after.LRows[k], is_target, 255, "L row");
   }
   for (int r = 0; r < kBmRows; ++r) {
-    if (after.BM[r] == before.BM[r]) continue;
-    for (int c = 0; c < kBmColumns; ++c) {
-      const bool inside = r < before.BmSizeY && c < before.BmSizeX;
-      if (target != TableId::Bm || !inside) {
-        EXPECT_EQ(after.BM[r][c], before.BM[r][c]) << "BM " << r << " " << c;
-      } else {
-        EXPECT_TRUE(after.BM[r][c] >= 0 && after.BM[r][c] <= 255);
-      }
-    }
+    const bool row_inside = target == TableId::Bm && r < before.BmSizeY;
+    const int columns = row_inside ? before.BmSizeX : 0;
+    const std::span<const int16_t> inside_before(before.BM[r].data(), columns);
+    const std::span<const int16_t> inside_after(after.BM[r].data(), columns);
+    ExpectChangesInRange(inside_before, inside_after, true, 255, "BM");
+    const std::span<const int16_t> outside_before(before.BM[r].data() + columns,
+                                                  kBmColumns - columns);
+    const std::span<const int16_t> outside_after(after.BM[r].data() + columns,
+                                                 kBmColumns - columns);
+    ExpectChangesInRange(outside_before, outside_after, false, 255, "BM outside its size");
   }
   EXPECT_EQ(after.BmSizeX, before.BmSizeX);
   EXPECT_EQ(after.BmSizeY, before.BmSizeY);

@@ -77,11 +77,16 @@ Next ExecuteStatement(Session& s) {
 
 const char* ParseStatusMessage(ParseStatus status) {
   switch (status) {
-    case ParseStatus::SyntaxError: return "Syntax Error!";
-    case ParseStatus::Overflow: return "Overflow!";
-    case ParseStatus::UnknownTable: return "Unknown Array!...";
-    case ParseStatus::FileNameTooLong: return "Filename too long!";
-    default: return "Error!";
+    case ParseStatus::SyntaxError:
+      return "Syntax Error!";
+    case ParseStatus::Overflow:
+      return "Overflow!";
+    case ParseStatus::UnknownTable:
+      return "Unknown Array!...";
+    case ParseStatus::FileNameTooLong:
+      return "Filename too long!";
+    default:
+      return "Error!";
   }
 }
 

@@ -20,9 +20,18 @@ TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
     const char* line;
     int keyword;
   } cases[] = {
-      {"RC 1,2 ", 1},      {"RB 1,2 ", 2},      {"BL 1,2 ", 3},      {"SORT L0[0-9] ", 4},
-      {"MC 1,2 ", 5},      {"SAVE PAL,A ", 6},  {"LOAD PAL,A ", 7},  {"AND 1,2 ", 8},
-      {"OR 1,2 ", 9},      {"INC L0[0] ", 10},  {"DEC L0[0] ", 11},  {"COLOR 5 ", 12},
+      {"RC 1,2 ", 1},
+      {"RB 1,2 ", 2},
+      {"BL 1,2 ", 3},
+      {"SORT L0[0-9] ", 4},
+      {"MC 1,2 ", 5},
+      {"SAVE PAL,A ", 6},
+      {"LOAD PAL,A ", 7},
+      {"AND 1,2 ", 8},
+      {"OR 1,2 ", 9},
+      {"INC L0[0] ", 10},
+      {"DEC L0[0] ", 11},
+      {"COLOR 5 ", 12},
       {"RD 1,2 ", 13},
       {"RC,PAL[0][0],1,2 ", 0},  // no blank after RC
       {"RCX=5 ", 0},
@@ -71,6 +80,8 @@ TEST(Statement, ShowsEachMessageAtTheTextPositionAndWaitsForAKey) {
       {"second pair not closed", "CMP[1-2][3=1 ", "Syntax Error!"},
       {"first pair not closed", "HL[4=1 ", "Syntax Error!"},
       {"dash between the pairs", "PAL[1]-[2-3]=1 ", "Syntax Error!"},
+      // The file commands report through the same path.
+      {"file name tail of 13 characters", "SAVE PAL,C:\\DIR\\ABCDEFGHI.PAL ", "Filename too long!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": \"" + c.line + "\"");

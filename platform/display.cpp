@@ -334,7 +334,7 @@ std::string UnsignedDigits(double a) {
 
 std::string NumberText(double value) {
   const bool negative = value < 0;
-  std::string digits = UnsignedDigits(negative ? -value : value);
+  const std::string digits = UnsignedDigits(std::fabs(value));
   // A fraction too small for seven digits shows as 0, without a sign.
   if (digits == "0") return " 0 ";
   return (negative ? "-" : " ") + digits + " ";

@@ -46,13 +46,27 @@ class Display {
   Display();
 
   // Modes. SetGraphicsMode loads the standard VGA default palette and text
-  // colour 15, and clears; SetTextMode clears into 80 x 25 text.
+  // colour 15, and clears; SetTextMode clears into 80 x 25 text and, as a mode
+  // switch of the adapter does, also loads the default palette, with the
+  // light grey text colour 7 (so the fatal screen and the reference text are
+  // readable whatever palette the editor had uploaded).
   void SetGraphicsMode();
   void SetTextMode();
   void ClearScreen();  // also puts the text position at row 1, column 1
 
   // Text. Rows and columns count from 1. MoveTextCursor returns false (and
   // does nothing) for a position outside the grid.
+  //
+  // PrintText writes at the text position in the text colour. Text longer
+  // than the cells left in the row starts on the next row (unless the
+  // position is in column 1); text running past the last column continues on
+  // the next row; below row 24 the rows 1..24 scroll up by one, pixels
+  // included, and row 25 stays. After text that ends in the last column the
+  // position stands one past it (TextColumn() is Columns() + 1) and the row
+  // changes only when more is written or a line end follows, so a line end
+  // there moves down one row, not two. A line end on row 25 scrolls rows
+  // 1..24 and continues on row 24. A zone end in column 1 does nothing: the
+  // position already stands at the start of a zone.
   bool MoveTextCursor(int row, int column);
   void PrintText(std::string_view text, TextEnd end = TextEnd::Stay);
   void SetTextColour(int index);

@@ -117,7 +117,9 @@ TEST(Expand6, AllSixtyFourLevels) {
     EXPECT_EQ(e >> 2, c) << c;
     EXPECT_EQ(e & 3, c >> 4) << c;
     EXPECT_LE(std::abs(e - c * 255.0 / 63.0), 1.0) << c;
-    if (c > 0) EXPECT_GT(e, Display::Expand6(static_cast<uint8_t>(c - 1))) << c;
+    if (c > 0) {
+      EXPECT_GT(e, Display::Expand6(static_cast<uint8_t>(c - 1))) << c;
+    }
   }
 }
 

@@ -40,25 +40,38 @@ TEST(HeadlessScript, ReadPointerAppliesAReadingOnlyWhenOneIsNext) {
 TEST(HeadlessScript, WaitAppliesOneNonKeyEventAndLeavesKeys) {
   HeadlessBackend b;
   b.PushPointer(1, 1);
-  b.PushPointer(2, 2);
   b.PushClockStep(0.5);
+  b.PushClockStep(0.25);
   b.PushKey("k");
   const double t = b.Seconds();
   const double m = b.Monotonic();
 
+  // The pointer moves while the editor waits (a wait for a key, say).
   EXPECT_TRUE(b.WaitForInput(kForever));
-  EXPECT_EQ(b.ReadPointer(), (PointerReading{0, 1, 1}));  // one at a time: a drag is seen whole
-  EXPECT_TRUE(b.WaitForInput(kForever));
-  EXPECT_EQ(b.ReadPointer(), (PointerReading{0, 2, 2}));
+  EXPECT_EQ(b.ReadPointer(), (PointerReading{0, 1, 1}));
+  // One clock step per wait, so that a poll sees each one in turn.
   EXPECT_TRUE(b.WaitForInput(kForever));
   EXPECT_DOUBLE_EQ(b.Seconds(), t + 0.5);
   EXPECT_DOUBLE_EQ(b.Monotonic(), m + 0.5);
+  EXPECT_TRUE(b.WaitForInput(kForever));
+  EXPECT_DOUBLE_EQ(b.Monotonic(), m + 0.75);
   // A key is waiting: the wait returns at once and leaves it for ReadKey.
   EXPECT_TRUE(b.WaitForInput(kForever));
   EXPECT_FALSE(b.ScriptEmpty());
   EXPECT_EQ(b.ReadKey(), "k");
   EXPECT_EQ(b.WaitCalls(), 4);
   EXPECT_EQ(b.IdleCalls(), 0);
+}
+
+TEST(HeadlessScript, APollThatReadsThePointerSeesEveryReadingOfADrag) {
+  HeadlessBackend b;
+  b.PushPointer(1, 1, 1);
+  b.PushPointer(2, 2, 1);
+  b.PushPointer(3, 3, 0);
+  EXPECT_EQ(b.ReadPointer(), (PointerReading{1, 1, 1}));
+  EXPECT_EQ(b.ReadPointer(), (PointerReading{1, 2, 2}));
+  EXPECT_EQ(b.ReadPointer(), (PointerReading{0, 3, 3}));
+  EXPECT_TRUE(b.ScriptEmpty());
 }
 
 TEST(HeadlessScript, AnEmptyScriptEndsTheWaitUnlessTheIdleHookAddsInput) {

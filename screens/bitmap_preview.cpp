@@ -167,6 +167,8 @@ void ListColourUsage(Session& s) {
   // A bitmap of 320 x 182 has 58240 pixels, more than a 16-bit counter holds,
   // so the counting is done in 32 bits. The listing shows the true count;
   // ScratchTable keeps the counts too, held at 32767 where they do not fit.
+  // A cell value outside 0..255 counts for the colour it shows, its low 8
+  // bits.
   std::array<int32_t, kColours> counts{};
   const int width = ShownWidth(ws);
   const int height = ShownHeight(ws);

@@ -18,7 +18,9 @@ class BitmapPreviewTest : public ::testing::Test, public ScreenSession {
  protected:
   BitmapPreviewTest() {
     for (int level = 0; level < kLevels; ++level) {
-      for (int i = 0; i < kColours; ++i) ws.CMP[level * 256 + i] = static_cast<int16_t>(CmpValue(level, i));
+      for (int i = 0; i < kColours; ++i) {
+        ws.CMP[level * 256 + i] = static_cast<int16_t>(CmpValue(level, i));
+      }
     }
     MakeBitmap(10, 4);
   }
@@ -209,7 +211,8 @@ TEST_F(BitmapPreviewTest, ArrowKeysStopAtBothEnds) {
       EXPECT_EQ(d().Version(), version) << "no redraw";
       EXPECT_EQ(backend.HideCalls(), hides);
     } else {
-      EXPECT_EQ(Text(2, 1, 10), "Light:" + NumberText(c.after) + std::string(c.after < 10 ? 1 : 0, ' '));
+      const std::string light = "Light:" + NumberText(c.after);
+      EXPECT_EQ(Text(2, 1, light.size()), light);
       const int expected = c.after == 32 ? ws.BM[0][0] : CmpValue(c.after, ws.BM[0][0]);
       EXPECT_EQ(CellPixel(0, 0), expected);
     }

@@ -176,7 +176,8 @@ Next GridPoll(Session& s) {
   if (key.empty() && buttons == 0) return Next::GridPoll;
 
   if (buttons == kRightButton && h.over_columns) {
-    s.ws.CurrentColour = static_cast<int16_t>(h.over_rows ? CmpAt(s.ws, h.level, h.column) : h.column);
+    const int picked = h.over_rows ? CmpAt(s.ws, h.level, h.column) : h.column;
+    s.ws.CurrentColour = static_cast<int16_t>(picked);
   }
   if (buttons == kLeftButton && h.over_columns && h.over_rows) {
     // A key that came with the paint is dropped.

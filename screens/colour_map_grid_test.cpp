@@ -16,7 +16,9 @@ class ColourMapGridTest : public ::testing::Test, public ScreenSession {
  protected:
   ColourMapGridTest() {
     for (int level = 0; level < kLevels; ++level) {
-      for (int i = 0; i < kColours; ++i) ws.CMP[level * 256 + i] = static_cast<int16_t>(CmpValue(level, i));
+      for (int i = 0; i < kColours; ++i) {
+        ws.CMP[level * 256 + i] = static_cast<int16_t>(CmpValue(level, i));
+      }
     }
     for (int i = 0; i < kPalEntries; ++i) {
       ws.PAL[i] = {static_cast<int16_t>(i % 64), static_cast<int16_t>((i / 4) % 64),
@@ -101,7 +103,8 @@ TEST_F(ColourMapGridTest, PointerTextsFollowTheHitRules) {
       EXPECT_EQ(Text(22, 1, 4), "    ");
       EXPECT_EQ(Text(20, 10, 7), "       ");
     } else {
-      EXPECT_EQ(Text(20, 10, 7), NumberText(c.value) + "  " + (c.value < 10 ? "  " : c.value < 100 ? " " : ""));
+      const std::string value = NumberText(c.value) + "  ";
+      EXPECT_EQ(Text(20, 10, value.size()), value);
       EXPECT_EQ(d().Pixel(50, 148), c.value);
       EXPECT_EQ(d().Pixel(60, 158), c.value);
       const std::string rgb = "RGB: " + Rgb(c.value) + "   ";
@@ -240,6 +243,17 @@ TEST_F(ColourMapGridTest, KeysLeadWhereTheyShould) {
     EXPECT_EQ(GridPoll(s), c.next);
     EXPECT_EQ(d().Pixel(17, 20) == 0, c.cleared);
   }
+}
+
+TEST_F(ColourMapGridTest, F1ShowsTheReferenceAndComesBackToTheGrid) {
+  WriteFile("tovik.ref", "help\n");
+  backend.PushExtended(keys::kF1);
+  backend.PushKey("x");  // the reference viewer's last wait
+  Enter();
+  EXPECT_EQ(d().Mode(), DisplayMode::Graphics);
+  EXPECT_EQ(s.resume, Next::GridPoll);
+  EXPECT_EQ(GridPixel(31, 0), CmpValue(31, 0)) << "the grid drew itself again";
+  EXPECT_EQ(d().Palette()[5].r, ws.PAL[5][0]) << "the workspace palette is back";
 }
 
 TEST_F(ColourMapGridTest, EscEndsTheRunWithoutSaving) {

@@ -17,13 +17,15 @@ TEST(ShortenedFileName, KeepsThirtyThreeCharacters) {
     std::string shown;
   } cases[] = {
       {"a short name stays", "SECBASE.PAL", "SECBASE.PAL"},
-      {"33 characters stay", std::string(24, 'D') + "\\SEC.PAL1", std::string(24, 'D') + "\\SEC.PAL1"},
+      {"33 characters stay", std::string(24, 'D') + "\\SEC.PAL1",
+       std::string(24, 'D') + "\\SEC.PAL1"},
       // 40 characters with a tail of 8: the first 21, "\..\", the tail.
       {"40 characters with a tail of 8", head40 + "SEC1.PAL",
        head40.substr(0, 21) + "\\..\\" + "SEC1.PAL"},
       {"34 characters", std::string(22, 'D') + "\\" + "SECBASE.PAL",
        std::string(18, 'D') + "\\..\\" + "SECBASE.PAL"},
-      {"a slash separates too", std::string(30, 'd') + "/MY.BM", std::string(24, 'd') + "\\..\\MY.BM"},
+      {"a slash separates too", std::string(30, 'd') + "/MY.BM",
+       std::string(24, 'd') + "\\..\\MY.BM"},
       {"a name that ends with a separator", std::string(40, 'd') + "\\",
        std::string(29, 'd') + "\\..\\"},
       // Not a name the editor makes: the tail keeps its last 29 characters.

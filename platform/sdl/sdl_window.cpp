@@ -1,5 +1,494 @@
-// STUB: replaced by the window's owner.
 #include "platform/sdl/sdl_window.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+
+#include "platform/sdl/sdl_backend.h"
+
 namespace tovik {
-std::unique_ptr<WindowBackend> OpenSdlWindow(const WindowOptions&, std::string* error) { *error = "no window yet"; return nullptr; }
+
+namespace {
+
+// A signal only raises this flag; the wait below looks at it at least every
+// kWaitSliceMs, since nothing that wakes SDL's wait may be called from a
+// signal handler. A tenth of a second is quick enough for a Ctrl+C and costs
+// ten wake-ups a second, far below a measurable load.
+volatile std::sig_atomic_t g_end_signal = 0;
+constexpr int kWaitSliceMs = 100;
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void OnEndSignal(int) { g_end_signal = 1; }
+
+static_assert(sizeof(Rgb6) == 3, "the palette is compared as bytes");
+
+// Where the picture stands before the first frame (and how the pointer maps
+// then): the window's own size in pixels.
+WindowSize WindowPixelSize(SDL_Window* window) {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSizeInPixels(window, &w, &h);
+  return WindowSize{w, h};
+}
+
+void PutPixel(uint8_t* p, Uint32 v, int bytes) {
+  if (bytes == 4) {
+    std::memcpy(p, &v, 4);
+    return;
+  }
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+  const auto* b = reinterpret_cast<const uint8_t*>(&v) + (4 - bytes);
+#else
+  const auto* b = reinterpret_cast<const uint8_t*>(&v);
+#endif
+  std::memcpy(p, b, static_cast<size_t>(bytes));
+}
+
+}  // namespace
+
+WindowKey WindowKeyOf(const SDL_Keysym& keysym) {
+  // The keypad by where the key sits, whatever the layout makes of it, so
+  // that Num Lock decides between digits and cursor keys.
+  switch (keysym.scancode) {
+    case SDL_SCANCODE_KP_0: return WindowKey::Keypad0;
+    case SDL_SCANCODE_KP_1: return WindowKey::Keypad1;
+    case SDL_SCANCODE_KP_2: return WindowKey::Keypad2;
+    case SDL_SCANCODE_KP_3: return WindowKey::Keypad3;
+    case SDL_SCANCODE_KP_4: return WindowKey::Keypad4;
+    case SDL_SCANCODE_KP_5: return WindowKey::Keypad5;
+    case SDL_SCANCODE_KP_6: return WindowKey::Keypad6;
+    case SDL_SCANCODE_KP_7: return WindowKey::Keypad7;
+    case SDL_SCANCODE_KP_8: return WindowKey::Keypad8;
+    case SDL_SCANCODE_KP_9: return WindowKey::Keypad9;
+    case SDL_SCANCODE_KP_PERIOD: return WindowKey::KeypadPeriod;
+    case SDL_SCANCODE_KP_ENTER: return WindowKey::KeypadEnter;
+    default: break;
+  }
+  // Every other key by what the layout says it is, so that a key remapped
+  // to Esc is Esc.
+  switch (keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2: return WindowKey::Enter;
+    case SDLK_KP_ENTER: return WindowKey::KeypadEnter;
+    case SDLK_BACKSPACE: return WindowKey::Backspace;
+    case SDLK_TAB: return WindowKey::Tab;
+    case SDLK_ESCAPE: return WindowKey::Escape;
+    case SDLK_UP: return WindowKey::Up;
+    case SDLK_DOWN: return WindowKey::Down;
+    case SDLK_LEFT: return WindowKey::Left;
+    case SDLK_RIGHT: return WindowKey::Right;
+    case SDLK_HOME: return WindowKey::Home;
+    case SDLK_END: return WindowKey::End;
+    case SDLK_PAGEUP: return WindowKey::PageUp;
+    case SDLK_PAGEDOWN: return WindowKey::PageDown;
+    case SDLK_INSERT: return WindowKey::Insert;
+    case SDLK_DELETE: return WindowKey::Delete;
+    case SDLK_F1: return WindowKey::F1;
+    case SDLK_F2: return WindowKey::F2;
+    case SDLK_F3: return WindowKey::F3;
+    case SDLK_F4: return WindowKey::F4;
+    case SDLK_F5: return WindowKey::F5;
+    case SDLK_F6: return WindowKey::F6;
+    case SDLK_F7: return WindowKey::F7;
+    case SDLK_F8: return WindowKey::F8;
+    case SDLK_F9: return WindowKey::F9;
+    case SDLK_F10: return WindowKey::F10;
+    case SDLK_F11: return WindowKey::F11;
+    case SDLK_F12: return WindowKey::F12;
+    default: return WindowKey::Other;
+  }
+}
+
+KeyModifiers ModifiersOf(Uint16 sdl_mod) {
+  KeyModifiers m;
+  m.shift = (sdl_mod & KMOD_SHIFT) != 0;
+  m.ctrl = (sdl_mod & KMOD_CTRL) != 0;
+  m.alt = (sdl_mod & KMOD_ALT) != 0;
+  m.num_lock = (sdl_mod & KMOD_NUM) != 0;
+  return m;
+}
+
+std::unique_ptr<WindowBackend> OpenSdlWindow(const WindowOptions& options, std::string* error) {
+  return SdlWindow::Open(options, error);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string* error) {
+  // The run ends on our own signal handlers, not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The picture is drawn by the processor straight into the window's
+  // framebuffer, a changed part at a time. Without a GPU this is the cheap
+  // path by far: SDL's default OpenGL renderer is then emulated on the
+  // processor, costing about 100 MiB and several milliseconds a frame. With
+  // this hint off SDL also skips its OpenGL probe, which would load that
+  // same emulation. Where the video system has no framebuffer of its own,
+  // SDL backs this one with its GPU renderer, so a machine with a GPU works
+  // either way; setting SDL_FRAMEBUFFER_ACCELERATION=1 in the environment
+  // asks for that path everywhere.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // An editor left open must not keep the screen awake.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  w->video_started_ = true;
+
+  SDL_Rect usable{};
+  WindowSize usable_size{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) usable_size = {usable.w, usable.h};
+  const WindowSize size = InitialWindowSize(options.scale, usable_size);
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+  if (w->window_ == nullptr) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  w->fullscreen_ = options.fullscreen;
+  SDL_SetWindowMinimumSize(w->window_, kMinimumWindow.width, kMinimumWindow.height);
+  SDL_StartTextInput();
+
+  g_end_signal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+    sigaction(kEndSignals[i], &action, &w->old_actions_[i]);
+  }
+  w->signals_installed_ = true;
+
+  // The first frame at once, so that the window never shows what was there.
+  w->Present();
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  if (signals_installed_) {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+      sigaction(kEndSignals[i], &old_actions_[i], nullptr);
+    }
+  }
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (video_started_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+}
+
+// ---------------------------------------------------------------- events
+
+void SdlWindow::DrainEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) HandleEvent(e);
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_all_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: push_all_ = true; break;
+        // A button released while another window had the focus never
+        // reaches us; paint must not go on by itself.
+        case SDL_WINDOWEVENT_FOCUS_LOST: buttons_ = 0; break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      mouse_seen_ = true;
+      mouse_x_ = e.motion.x;
+      mouse_y_ = e.motion.y;
+      buttons_ = ((e.motion.state & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
+                 ((e.motion.state & SDL_BUTTON_RMASK) != 0 ? 2 : 0);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      mouse_seen_ = true;
+      mouse_x_ = e.button.x;
+      mouse_y_ = e.button.y;
+      const int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                      : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                            : 0;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        buttons_ |= bit;
+      } else {
+        buttons_ &= ~bit;
+      }
+      break;
+    }
+    case SDL_KEYDOWN: {
+      // Held keys repeat as the system repeats them: each repeat is one more
+      // key, extended keys as well as characters.
+      const WindowKey key = WindowKeyOf(e.key.keysym);
+      const KeyModifiers mods = ModifiersOf(e.key.keysym.mod);
+      if (IsFullScreenToggle(key, mods)) {
+        if (e.key.repeat == 0) ToggleFullScreen();
+        break;
+      }
+      std::string text = KeyText(key, mods);
+      if (!text.empty()) PushKey(std::move(text));
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (std::string& k : TypedKeys(e.text.text)) PushKey(std::move(k));
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::PushKey(std::string key) {
+  // A full buffer drops the key, as the PC's did (without its beep).
+  if (keys_.size() >= kKeyBufferSize) return;
+  keys_.push_back(std::move(key));
+  ++keys_arrived_;
+}
+
+void SdlWindow::ThrowIfEnded() const {
+  if (closed_ || g_end_signal != 0) throw RunEnd{0};
+}
+
+void SdlWindow::ToggleFullScreen() {
+  const Uint32 flag = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(window_, flag) == 0) fullscreen_ = !fullscreen_;
+  redraw_all_ = true;
+}
+
+// ---------------------------------------------------------------- pointer
+
+PointerReading SdlWindow::CurrentReading() {
+  // Before the mouse has been over the window the driver's reset position,
+  // the middle of the screen.
+  if (!mouse_seen_) return PointerReading{buttons_, 320, 100};
+  // The pointer is read against the picture as it stands in the window now,
+  // which is the one last presented.
+  const DisplayMode mode = ever_presented_ ? presented_mode_ : display_.Mode();
+  const PictureFit fit = ever_presented_ ? fit_ : FitPicture(WindowPixelSize(window_), mode);
+  // Mouse positions come in window coordinates, the picture in pixels; on a
+  // high-density screen the two differ.
+  int ww = 0;
+  int wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const WindowSize px = ever_presented_ ? presented_size_ : WindowPixelSize(window_);
+  const int x = ww > 0 && px.width > 0 ? mouse_x_ * px.width / ww : mouse_x_;
+  const int y = wh > 0 && px.height > 0 ? mouse_y_ * px.height / wh : mouse_y_;
+  return DriverReading(fit, mode, x, y, buttons_);
+}
+
+void SdlWindow::ResetPointer() {
+  DrainEvents();
+  if (SDL_GetMouseFocus() == window_) {
+    SDL_GetMouseState(&mouse_x_, &mouse_y_);
+    mouse_seen_ = true;
+  }
+}
+
+PointerReading SdlWindow::ReadPointer() {
+  DrainEvents();
+  pointer_seen_ = CurrentReading();
+  return pointer_seen_;
+}
+
+// ---------------------------------------------------------------- keyboard
+
+std::string SdlWindow::ReadKey() {
+  ThrowIfEnded();
+  DrainEvents();
+  ThrowIfEnded();
+  key_read_since_wake_ = true;
+  if (keys_.empty()) return {};
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+// ---------------------------------------------------------------- clock
+
+double SdlWindow::Seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+}
+
+double SdlWindow::Monotonic() {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration<double>(since).count();
+}
+
+// A wait wakes for input that the caller has not seen: a key that arrived
+// since the last wake, or any waiting key once the caller reads keys again,
+// and a pointer reading that differs from the one it last read or woke for.
+// A caller that reads only the pointer is therefore not woken again and again
+// by a key it leaves waiting, nor one that reads only keys by the pointer.
+bool SdlWindow::InputWaiting() {
+  if (!keys_.empty() && (key_read_since_wake_ || keys_arrived_ != keys_arrived_at_wake_)) {
+    return true;
+  }
+  return CurrentReading() != pointer_seen_;
+}
+
+bool SdlWindow::WaitForInput(double deadline) {
+  for (;;) {
+    ThrowIfEnded();
+    DrainEvents();
+    ThrowIfEnded();
+    Present();
+    const double now = Monotonic();
+    if (InputWaiting() || now >= deadline) break;
+    const double left_ms = (deadline - now) * 1000.0;
+    const int slice = left_ms >= kWaitSliceMs ? kWaitSliceMs
+                                              : std::max(1, static_cast<int>(std::ceil(left_ms)));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, slice) != 0) HandleEvent(e);
+  }
+  keys_arrived_at_wake_ = keys_arrived_;
+  key_read_since_wake_ = false;
+  pointer_seen_ = CurrentReading();
+  return true;  // a window can always bring more input
+}
+
+// ---------------------------------------------------------------- presenting
+
+void SdlWindow::Present() {
+  const bool changed = !ever_presented_ || display_.Version() != presented_version_;
+  if (!changed && !redraw_all_ && !push_all_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;  // tried again at the next wait
+
+  const WindowSize size{surface->w, surface->h};
+  const DisplayMode mode = display_.Mode();
+  const PictureFit fit = FitPicture(size, mode);
+  if (!ever_presented_ || size != presented_size_ || mode != presented_mode_ || fit != fit_) {
+    redraw_all_ = true;
+  }
+  const Uint32 format = surface->format->format;
+  const bool palette_changed =
+      format != lut_format_ ||
+      std::memcmp(display_.Palette().data(), presented_palette_.data(), sizeof(presented_palette_)) != 0;
+  if (palette_changed) {
+    presented_palette_ = display_.Palette();
+    for (int i = 0; i < 256; ++i) {
+      const Rgb6& c = presented_palette_[i];
+      lut_[i] = SDL_MapRGB(surface->format, Display::Expand6(c.r), Display::Expand6(c.g),
+                           Display::Expand6(c.b));
+    }
+    lut_format_ = format;
+  }
+
+  const int width = display_.Width();
+  const int height = display_.Height();
+  DirtyRect part = display_.TakeDirty();
+  if (redraw_all_ || palette_changed) {
+    part = DirtyRect{0, 0, width - 1, height - 1};
+  } else {
+    part.x0 = std::max(part.x0, 0);
+    part.y0 = std::max(part.y0, 0);
+    part.x1 = std::min(part.x1, width - 1);
+    part.y1 = std::min(part.y1, height - 1);
+  }
+
+  fit_ = fit;
+  presented_mode_ = mode;
+  presented_size_ = size;
+  if (redraw_all_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (!part.Empty()) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    DrawPicture(surface, part);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+
+  if (redraw_all_ || push_all_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!part.Empty()) {
+    const int row_height = mode == DisplayMode::Text ? 2 * fit.scale : fit.scale;
+    SDL_Rect r{fit.x + part.x0 * fit.scale, fit.y + part.y0 * row_height,
+               (part.x1 - part.x0 + 1) * fit.scale, (part.y1 - part.y0 + 1) * row_height};
+    const SDL_Rect whole{0, 0, size.width, size.height};
+    SDL_Rect clipped{};
+    if (SDL_IntersectRect(&r, &whole, &clipped) == SDL_TRUE) {
+      SDL_UpdateWindowSurfaceRects(window_, &clipped, 1);
+    }
+  }
+  presented_version_ = display_.Version();
+  ever_presented_ = true;
+  redraw_all_ = false;
+  push_all_ = false;
+  ++frames_;
+}
+
+// Draws a part of the picture (in the display's pixels) into the window's
+// framebuffer: each pixel a square of scale x scale, the text mode's rows
+// twice as high, clipped to the window.
+void SdlWindow::DrawPicture(SDL_Surface* surface, const DirtyRect& part) {
+  const int bytes = surface->format->BytesPerPixel;
+  const int sx = fit_.scale;
+  const int sy = presented_mode_ == DisplayMode::Text ? 2 * fit_.scale : fit_.scale;
+  const int width = display_.Width();
+  const std::vector<uint8_t>& pixels = display_.Pixels();
+
+  const int cx0 = std::max(fit_.x + part.x0 * sx, 0);
+  const int cx1 = std::min(fit_.x + (part.x1 + 1) * sx, surface->w);  // exclusive
+  if (cx0 >= cx1) return;
+  row_.resize(static_cast<size_t>(cx1 - cx0) * bytes);
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (int y = part.y0; y <= part.y1; ++y) {
+    const int cy0 = std::max(fit_.y + y * sy, 0);
+    const int cy1 = std::min(fit_.y + (y + 1) * sy, surface->h);
+    if (cy0 >= cy1) continue;
+    const uint8_t* src = &pixels[static_cast<size_t>(y) * width];
+    for (int x = part.x0; x <= part.x1; ++x) {
+      const Uint32 v = lut_[src[x]];
+      const int from = std::max(fit_.x + x * sx, cx0);
+      const int to = std::min(fit_.x + (x + 1) * sx, cx1);
+      for (int k = from; k < to; ++k) PutPixel(&row_[static_cast<size_t>(k - cx0) * bytes], v, bytes);
+    }
+    for (int r = cy0; r < cy1; ++r) {
+      std::memcpy(base + static_cast<size_t>(r) * surface->pitch + static_cast<size_t>(cx0) * bytes,
+                  row_.data(), row_.size());
+    }
+  }
+}
+
+std::vector<uint32_t> SdlWindow::WindowPixels(WindowSize* size) {
+  std::vector<uint32_t> out;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    *size = {};
+    return out;
+  }
+  *size = {surface->w, surface->h};
+  out.resize(static_cast<size_t>(surface->w) * surface->h);
+  const int bytes = surface->format->BytesPerPixel;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const auto* base = static_cast<const uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y) {
+    for (int x = 0; x < surface->w; ++x) {
+      Uint32 v = 0;
+      const uint8_t* p = base + static_cast<size_t>(y) * surface->pitch + static_cast<size_t>(x) * bytes;
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+      std::memcpy(reinterpret_cast<uint8_t*>(&v) + (4 - bytes), p, static_cast<size_t>(bytes));
+#else
+      std::memcpy(&v, p, static_cast<size_t>(bytes));
+#endif
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(v, surface->format, &r, &g, &b);
+      out[static_cast<size_t>(y) * surface->w + x] = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return out;
+}
+
 }  // namespace tovik

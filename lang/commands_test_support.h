@@ -1,0 +1,56 @@
+// Workspaces for the tests of the keyword commands: tables whose entries
+// tell each other apart, and a way to see that a refused statement left
+// every table as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "core/workspace.h"
+
+namespace tovik::test {
+
+// L0 is the identity ramp, L1 the reversed ramp, L2 entry i is i mod 16 and
+// L3 holds 7 throughout; palette entry i is (i mod 64, i div 4, 63 - i mod
+// 64); colour-map entry level l, colour c is (l + c) mod 256; HL entry i is
+// i; the bitmap is 10 columns by 5 rows, cell (r, c) = 10 r + c, with 99 in
+// the cells just beyond its size.
+inline void CommandPattern(Workspace& ws) {
+  for (int i = 0; i < 256; ++i) {
+    ws.LRows[0][i] = static_cast<int16_t>(i);
+    ws.LRows[1][i] = static_cast<int16_t>(255 - i);
+    ws.LRows[2][i] = static_cast<int16_t>(i % 16);
+    ws.LRows[3][i] = 7;
+    ws.PAL[i] = {static_cast<int16_t>(i % 64), static_cast<int16_t>(i / 4),
+                 static_cast<int16_t>(63 - i % 64)};
+  }
+  for (int l = 0; l < kLevels; ++l) {
+    for (int c = 0; c < kColours; ++c) ws.CMP[l * 256 + c] = static_cast<int16_t>((l + c) % 256);
+  }
+  for (int i = 0; i < kHlEntries; ++i) ws.CMP[kHlBase + i] = static_cast<int16_t>(i);
+  ws.CMP[kCmpFileEntries] = 99;
+  ws.BmSizeX = 10;
+  ws.BmSizeY = 5;
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 11; ++c) ws.BM[r][c] = static_cast<int16_t>(r < 5 && c < 10 ? 10 * r + c : 99);
+  }
+}
+
+// Every table and value that a command may change.
+struct Tables {
+  decltype(Workspace::PAL) pal;
+  decltype(Workspace::CMP) cmp;
+  decltype(Workspace::LRows) lrows;
+  decltype(Workspace::BM) bm;
+  int16_t text_colour;
+  int16_t auto_text_colour;
+  bool operator==(const Tables&) const = default;
+};
+
+inline Tables TablesOf(const Workspace& ws) {
+  return {ws.PAL, ws.CMP, ws.LRows, ws.BM, ws.TextColour, ws.AutoTextColour};
+}
+
+inline int Cmp(const Workspace& ws, int level, int colour) { return ws.CMP[level * 256 + colour]; }
+inline int Hl(const Workspace& ws, int i) { return ws.CMP[kHlBase + i]; }
+
+}  // namespace tovik::test

@@ -1,0 +1,109 @@
+// The SDL2 window backend itself. The program only calls OpenSdlWindow
+// (sdl_window.h); this header is for the window's own tests, which open it
+// under SDL's off-screen video driver and look at what it presented.
+#pragma once
+
+#include <SDL.h>
+#include <signal.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+#include "platform/window_mapping.h"
+
+namespace tovik {
+
+// SDL's names for keys and modifiers as the window's own.
+WindowKey WindowKeyOf(const SDL_Keysym& keysym);
+KeyModifiers ModifiersOf(Uint16 sdl_mod);
+
+class SdlWindow final : public WindowBackend {
+ public:
+  static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string* error);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  Display& display() override { return display_; }
+
+  // The system's own cursor stands over the window, so there is nothing to
+  // hide or show: drawing under it never flickers it.
+  void ResetPointer() override;
+  void ShowPointer() override {}
+  void HidePointer() override {}
+  PointerReading ReadPointer() override;
+
+  std::string ReadKey() override;
+
+  double Seconds() override;
+  double Monotonic() override;
+  bool WaitForInput(double deadline) override;
+
+  // Alt+Enter.
+  void ToggleFullScreen();
+  bool FullScreen() const { return fullscreen_; }
+
+  // What the tests look at: frames presented so far, where the picture
+  // stood in the last one, and the window's pixels as 0xRRGGBB.
+  int FramesPresented() const { return frames_; }
+  PictureFit LastFit() const { return fit_; }
+  std::vector<uint32_t> WindowPixels(WindowSize* size);
+
+ private:
+  SdlWindow() = default;
+
+  void DrainEvents();
+  void HandleEvent(const SDL_Event& e);
+  void PushKey(std::string key);
+  void ThrowIfEnded() const;
+  PointerReading CurrentReading();
+  bool InputWaiting();
+  void Present();
+  void DrawPicture(SDL_Surface* surface, const DirtyRect& part);
+
+  Display display_;
+  SDL_Window* window_ = nullptr;
+  bool video_started_ = false;
+  bool fullscreen_ = false;
+  bool closed_ = false;  // the window was closed
+
+  // Keys typed and not yet read: as many as the PC's keyboard buffer held.
+  static constexpr size_t kKeyBufferSize = 15;
+  std::deque<std::string> keys_;
+  uint64_t keys_arrived_ = 0;
+  uint64_t keys_arrived_at_wake_ = 0;
+  bool key_read_since_wake_ = false;
+
+  // The mouse in window coordinates, and its buttons as the driver's bits.
+  bool mouse_seen_ = false;
+  int mouse_x_ = 0;
+  int mouse_y_ = 0;
+  int buttons_ = 0;
+  PointerReading pointer_seen_{};  // at the last ReadPointer or wake
+
+  // What was presented last.
+  uint64_t presented_version_ = 0;
+  bool ever_presented_ = false;
+  bool redraw_all_ = true;  // margins and picture, after a resize or mode change
+  bool push_all_ = false;   // the window lost its contents (exposed)
+  DisplayMode presented_mode_ = DisplayMode::Graphics;
+  WindowSize presented_size_{};
+  PictureFit fit_{};
+  std::array<Rgb6, 256> presented_palette_{};
+  Uint32 lut_format_ = 0;
+  std::array<Uint32, 256> lut_{};
+  std::vector<uint8_t> row_;
+  int frames_ = 0;
+
+  // SIGTERM, SIGINT and SIGHUP end the run; what they did before comes back
+  // when the window closes.
+  bool signals_installed_ = false;
+  std::array<struct sigaction, 3> old_actions_{};
+};
+
+}  // namespace tovik
