@@ -196,7 +196,11 @@ void RecoverUnsavedWork(Session& s) {
   const std::string stamp = TimeName(std::time(nullptr));
   std::string folder;
   for (int n = 1;; ++n) {
-    folder = base + "/" + stamp + (n == 1 ? "" : "-" + std::to_string(n));
+    folder = base + "/" + stamp;
+    if (n > 1) {
+      folder += '-';
+      folder += std::to_string(n);
+    }
     const int e = fs.MakeDir(folder, 0700);
     if (e == 0) break;
     if (e != EEXIST || n > 100) return fail(folder, e);
@@ -224,7 +228,8 @@ void RecoverUnsavedWork(Session& s) {
       note += "# the " + std::string(r.kind) +
               " held values outside 0..255; they were kept as the nearest byte\n";
     }
-    kinds += (kinds.empty() ? "" : ", ") + std::string(r.kind);
+    if (!kinds.empty()) kinds += ", ";
+    kinds += r.kind;
   }
   if (const int e = WriteWholeFile(fs, folder + "/" + kNoteName, note)) {
     std::cerr << "tovik: could not write the recovery note in " << folder << " (failure code "

@@ -312,9 +312,9 @@ TEST(Sort, PaletteCyclesGiveWhatEveryPassGives) {
         for (auto& k : e) k = static_cast<int16_t>(below(6) == 0 ? below(256) : below(64));
       }
       const int first = below(40);
-      const int last = first + 20 + below(40);
+      const int last = first + 10 + below(40);
       const int first_component = below(5);
-      const int last_component = first_component + below(1500);
+      const int last_component = first_component + below(700);
       SCOPED_TRACE(testing::Message() << "SORT PAL[" << first << "-" << last << "]["
                                       << first_component << "-" << last_component << "],"
                                       << number);

@@ -53,6 +53,7 @@ class SdlWindow final : public WindowBackend {
   int FramesPresented() const { return frames_; }
   PictureFit LastFit() const { return fit_; }
   std::vector<uint32_t> WindowPixels(WindowSize* size);
+  SDL_Window* sdl_window() const { return window_; }
 
  private:
   SdlWindow() = default;

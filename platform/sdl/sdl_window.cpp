@@ -165,6 +165,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 
   // The first frame at once, so that the window never shows what was there.
   w->Present();
+  w->pointer_seen_ = w->CurrentReading();
   return w;
 }
 
