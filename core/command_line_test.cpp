@@ -237,7 +237,8 @@ TEST_F(CommandLineTest, CommitPushesTheLineWithABlankAndTheStatementGetsItBack) 
   EXPECT_EQ(ws.HistoryCount, 1);
   EXPECT_EQ(ws.CommandHistory[1], "ABC  ");
   EXPECT_EQ(ws.CommandLine, "ABC ");
-  EXPECT_EQ(Row(22).substr(0, 7), "?> ABC ");
+  EXPECT_EQ(ws.CursorPosition, 4);
+  EXPECT_EQ(Row(22).substr(0, 7), std::string("?> ABC") + char(kBlock));
 }
 
 TEST_F(CommandLineTest, ASixteenthCommitDropsTheOldest) {

@@ -30,7 +30,6 @@ constexpr int kHoverSwatchColumn = 30;
 // The hover line and the status row's left part are blanked with 28 blanks,
 // which leave the "Col:" and "Draw:" fields from column 29 on alone.
 const std::string kBlank28(28, ' ');
-const std::string kColBlank = "Col: " + std::string(40 - kHoverSwatchColumn - 4, ' ');
 
 enum class Area { None, PaletteStrip, ColourMap, HlRow, LRow };
 
@@ -252,10 +251,7 @@ Next StatusRefresh(Session& s) {
   if (ws.CommandLine.size() > kCommandLineMax) ws.CommandLine.resize(kCommandLineMax);
   s.main.blink_timer = s.platform.clock.Monotonic();
   d.MoveTextCursor(kHoverRow, kHoverSwatchColumn);
-  // "Col: " runs on in blanks to the end of the row, so that no digit of the
-  // last hover value stays beside it ("Col: 00" after a value of 200). The
-  // line end leaves the text position where "Col: " alone would.
-  d.PrintText(kColBlank, TextEnd::LineEnd);
+  d.PrintText("Col: ", TextEnd::LineEnd);
   d.MoveTextCursor(kStatusRow, kDrawStatusColumn);
   d.PrintText("Draw:" + NumberText(ws.CurrentColour) + "  ", TextEnd::LineEnd);
   DrawCommandLine(s);
@@ -291,7 +287,10 @@ Next MainPoll(Session& s) {
     d.PrintText(kBlank28, TextEnd::LineEnd);
     return HandleKey(s, key, buttons);
   }
-  d.PrintText(HoverLine(s.ws, h), TextEnd::LineEnd);
+  // A shorter line is padded with blanks up to the "Col:" field, so that no
+  // character of a longer one stays behind it; the text position after the
+  // line end is the same.
+  d.PrintText(screen_parts::PaddedTo(HoverLine(s.ws, h), kHoverSwatchColumn - 1), TextEnd::LineEnd);
   ShowHoverSwatch(s, ValueUnder(s.ws, h));
   // A paint or a pick drops the key read in the same poll.
   if (buttons == kLeftButton) {

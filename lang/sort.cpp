@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "lang/command_ops.h"
 
@@ -64,22 +65,35 @@ void SortRange(Workspace& ws, int first, int last, int key, SortOrder order) {
   if (first >= last) return;
 
   // The palette does not change during one sort, so each value's key is
-  // computed once and travels with it.
+  // computed once and travels with it. An ascending sort is the descending
+  // one on negated keys: the same comparisons, the same exchanges.
+  const int sign = Descending(key, order) ? 1 : -1;
   std::array<int, 256> keys{};
-  for (int i = first; i <= last; ++i) keys[i] = SortKeyValue(ws, key, w[i]);
+  for (int i = first; i <= last; ++i) keys[i] = sign * SortKeyValue(ws, key, w[i]);
 
-  // Every entry is compared with every later one, and an exchange goes on
-  // with the new entry at i; equal keys never change places. This pattern
-  // decides where equally keyed entries end up.
-  const bool descending = Descending(key, order);
+  // Every entry at i is compared with every later one and exchanged with
+  // each that has a larger key, going on with the new entry at i; equal
+  // keys never change places. This pattern decides where equally keyed
+  // entries end up, so it is kept exactly; what is left out is only the
+  // comparisons that cannot exchange. `largest_from[j]` is the largest key
+  // of j..last: once the entry at i has a key at least that large, no later
+  // comparison of this i can exchange. A line that is sorted, or nearly so
+  // (as the palette's columns are after their first passes), then costs
+  // about one comparison per entry instead of one per pair.
+  std::array<int, 257> largest_from{};
+  largest_from[last + 1] = std::numeric_limits<int>::min();
+  for (int j = last; j >= first; --j) largest_from[j] = std::max(keys[j], largest_from[j + 1]);
   for (int i = first; i < last; ++i) {
-    for (int j = i + 1; j <= last; ++j) {
-      const bool exchange = descending ? keys[i] < keys[j] : keys[i] > keys[j];
-      if (exchange) {
+    int changed_up_to = i;
+    for (int j = i + 1; j <= last && keys[i] < largest_from[j]; ++j) {
+      if (keys[i] < keys[j]) {
         std::swap(keys[i], keys[j]);
         std::swap(w[i], w[j]);
+        changed_up_to = j;
       }
     }
+    // The exchanges put smaller keys at the positions they touched.
+    for (int j = changed_up_to; j > i; --j) largest_from[j] = std::max(keys[j], largest_from[j + 1]);
   }
 }
 
