@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How much of one core the editor uses while it sits idle in its real window,
-# under a virtual X display (Xvfb): first with the cursor blinking, then with
-# the blink switched off (F6). Also reports its resident memory, how often it
+# under a virtual X display (Xvfb): first as it starts, with the cursor blink
+# off, then with the blink switched on (F6). Also reports its resident memory, how often it
 # wakes, and that SIGTERM ends it with status 0.
 #
 # Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]     (defaults: build 30)
@@ -68,15 +68,15 @@ measure() {
   sleep "$seconds"
   c1=$(cpu_ns); w1=$(wakeups); t1=$(date +%s%N)
   awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v w=$((w1 - w0)) -v label="$label" 'BEGIN {
-    printf "%-22s %7.3f %% of one core, %6.1f wake-ups/s\n", label, 100 * c / t, w * 1e9 / t }'
+    printf "%-28s %7.3f %% of one core, %6.1f wake-ups/s\n", label, 100 * c / t, w * 1e9 / t }'
 }
 
 echo "tovik idle in a 960 x 600 window under Xvfb, ${seconds} s each"
-measure "cursor blinking:"
+measure "blink off (as started):"
 xdotool windowfocus --sync "$window" key F6
 sleep 1
-measure "blink off (F6):"
-awk '/^VmRSS/ {printf "resident memory:       %.1f MiB\n", $2 / 1024}' /proc/"$tovik_pid"/status
+measure "cursor blinking (F6):"
+awk '/^VmRSS/ {printf "resident memory:             %.1f MiB\n", $2 / 1024}' /proc/"$tovik_pid"/status
 
 kill -TERM "$tovik_pid"
 status=0

@@ -167,8 +167,10 @@ EditResult HandleEditingKey(Session& s, const std::string& key) {
   }
   if (key.size() != 2 || key[0] != '\0') return EditResult::Ignored;
   switch (static_cast<unsigned char>(key[1])) {
-    case kUp: return HistoryUp(s);
-    case kDown: return HistoryDown(s);
+    case kUp:
+      return HistoryUp(s);
+    case kDown:
+      return HistoryDown(s);
     case kDelete:
       // With the cursor past the end the line stays as it is.
       if (ws.CursorPosition <= n) line.erase(ws.CursorPosition - 1, 1);
@@ -196,7 +198,8 @@ EditResult HandleEditingKey(Session& s, const std::string& key) {
       ws.CursorPosition = 1;
       ClearCommandLineRows(s);
       return EditResult::Changed;
-    default: return EditResult::Ignored;
+    default:
+      return EditResult::Ignored;
   }
 }
 

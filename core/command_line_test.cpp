@@ -177,16 +177,34 @@ TEST_F(CommandLineTest, ClearingTheRowsStartsOnRow22) {
 }
 
 // A key whose condition does not hold goes back to the poll without a status
-// refresh, which would blank the "Col:" field.
+// refresh, so it does not restart the blink timer.
 TEST_F(CommandLineTest, AKeyThatCannotActRefreshesNothing) {
-  ws.CMP[31 * 256] = 200;
-  Start("ABC ", 1);
-  backend.PushPointer(60, 23);
-  backend.PushPointer(0, 190);
-  Keys({kLeft, kBackspace, kUp});
-  EXPECT_EQ(Text(20, 30, 8), "Col: 200");
-  Keys({kRight});
-  EXPECT_EQ(Text(20, 30, 11), "Col:       ");
+  const struct {
+    const char* name;
+    int cursor;
+    std::vector<std::string> keys;
+    bool refreshed;
+  } cases[] = {
+      {"Left at the start", 1, {kLeft}, false},
+      {"Backspace at the start", 1, {kBackspace}, false},
+      {"Up with an empty history", 2, {kUp}, false},
+      {"Insert on the last character", 4, {kInsert}, false},
+      {"Right", 1, {kRight}, true},
+      {"Home at the start", 1, {kHome}, true},
+      {"Delete", 1, {kDelete}, true},
+      {"a typed character", 1, {"x"}, true},
+  };
+  for (const auto& c : cases) {
+    ws.BlinkIntervalIndex = 1;
+    ws.BlinkInterval = 10000;
+    Start("ABC ", c.cursor);
+    Keys({kF6});
+    backend.PushClockStep(0.2);
+    for (const std::string& k : c.keys) backend.PushKey(k);
+    backend.PushClockStep(0.1);  // 0.3 s after F6, 0.1 s after a refresh
+    ASSERT_EQ(RunUntilIdle(s, Next::Idle), Next::Idle);
+    EXPECT_EQ(s.main.blink_shown, c.refreshed) << c.name;
+  }
 }
 
 TEST_F(CommandLineTest, BlinkHidesAndShowsTheBlockAndMovesTheTextPosition) {

@@ -29,13 +29,13 @@ constexpr int kDrawStatusColumn = 29;
 constexpr int kHoverSwatchColumn = 30;
 // The hover line and the status row's left part are blanked with 28 blanks,
 // which leave the "Col:" and "Draw:" fields from column 29 on alone.
-const std::string kBlank28(28, ' ');
+constexpr int kBlankWidth = 28;
 
 enum class Area { None, PaletteStrip, ColourMap, HlRow, LRow };
 
 // What lies under the pointer on the main screen.
 struct MainHit {
-  int col = 0;           // the pointer's column, rounded half to even
+  int col = 0;              // the pointer's column, rounded half to even
   bool in_columns = false;  // 0 <= col <= 255
   Area area = Area::None;
   int level = 0;  // colour map: 54 - y
@@ -75,11 +75,16 @@ int16_t& LRowEntry(Workspace& ws, const MainHit& h) { return ws.LRows[h.k][h.col
 // The value that the swatch shows and a right click picks.
 int ValueUnder(Workspace& ws, const MainHit& h) {
   switch (h.area) {
-    case Area::PaletteStrip: return h.col;
-    case Area::ColourMap: return CmpEntry(ws, h);
-    case Area::HlRow: return HlEntry(ws, h);
-    case Area::LRow: return LRowEntry(ws, h);
-    case Area::None: break;
+    case Area::PaletteStrip:
+      return h.col;
+    case Area::ColourMap:
+      return CmpEntry(ws, h);
+    case Area::HlRow:
+      return HlEntry(ws, h);
+    case Area::LRow:
+      return LRowEntry(ws, h);
+    case Area::None:
+      break;
   }
   return 0;
 }
@@ -98,13 +103,15 @@ std::string HoverLine(Workspace& ws, const MainHit& h) {
     case Area::PaletteStrip:
       return "PAL(" + BareDigits(h.col) + ") = RGB(" + screen_parts::RgbText(ws, h.col) + ")   ";
     case Area::ColourMap:
-      return "CMP(" + BareDigits(h.level) + "," + BareDigits(h.col) + ") = " + BareDigits(v) + ColourOf(ws, v) +
-             "    ";
+      return "CMP(" + BareDigits(h.level) + "," + BareDigits(h.col) + ") = " + BareDigits(v) +
+             ColourOf(ws, v) + "    ";
     case Area::HlRow:
       return "HL(" + BareDigits(h.hl) + ") = " + BareDigits(v) + ColourOf(ws, v) + "   ";
     case Area::LRow:
-      return "L" + BareDigits(h.k) + "(" + BareDigits(h.col) + ") = " + BareDigits(v) + ColourOf(ws, v) + "   ";
-    case Area::None: break;
+      return "L" + BareDigits(h.k) + "(" + BareDigits(h.col) + ") = " + BareDigits(v) +
+             ColourOf(ws, v) + "   ";
+    case Area::None:
+      break;
   }
   return {};
 }
@@ -152,7 +159,8 @@ void PaintUnder(Session& s, const MainHit& h) {
       pointer.ShowPointer();
       break;
     }
-    case Area::None: break;
+    case Area::None:
+      break;
   }
 }
 
@@ -238,7 +246,7 @@ Next MainLoopReentry(Session& s) {
   Pointer& pointer = s.platform.pointer;
   pointer.HidePointer();
   s.display().MoveTextCursor(kStatusRow, 1);
-  s.display().PrintText(kBlank28, TextEnd::Stay);
+  s.display().PrintText(std::string(kBlankWidth, ' '), TextEnd::Stay);
   DrawTables(s, Layout::MainLayout);
   pointer.ShowPointer();
   return Next::StatusRefresh;
@@ -284,7 +292,7 @@ Next MainPoll(Session& s) {
   Display& d = s.display();
   d.MoveTextCursor(kHoverRow, 1);
   if (h.area == Area::None) {
-    d.PrintText(kBlank28, TextEnd::LineEnd);
+    d.PrintText(std::string(kBlankWidth, ' '), TextEnd::LineEnd);
     return HandleKey(s, key, buttons);
   }
   // A shorter line is padded with blanks up to the "Col:" field, so that no

@@ -55,7 +55,8 @@ class MainLoopTest : public ::testing::Test, public ScreenSession {
   }
 
   void UploadPaletteToDisplay() {
-    for (int i = 0; i < kPalEntries; ++i) d().SetPaletteEntry(i, ws.PAL[i][0], ws.PAL[i][1], ws.PAL[i][2]);
+    for (int i = 0; i < kPalEntries; ++i)
+      d().SetPaletteEntry(i, ws.PAL[i][0], ws.PAL[i][1], ws.PAL[i][2]);
   }
   void Enter() { ASSERT_EQ(RunUntilIdle(s, Next::MainLoopFullEntry), Next::Idle); }
   // Lets the loop take whatever was pushed since it last went idle.
@@ -87,8 +88,8 @@ TEST_F(MainLoopTest, FullEntryDrawsTheScreenAndTheStatus) {
   ws.CommandLine = "";
   ws.CursorPosition = 0;
   Enter();
-  EXPECT_EQ(d().Pixel(30 + 7, 5), 7);           // palette strip
-  EXPECT_EQ(d().Pixel(30, 23), 200);            // CMP level 31, colour 0
+  EXPECT_EQ(d().Pixel(30 + 7, 5), 7);  // palette strip
+  EXPECT_EQ(d().Pixel(30, 23), 200);   // CMP level 31, colour 0
   EXPECT_EQ(Text(2, 1, 3), "PAL");
   EXPECT_EQ(ColField(), "Col:       ");
   EXPECT_EQ(DrawField(), "Draw: 200   ");  // ends in column 40
@@ -121,7 +122,7 @@ TEST_F(MainLoopTest, ColumnsRoundHalvesToTheEvenNeighbour) {
     int x;
     const char* hover;  // the hover line's start over the palette strip; "" = off the tables
   } cases[] = {
-      {58, ""},          // column -1
+      {58, ""},           // column -1
       {59, "PAL(0) = "},  // -0.5 goes to 0
       {60, "PAL(0) = "},
       {61, "PAL(0) = "},  // 0.5 goes to 0
@@ -152,9 +153,9 @@ TEST_F(MainLoopTest, ColumnsRoundHalvesToTheEvenNeighbour) {
 struct HoverCase {
   const char* name;
   int x, y;
-  std::string line;   // the whole hover line
-  const char* col;    // the "Col:" field, columns 30..40
-  int swatch;         // the hover swatch's colour
+  std::string line;  // the whole hover line
+  const char* col;   // the "Col:" field, columns 30..40
+  int swatch;        // the hover swatch's colour
 };
 
 TEST_F(MainLoopTest, HoverLineOfEveryArea) {
@@ -162,8 +163,8 @@ TEST_F(MainLoopTest, HoverLineOfEveryArea) {
       {"palette strip", XOf(7), 5, "PAL(7) = RGB(10,20,30)   ", "Col: 7     ", 7},
       {"palette strip, last entry, bottom row", XOf(255), 15, "PAL(255) = RGB(63,0,63)   ",
        "Col: 255   ", 255},
-      {"colour map top row is level 31", XOf(0), 23, "CMP(31,0) = 200 (1,2,3)    ",
-       "Col: 200   ", 200},
+      {"colour map top row is level 31", XOf(0), 23, "CMP(31,0) = 200 (1,2,3)    ", "Col: 200   ",
+       200},
       {"colour map bottom row is level 0", XOf(255), 54, "CMP(0,255) = 9 (4,5,6)    ",
        "Col: 9     ", 9},
       // A colour outside the palette names the entry of its low 8 bits.
@@ -199,6 +200,18 @@ TEST_F(MainLoopTest, LongestHoverLineKeepsItsLiteralPieces) {
   EXPECT_EQ(Text(20, 1, 29), "CMP(31,255) = 255 (63,0,63)  ");
 }
 
+// Each line ends in a few blanks, which cover a line a little shorter; a much
+// shorter line is padded up to the "Col:" field as well.
+TEST_F(MainLoopTest, AShorterHoverLineLeavesNothingOfALongerOne) {
+  ws.CMP[31 * 256 + 255] = 255;
+  ws.CMP[31 * 256 + 254] = 0;
+  ws.PAL[0] = {0, 0, 0};
+  Enter();
+  PointAt(XOf(255), 23);
+  PointAt(XOf(254), 23);
+  EXPECT_EQ(HoverText(), "CMP(31,254) = 0 (0,0,0)      ");
+}
+
 TEST_F(MainLoopTest, BetweenTheAreasTheHoverLineIsBlanked) {
   Enter();
   PointAt(XOf(12), 80);
@@ -223,12 +236,12 @@ TEST_F(MainLoopTest, OffTheColumnsTheHoverLineStays) {
 struct PaintCase {
   const char* name;
   int x, y;
-  int pixel_x, pixel_y;      // a pixel of the painted cell
-  int other_x, other_y;      // a pixel of a neighbouring cell
-  int16_t* entry;            // the entry painted
-  int16_t* neighbour;        // the neighbouring cell's entry
-  bool* unsaved;             // the flag that the paint sets; nullptr: none
-  int hides;                 // pointer hides that drawing the cell takes
+  int pixel_x, pixel_y;  // a pixel of the painted cell
+  int other_x, other_y;  // a pixel of a neighbouring cell
+  int16_t* entry;        // the entry painted
+  int16_t* neighbour;    // the neighbouring cell's entry
+  bool* unsaved;         // the flag that the paint sets; nullptr: none
+  int hides;             // pointer hides that drawing the cell takes
 };
 
 TEST_F(MainLoopTest, LeftButtonPaintsOnlyTheCellUnderThePointer) {
@@ -240,8 +253,8 @@ TEST_F(MainLoopTest, LeftButtonPaintsOnlyTheCellUnderThePointer) {
       {"HL box", XOf(4), 65, 35, 68, 36, 63, &ws.CMP[kHlBase + 2], &ws.CMP[kHlBase + 3],
        &ws.ColourMapUnsaved, 1},
       {"L0", XOf(12), 80, 42, 88, 43, 84, &ws.LRows[0][12], &ws.LRows[0][13], nullptr, 1},
-      {"L2 bottom line", XOf(9), 120, 39, 112, 40, 116, &ws.LRows[2][9], &ws.LRows[2][10],
-       nullptr, 1},
+      {"L2 bottom line", XOf(9), 120, 39, 112, 40, 116, &ws.LRows[2][9], &ws.LRows[2][10], nullptr,
+       1},
   };
   for (const PaintCase& c : cases) {
     ws.ColourMapUnsaved = false;
@@ -384,7 +397,7 @@ TEST_F(MainLoopTest, AButtonOffTheTablesDoesNothing) {
   ws.CurrentColour = 77;
   Enter();
   const Workspace before = ws;
-  PointAt(10, 23, 1);  // left of the colour map
+  PointAt(10, 23, 1);        // left of the colour map
   PointAt(XOf(12), 170, 2);  // over the command line
   EXPECT_EQ(ws.CMP, before.CMP);
   EXPECT_EQ(ws.CurrentColour, 77);
@@ -534,9 +547,8 @@ TEST_F(MainLoopTest, F11ReloadsTheBitmap) {
 TEST_F(MainLoopTest, OtherKeysDoNothing) {
   Enter();
   const std::string before_line = ws.CommandLine;
-  for (const std::string& key :
-       {keys::Extended(keys::kF4), keys::Char('{'), keys::Char('~'), keys::Char(127), keys::Char(1),
-        keys::Extended(30)}) {
+  for (const std::string& key : {keys::Extended(keys::kF4), keys::Char('{'), keys::Char('~'),
+                                 keys::Char(127), keys::Char(1), keys::Extended(30)}) {
     Press(key);
     EXPECT_EQ(ws.CommandLine, before_line);
     EXPECT_EQ(s.resume, Next::MainPoll);

@@ -65,7 +65,4 @@ enum EditorEvent : uint8_t {
   kPointerAt = 255,     // a pointer reading aimed at a part of the screen
 };
 
-// The statement pieces of the editor target, kFirstToken onwards.
-const std::vector<std::string>& EditorTokens();
-
 }  // namespace tovik::fuzz

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 
 #include "lang/command_ops.h"
 
@@ -74,26 +73,24 @@ void SortRange(Workspace& ws, int first, int last, int key, SortOrder order) {
   // Every entry at i is compared with every later one and exchanged with
   // each that has a larger key, going on with the new entry at i; equal
   // keys never change places. This pattern decides where equally keyed
-  // entries end up, so it is kept exactly; what is left out is only the
-  // comparisons that cannot exchange. `largest_from[j]` is the largest key
-  // of j..last: once the entry at i has a key at least that large, no later
-  // comparison of this i can exchange. A line that is sorted, or nearly so
-  // (as the palette's columns are after their first passes), then costs
-  // about one comparison per entry instead of one per pair.
-  std::array<int, 257> largest_from{};
-  largest_from[last + 1] = std::numeric_limits<int>::min();
-  for (int j = last; j >= first; --j) largest_from[j] = std::max(keys[j], largest_from[j + 1]);
+  // entries end up, so it is kept exactly. About a third of the
+  // comparisons exchange, in no pattern a branch predictor could follow,
+  // so the exchange is written with masks instead of a branch.
   for (int i = first; i < last; ++i) {
-    int changed_up_to = i;
-    for (int j = i + 1; j <= last && keys[i] < largest_from[j]; ++j) {
-      if (keys[i] < keys[j]) {
-        std::swap(keys[i], keys[j]);
-        std::swap(w[i], w[j]);
-        changed_up_to = j;
-      }
+    int key_i = keys[i];
+    int16_t value_i = w[i];
+    for (int j = i + 1; j <= last; ++j) {
+      // All ones when the two are exchanged, else 0.
+      const int exchange = -static_cast<int>(key_i < keys[j]);
+      const int key_swap = (key_i ^ keys[j]) & exchange;
+      const int value_swap = (value_i ^ w[j]) & exchange;
+      keys[j] ^= key_swap;
+      key_i ^= key_swap;
+      w[j] = static_cast<int16_t>(w[j] ^ value_swap);
+      value_i = static_cast<int16_t>(value_i ^ value_swap);
     }
-    // The exchanges put smaller keys at the positions they touched.
-    for (int j = changed_up_to; j > i; --j) largest_from[j] = std::max(keys[j], largest_from[j + 1]);
+    keys[i] = key_i;
+    w[i] = value_i;
   }
 }
 

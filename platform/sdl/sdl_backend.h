@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/window.h"
@@ -105,6 +106,9 @@ class SdlWindow final : public WindowBackend {
   // when the window closes.
   bool signals_installed_ = false;
   std::array<struct sigaction, 3> old_actions_{};
+  int signal_read_ = -1;
+  int signal_write_ = -1;
+  std::thread signal_watcher_;
 };
 
 }  // namespace tovik

@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,15 +17,41 @@ namespace tovik {
 
 namespace {
 
-// A signal only raises this flag; the wait below looks at it at least every
-// kWaitSliceMs, since nothing that wakes SDL's wait may be called from a
-// signal handler. A tenth of a second is quick enough for a Ctrl+C and costs
-// ten wake-ups a second, far below a measurable load.
+// A signal handler may do almost nothing, and waking SDL's wait is not among
+// it. So the handler raises a flag and writes a byte into a pipe; a thread of
+// the window sleeps on that pipe and pushes an SDL event, which wakes the
+// wait. An idle editor thus sleeps until something happens, instead of
+// looking at the flag several times a second.
 volatile std::sig_atomic_t g_end_signal = 0;
-constexpr int kWaitSliceMs = 100;
+volatile std::sig_atomic_t g_signal_pipe = -1;  // its write end
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr char kSignalByte = 1;
+constexpr char kStopByte = 0;  // the window is closing: the thread ends
 
-extern "C" void OnEndSignal(int) { g_end_signal = 1; }
+extern "C" void OnEndSignal(int) {
+  const int saved_errno = errno;
+  g_end_signal = 1;
+  const int fd = g_signal_pipe;
+  if (fd >= 0 && write(fd, &kSignalByte, 1) < 0) {
+    // A full pipe already holds a byte that wakes the thread.
+  }
+  errno = saved_errno;
+}
+
+void WatchSignalPipe(int fd) {
+  for (;;) {
+    char byte = kStopByte;
+    const ssize_t n = read(fd, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || byte == kStopByte) return;
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  }
+}
+
+// The longest single sleep; a wait for ever sleeps in such pieces.
+constexpr double kLongestSleepMs = 1e9;
 
 static_assert(sizeof(Rgb6) == 3, "the palette is compared as bytes");
 
@@ -154,7 +183,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   SDL_SetWindowMinimumSize(w->window_, kMinimumWindow.width, kMinimumWindow.height);
   SDL_StartTextInput();
 
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    *error = std::string("cannot make the signal pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
+  w->signal_read_ = fds[0];
+  w->signal_write_ = fds[1];
+  fcntl(w->signal_write_, F_SETFL, O_NONBLOCK);
+  w->signal_watcher_ = std::thread(WatchSignalPipe, w->signal_read_);
   g_end_signal = 0;
+  g_signal_pipe = w->signal_write_;
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
@@ -175,6 +214,17 @@ SdlWindow::~SdlWindow() {
       sigaction(kEndSignals[i], &old_actions_[i], nullptr);
     }
   }
+  g_signal_pipe = -1;
+  if (signal_watcher_.joinable()) {
+    // Should the byte not go in, the closed pipe ends the thread as well.
+    if (write(signal_write_, &kStopByte, 1) != 1) {
+      close(signal_write_);
+      signal_write_ = -1;
+    }
+    signal_watcher_.join();
+  }
+  if (signal_write_ >= 0) close(signal_write_);
+  if (signal_read_ >= 0) close(signal_read_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_started_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -348,11 +398,9 @@ bool SdlWindow::WaitForInput(double deadline) {
     Present();
     const double now = Monotonic();
     if (InputWaiting() || now >= deadline) break;
-    const double left_ms = (deadline - now) * 1000.0;
-    const int slice = left_ms >= kWaitSliceMs ? kWaitSliceMs
-                                              : std::max(1, static_cast<int>(std::ceil(left_ms)));
+    const double left_ms = std::min(std::ceil((deadline - now) * 1000.0), kLongestSleepMs);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, slice) != 0) HandleEvent(e);
+    if (SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(left_ms))) != 0) HandleEvent(e);
   }
   keys_arrived_at_wake_ = keys_arrived_;
   key_read_since_wake_ = false;

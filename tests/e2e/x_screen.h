@@ -1,0 +1,57 @@
+// A private X server for one test: Xvfb on a display number that it picks
+// itself (so that tests can run side by side), a connection to it for
+// finding, capturing and closing windows, and xdotool for the real keyboard
+// and mouse (its keys and clicks go through the server's XTEST extension, as
+// a physical device's would).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/picture.h"
+
+struct _XDisplay;
+
+namespace tovik::e2e {
+
+using WindowId = unsigned long;
+
+class VirtualScreen {
+ public:
+  static constexpr int kWidth = 1280;
+  static constexpr int kHeight = 1024;
+
+  // Starts Xvfb and connects; on failure Ok() is false and Error() says why.
+  VirtualScreen();
+  ~VirtualScreen();
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+  bool Ok() const { return connection_ != nullptr; }
+  const std::string& Error() const { return error_; }
+  // ":N", for DISPLAY.
+  const std::string& Name() const { return name_; }
+
+  // The top-level window with this title once it is mapped, within `seconds`.
+  std::optional<WindowId> FindWindow(const std::string& title, double seconds);
+  bool WindowExists(WindowId window);
+  // The window's size; 0 x 0 when it is gone.
+  void WindowSize(WindowId window, int* width, int* height);
+  // What the window shows, read back from the server; empty when it is gone.
+  Picture Capture(WindowId window);
+  // What a window manager sends when the user clicks the close button.
+  bool RequestClose(WindowId window);
+
+  // Runs xdotool on this display; false (and `error`) when it fails.
+  bool Xdotool(const std::vector<std::string>& args, std::string* error);
+
+ private:
+  ChildProcess server_;
+  _XDisplay* connection_ = nullptr;
+  std::string name_;
+  std::string error_;
+};
+
+}  // namespace tovik::e2e
