@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,8 +31,7 @@ namespace {
   std::abort();
 }
 
-// A headless editor on an empty in-memory file system. It is large (the
-// bitmap table alone is 117 KB), so it lives on the heap.
+// A headless editor on an empty in-memory file system.
 struct Editor {
   Workspace ws;
   HeadlessBackend backend;
@@ -39,9 +39,48 @@ struct Editor {
   Session s{ws, backend.platform(), *fs};
 };
 
-std::unique_ptr<Editor> NewEditor(unsigned seed) {
-  auto e = std::make_unique<Editor>();
-  InitialiseWorkspace(e->ws, seed);
+// A fresh editor for each input, built in the same place every time: the
+// record is large (the bitmap table alone is 117 KB), and a new heap block
+// of that size for every input would cost the fast targets most of their
+// time in page faults.
+Editor& FreshEditor() {
+  static std::optional<Editor> editor;
+  editor.emplace();
+  return *editor;
+}
+
+// An editor whose random rows are filled as start-up does from `seed`.
+Editor& NewEditor(unsigned seed) {
+  Editor& e = FreshEditor();
+  InitialiseWorkspace(e.ws, seed);
+  return e;
+}
+
+void FillPattern(Workspace& ws) {
+  int v = 3;
+  const auto next = [&v] { return static_cast<int16_t>(v = (v * 7 + 5) % 256); };
+  for (auto& entry : ws.PAL) {
+    for (int16_t& c : entry) c = next();
+  }
+  for (int16_t& e : ws.CMP) e = next();
+  for (auto& row : ws.BM) {
+    for (int16_t& cell : row) cell = next();
+  }
+  ws.BmSizeX = 17;
+  ws.BmSizeY = 9;
+}
+
+// An editor whose tables hold a pattern that no refused file may change, for
+// the fast targets: the workspace is made once and copied.
+Editor& NewPatternedEditor() {
+  static const std::unique_ptr<const Workspace> patterned = [] {
+    auto ws = std::make_unique<Workspace>();
+    InitialiseWorkspace(*ws, 1);
+    FillPattern(*ws);
+    return ws;
+  }();
+  Editor& e = FreshEditor();
+  e.ws = *patterned;
   return e;
 }
 
@@ -261,67 +300,64 @@ constexpr size_t kMaxStatements = 16;
 }  // namespace
 
 void PalReaderInput(Input data) {
-  auto e = NewEditor(1);
-  RandomiseTables(e->ws, static_cast<uint32_t>(data.size()));
+  Editor& e = NewPatternedEditor();
   const std::string file = Bytes(data);
-  PutFile(*e->fs, "IN.PAL", file);
-  const auto before = e->ws.PAL;
-  RunChecked(*e, [&] {
-    FileGuard(e->s, "IN.PAL");
-    ReadPal(e->s, "IN.PAL");
+  PutFile(*e.fs, "IN.PAL", file);
+  const auto before = e.ws.PAL;
+  RunChecked(e, [&] {
+    FileGuard(e.s, "IN.PAL");
+    ReadPal(e.s, "IN.PAL");
   });
   if (file.size() != 768) {
-    if (e->ws.PAL != before) Finding("a refused palette file changed PAL");
+    if (e.ws.PAL != before) Finding("a refused palette file changed PAL");
     return;
   }
   for (int i = 0; i < kPalEntries; ++i) {
     for (int c = 0; c < 3; ++c) {
-      if (e->ws.PAL[i][c] != static_cast<uint8_t>(file[3 * i + c])) {
+      if (e.ws.PAL[i][c] != static_cast<uint8_t>(file[3 * i + c])) {
         Finding("PAL entry " + std::to_string(i) + " is not its file's byte");
       }
     }
   }
-  RunChecked(*e, [&] { WritePal(e->s, "OUT.PAL"); });
-  if (FileText(*e->fs, "OUT.PAL") != file) Finding("a palette read and written is another file");
+  RunChecked(e, [&] { WritePal(e.s, "OUT.PAL"); });
+  if (FileText(*e.fs, "OUT.PAL") != file) Finding("a palette read and written is another file");
 }
 
 void CmpReaderInput(Input data) {
-  auto e = NewEditor(1);
-  RandomiseTables(e->ws, static_cast<uint32_t>(data.size()));
-  e->ws.CMP[kCmpFileEntries] = 77;
+  Editor& e = NewPatternedEditor();
+  e.ws.CMP[kCmpFileEntries] = 77;
   const std::string file = Bytes(data);
-  PutFile(*e->fs, "IN.CMP", file);
-  const auto before = e->ws.CMP;
-  RunChecked(*e, [&] {
-    FileGuard(e->s, "IN.CMP");
-    ReadCmp(e->s, "IN.CMP");
+  PutFile(*e.fs, "IN.CMP", file);
+  const auto before = e.ws.CMP;
+  RunChecked(e, [&] {
+    FileGuard(e.s, "IN.CMP");
+    ReadCmp(e.s, "IN.CMP");
   });
-  if (e->ws.CMP[kCmpFileEntries] != 77) Finding("the reader wrote the spare CMP entry");
+  if (e.ws.CMP[kCmpFileEntries] != 77) Finding("the reader wrote the spare CMP entry");
   if (file.size() != static_cast<size_t>(kCmpFileEntries)) {
-    if (e->ws.CMP != before) Finding("a refused colour-map file changed CMP");
+    if (e.ws.CMP != before) Finding("a refused colour-map file changed CMP");
     return;
   }
   for (int i = 0; i < kCmpFileEntries; ++i) {
-    if (e->ws.CMP[i] != static_cast<uint8_t>(file[i])) {
+    if (e.ws.CMP[i] != static_cast<uint8_t>(file[i])) {
       Finding("CMP entry " + std::to_string(i) + " is not its file's byte");
     }
   }
-  RunChecked(*e, [&] { WriteCmp(e->s, "OUT.CMP"); });
-  if (FileText(*e->fs, "OUT.CMP") != file) Finding("a colour map read and written is another file");
+  RunChecked(e, [&] { WriteCmp(e.s, "OUT.CMP"); });
+  if (FileText(*e.fs, "OUT.CMP") != file) Finding("a colour map read and written is another file");
 }
 
 void BmReaderInput(Input data) {
-  auto e = NewEditor(1);
-  RandomiseTables(e->ws, static_cast<uint32_t>(data.size()));
+  Editor& e = NewPatternedEditor();
   const std::string file = Bytes(data);
-  PutFile(*e->fs, "IN.BM", file);
-  e->ws.BmFileName = "IN.BM";
-  const auto before = e->ws.BM;
-  RunChecked(*e, [&] {
-    FileGuard(e->s, "IN.BM");
-    ReadBm(e->s, "IN.BM");
+  PutFile(*e.fs, "IN.BM", file);
+  e.ws.BmFileName = "IN.BM";
+  const auto before = e.ws.BM;
+  RunChecked(e, [&] {
+    FileGuard(e.s, "IN.BM");
+    ReadBm(e.s, "IN.BM");
   });
-  CheckBounded(e->ws);
+  CheckBounded(e.ws);
 
   // What the header says, read independently of the reader.
   const auto byte = [&](size_t at) { return at < file.size() ? static_cast<uint8_t>(file[at]) : 0; };
@@ -330,50 +366,50 @@ void BmReaderInput(Input data) {
   const int height = byte(6) + 256 * byte(7);
   const int compression = byte(14) + 256 * byte(15);
   if (!magic || (width == 1 && height != 1) || compression != 0) {
-    if (e->ws.BM != before) Finding("a refused bitmap file changed BM");
+    if (e.ws.BM != before) Finding("a refused bitmap file changed BM");
     return;
   }
   const size_t complete = 32 + static_cast<size_t>(width) * static_cast<size_t>(height);
   if (width > kBmMaxSizeX || height > kBmMaxSizeY || file.size() < complete) return;
-  if (e->ws.BmSizeX != width || e->ws.BmSizeY != height) Finding("a bitmap read with other sizes");
+  if (e.ws.BmSizeX != width || e.ws.BmSizeY != height) Finding("a bitmap read with other sizes");
   for (int k = 0; k < width; ++k) {
     for (int r = 0; r < height; ++r) {
-      if (e->ws.BM[r][k] != static_cast<uint8_t>(file[32 + k * height + r])) {
+      if (e.ws.BM[r][k] != static_cast<uint8_t>(file[32 + k * height + r])) {
         Finding("BM cell " + std::to_string(r) + "," + std::to_string(k) + " is not its byte");
       }
     }
   }
   // Written over itself, a bitmap read whole gives back the very same file.
-  RunChecked(*e, [&] { WriteBm(e->s, "IN.BM", "IN.BM"); });
-  if (FileText(*e->fs, "IN.BM") != file) Finding("a bitmap read and written is another file");
+  RunChecked(e, [&] { WriteBm(e.s, "IN.BM", "IN.BM"); });
+  if (FileText(*e.fs, "IN.BM") != file) Finding("a bitmap read and written is another file");
 }
 
 void StatementInput(Input data) {
   const uint32_t seed = TakeSeed(&data);
-  auto e = NewEditor(seed);
-  RandomiseTables(e->ws, seed);
-  PutSampleFiles(*e->fs, seed);
+  Editor& e = NewEditor(seed);
+  RandomiseTables(e.ws, seed);
+  PutSampleFiles(*e.fs, seed);
   std::vector<std::string> lines = SplitLines(Bytes(data));
   if (lines.size() > kMaxStatements) lines.resize(kMaxStatements);
-  RunChecked(*e, [&] {
-    RunUntilIdle(e->s, Next::MainLoopFullEntry);
+  RunChecked(e, [&] {
+    RunUntilIdle(e.s, Next::MainLoopFullEntry);
     for (const std::string& line : lines) {
-      ParseOperand(e->ws, line, 0);
-      ParseOperand(e->ws, line, 1);
-      Workspace& ws = e->ws;
+      ParseOperand(e.ws, line, 0);
+      ParseOperand(e.ws, line, 1);
+      Workspace& ws = e.ws;
       ws.CommandLine = Typed(line);
       ws.CursorPosition = static_cast<int16_t>(ws.CommandLine.size() + 1);
       ws.HistoryPosition = 0;
-      RunUntilIdle(e->s, CommitCommandLine(e->s));
+      RunUntilIdle(e.s, CommitCommandLine(e.s));
       CheckBounded(ws);
     }
   });
 }
 
 void NameRuleInput(Input data) {
-  auto e = NewEditor(1);
-  const Workspace defaults = e->ws;
-  const TakenNames taken = TakeFileNames(e->ws, Bytes(data));
+  Editor& e = NewPatternedEditor();
+  const Workspace defaults = e.ws;
+  const TakenNames taken = TakeFileNames(e.ws, Bytes(data));
   struct Kind {
     bool given;
     const std::string& name;
@@ -382,9 +418,9 @@ void NameRuleInput(Input data) {
     size_t shortest;
   };
   const Kind kinds[] = {
-      {taken.palette, e->ws.PalFileName, defaults.PalFileName, ".PAL", 5},
-      {taken.colour_map, e->ws.CmpFileName, defaults.CmpFileName, ".CMP", 5},
-      {taken.bitmap, e->ws.BmFileName, defaults.BmFileName, ".BM", 4},
+      {taken.palette, e.ws.PalFileName, defaults.PalFileName, ".PAL", 5},
+      {taken.colour_map, e.ws.CmpFileName, defaults.CmpFileName, ".CMP", 5},
+      {taken.bitmap, e.ws.BmFileName, defaults.BmFileName, ".BM", 4},
   };
   for (const Kind& k : kinds) {
     if (!k.given) {
@@ -402,16 +438,16 @@ void NameRuleInput(Input data) {
   }
   // Start-up as a window run does it: each name guarded (and created when
   // missing), then read.
-  RunChecked(*e, [&] { StartUp(e->s, taken); });
+  RunChecked(e, [&] { StartUp(e.s, taken); });
 }
 
 void EditorInput(Input data) {
   const uint32_t seed = TakeSeed(&data);
-  auto e = NewEditor(seed);
-  PutSampleFiles(*e->fs, seed);
-  PushEvents(e->backend, data);
-  RunChecked(*e, [&] { RunUntilIdle(e->s, StartUp(e->s, TakeFileNames(e->ws, ""))); });
-  CheckBounded(e->ws);
+  Editor& e = NewEditor(seed);
+  PutSampleFiles(*e.fs, seed);
+  PushEvents(e.backend, data);
+  RunChecked(e, [&] { RunUntilIdle(e.s, StartUp(e.s, TakeFileNames(e.ws, ""))); });
+  CheckBounded(e.ws);
 }
 
 void ScriptInput(Input data) {

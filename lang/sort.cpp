@@ -64,33 +64,23 @@ void SortRange(Workspace& ws, int first, int last, int key, SortOrder order) {
   if (first >= last) return;
 
   // The palette does not change during one sort, so each value's key is
-  // computed once and travels with it. An ascending sort is the descending
-  // one on negated keys: the same comparisons, the same exchanges.
-  const int sign = Descending(key, order) ? 1 : -1;
+  // computed once and travels with it.
   std::array<int, 256> keys{};
-  for (int i = first; i <= last; ++i) keys[i] = sign * SortKeyValue(ws, key, w[i]);
+  for (int i = first; i <= last; ++i) keys[i] = SortKeyValue(ws, key, w[i]);
 
-  // Every entry at i is compared with every later one and exchanged with
-  // each that has a larger key, going on with the new entry at i; equal
-  // keys never change places. This pattern decides where equally keyed
-  // entries end up, so it is kept exactly. About a third of the
-  // comparisons exchange, in no pattern a branch predictor could follow,
-  // so the exchange is written with masks instead of a branch.
+  // Every entry at i is compared with every later one, and an exchange goes
+  // on with the new entry at i; equal keys never change places. This
+  // pattern decides where equally keyed entries end up, so it is kept
+  // exactly, all n (n - 1) / 2 comparisons of it.
+  const bool descending = Descending(key, order);
   for (int i = first; i < last; ++i) {
-    int key_i = keys[i];
-    int16_t value_i = w[i];
     for (int j = i + 1; j <= last; ++j) {
-      // All ones when the two are exchanged, else 0.
-      const int exchange = -static_cast<int>(key_i < keys[j]);
-      const int key_swap = (key_i ^ keys[j]) & exchange;
-      const int value_swap = (value_i ^ w[j]) & exchange;
-      keys[j] ^= key_swap;
-      key_i ^= key_swap;
-      w[j] = static_cast<int16_t>(w[j] ^ value_swap);
-      value_i = static_cast<int16_t>(value_i ^ value_swap);
+      const bool exchange = descending ? keys[i] < keys[j] : keys[i] > keys[j];
+      if (exchange) {
+        std::swap(keys[i], keys[j]);
+        std::swap(w[i], w[j]);
+      }
     }
-    keys[i] = key_i;
-    w[i] = value_i;
   }
 }
 

@@ -86,6 +86,10 @@ class SdlWindow final : public WindowBackend {
   int mouse_x_ = 0;
   int mouse_y_ = 0;
   int buttons_ = 0;
+  // The driver reports the buttons as they are when it is asked. A click
+  // that came and went between two readings (a quick tap on a touchpad
+  // delivers both at once) would then be lost; it is reported held once.
+  int pressed_unread_ = 0;
   PointerReading pointer_seen_{};  // at the last ReadPointer or wake
 
   // What was presented last.

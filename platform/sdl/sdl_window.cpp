@@ -251,7 +251,10 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED: push_all_ = true; break;
         // A button released while another window had the focus never
         // reaches us; paint must not go on by itself.
-        case SDL_WINDOWEVENT_FOCUS_LOST: buttons_ = 0; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          buttons_ = 0;
+          pressed_unread_ = 0;
+          break;
         default: break;
       }
       break;
@@ -272,6 +275,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
                                                             : 0;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         buttons_ |= bit;
+        pressed_unread_ |= bit;
       } else {
         buttons_ &= ~bit;
       }
@@ -320,7 +324,8 @@ void SdlWindow::ToggleFullScreen() {
 PointerReading SdlWindow::CurrentReading() {
   // Before the mouse has been over the window the driver's reset position,
   // the middle of the screen.
-  if (!mouse_seen_) return PointerReading{buttons_, 320, 100};
+  const int buttons = buttons_ | pressed_unread_;
+  if (!mouse_seen_) return PointerReading{buttons, 320, 100};
   // The pointer is read against the picture as it stands in the window now,
   // which is the one last presented.
   const DisplayMode mode = ever_presented_ ? presented_mode_ : display_.Mode();
@@ -333,7 +338,7 @@ PointerReading SdlWindow::CurrentReading() {
   const WindowSize px = ever_presented_ ? presented_size_ : WindowPixelSize(window_);
   const int x = ww > 0 && px.width > 0 ? mouse_x_ * px.width / ww : mouse_x_;
   const int y = wh > 0 && px.height > 0 ? mouse_y_ * px.height / wh : mouse_y_;
-  return DriverReading(fit, mode, x, y, buttons_);
+  return DriverReading(fit, mode, x, y, buttons);
 }
 
 void SdlWindow::ResetPointer() {
@@ -347,6 +352,7 @@ void SdlWindow::ResetPointer() {
 PointerReading SdlWindow::ReadPointer() {
   DrainEvents();
   pointer_seen_ = CurrentReading();
+  pressed_unread_ = 0;
   return pointer_seen_;
 }
 

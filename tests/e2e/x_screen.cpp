@@ -1,5 +1,6 @@
 #include "tests/e2e/x_screen.h"
 
+#include <fcntl.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

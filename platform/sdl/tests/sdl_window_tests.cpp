@@ -273,6 +273,23 @@ TEST_F(SdlWindowTest, ThePointerReadsAsTheDriverWhereverTheWindowIs) {
   ExpectWindowShowsTheDisplay("4x with bars");
 }
 
+TEST_F(SdlWindowTest, AClickBetweenTwoReadingsIsNotLost) {
+  PushMotion(30, 30);
+  EXPECT_EQ(window->ReadPointer(), (PointerReading{0, 20, 10}));
+  PushButton(SDL_BUTTON_LEFT, true, 30, 30);
+  PushButton(SDL_BUTTON_LEFT, false, 30, 30);
+  // The wait wakes for it, one reading shows it held, the next released.
+  const double start = window->Monotonic();
+  window->WaitForInput(start + 30);
+  EXPECT_LT(window->Monotonic() - start, 15);
+  EXPECT_EQ(window->ReadPointer(), (PointerReading{1, 20, 10}));
+  EXPECT_EQ(window->ReadPointer(), (PointerReading{0, 20, 10}));
+  // A press still held is simply held.
+  PushButton(SDL_BUTTON_RIGHT, true, 30, 30);
+  EXPECT_EQ(window->ReadPointer(), (PointerReading{2, 20, 10}));
+  EXPECT_EQ(window->ReadPointer(), (PointerReading{2, 20, 10}));
+}
+
 TEST_F(SdlWindowTest, ThePictureIsPresentedScaledAndCentred) {
   DrawTestPicture();
   Settle();

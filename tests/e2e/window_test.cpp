@@ -1,0 +1,356 @@
+// The editor in a real window under a real X server, driven by a real
+// keyboard and mouse (xdotool), checked by what the window shows and by the
+// files it saves. Every picture is compared, pixel for pixel at the scale in
+// force, with the headless picture of the same state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/window_fixture.h"
+
+namespace tovik::e2e {
+namespace {
+
+// Picture pixels of the main screen's tables, where a user points.
+int StripX(int entry) { return 30 + entry; }
+constexpr int kStripY = 10;
+int ColourMapY(int level) { return 54 - level; }
+int HlX(int entry) { return 30 + 2 * entry; }
+constexpr int kHlY = 65;
+int LRowY(int row) { return 84 + 16 * row; }
+
+// 6-bit palette components as the screen shows them.
+uint32_t Shown(int r, int g, int b) {
+  auto expand = [](int v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+  return (expand(r) << 16) | (expand(g) << 8) | expand(b);
+}
+
+// A picture pixel of a window capture.
+uint32_t PictureAt(const Picture& window, const Placement& p, int px, int py) {
+  return window.At(p.x + px * p.scale + p.scale / 2, p.y + py * p.scale + p.scale / 2);
+}
+
+class WindowEditor : public WindowTest {
+ protected:
+  // The main screen as `tovik --screenshot` draws it: that run never moves
+  // the pointer, so the pointer is put where it reads as the corner of the
+  // picture, off the tables, and the main screen is entered afresh.
+  void MainScreenWithoutHover() {
+    Step("the pointer to the corner, F2 and F4: the main screen without a hover line");
+    PointAt(0, 0);
+    Press(key::F(2));
+    Press(key::F(4));
+    ExpectWindowShowsReplay("the main screen drawn afresh");
+  }
+
+  // The pointer on the first and last entry of every table (kHoverCases).
+  void PointAtEveryTable();
+};
+
+struct HoverCase {
+  const char* name;
+  int px;
+  int py;
+  const char* hover;  // how the hover line starts
+};
+
+// The first and last entry of each table, and places beside them.
+const HoverCase kHoverCases[] = {
+    {"first palette entry", StripX(0), 5, "PAL(0) = RGB("},
+    {"last palette entry", StripX(255), 15, "PAL(255) = RGB("},
+    {"colour map, level 31 on top", StripX(0), ColourMapY(31), "CMP(31,0) = "},
+    {"colour map, level 0 at the bottom", StripX(255), ColourMapY(0), "CMP(0,255) = "},
+    {"first HL entry", HlX(0), 63, "HL(0) = "},
+    {"last HL entry, its right column", HlX(127) + 1, 68, "HL(127) = "},
+    {"first entry of L0", StripX(0), 80, "L0(0) = "},
+    {"last entry of L3", StripX(255), 136, "L3(255) = "},
+    // Between two rows the hover line is blanked.
+    {"between L1 and L2", StripX(100), 106, "                            "},
+};
+
+void WindowEditor::PointAtEveryTable() {
+  for (const HoverCase& c : kHoverCases) {
+    Step(std::string("hover: ") + c.name);
+    PointAt(c.px, c.py);
+    ExpectWindowShowsReplay(c.name);
+    const std::string line = Replay().Screen().TextRowString(20);
+    if (line.rfind(c.hover, 0) != 0) Fail("the hover line reads '" + line + "'");
+  }
+}
+
+TEST_F(WindowEditor, ShowsTheMainScreenAndFindsTheEntryUnderThePointerAtEveryWindowSize) {
+  Step("start at the default scale");
+  StartEditor();
+  int w = 0;
+  int h = 0;
+  WindowSize(&w, &h);
+  if (w != 960 || h != 600) Fail("the window opened at " + std::to_string(w) + " x " + std::to_string(h));
+  ExpectWindowShowsReplay("the demo files, the pointer at the reset position");
+  MainScreenWithoutHover();
+  ExpectWindowShowsScreenshot({}, "the main screen as --screenshot --scale 3 draws it");
+  PointAtEveryTable();
+
+  struct Size {
+    const char* name;
+    int width;
+    int height;
+    int scale;
+  };
+  const Size kSizes[] = {
+      {"wider: black left and right", 1100, 600, 3},
+      {"taller: black above and below", 960, 800, 3},
+      {"the smallest window", 640, 400, 2},
+      {"scale 4", 1280, 800, 4},
+      {"a window between two scales", 1000, 999, 3},
+  };
+  for (const Size& size : kSizes) {
+    Step(std::string("resize: ") + size.name);
+    ResizeWindow(size.width, size.height);
+    if (GraphicsPlacement().scale != size.scale) Fail("the fit is not scale " + std::to_string(size.scale));
+    ExpectWindowShowsReplay("the same state, redrawn at the new size");
+    MainScreenWithoutHover();
+    ExpectWindowShowsScreenshot({}, std::string("the main screen as --screenshot draws it, ") + size.name);
+    PointAtEveryTable();
+  }
+}
+
+TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {
+  Step("start");
+  StartEditor();
+  MainScreenWithoutHover();
+  const Picture before = SettledCapture();
+  const std::string statement = "pal[0-63][0-2]=0-63";
+
+  Step("type the statement in lower case");
+  Type(statement);
+  ExpectWindowShowsReplay("the line, upper-cased");
+  if (Replay().Model().CommandLine.rfind("PAL[0-63][0-2]=0-63", 0) != 0) {
+    Fail("the command line holds '" + Replay().Model().CommandLine + "'");
+  }
+
+  Step("Enter");
+  Press(key::kEnter);
+  ExpectWindowShowsScreenshot({"-e", statement}, "the screen after the statement, as -e draws it");
+  const Picture after = SettledCapture();
+  const Placement p = GraphicsPlacement();
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t shown = PictureAt(after, p, StripX(i), kStripY);
+    const uint32_t expected = i < 64 ? Shown(i, i, i) : PictureAt(before, p, StripX(i), kStripY);
+    if (shown != expected) {
+      char text[120];
+      std::snprintf(text, sizeof(text), "palette strip entry %d shows %06x, not %06x", i, shown, expected);
+      Fail(text);
+    }
+  }
+
+  Step("Ctrl+Home clears the line");
+  Press(key::kCtrlHome);
+  ExpectWindowShowsReplay("an empty command line");
+
+  Step("Up recalls the line");
+  Press(key::kUp);
+  ExpectWindowShowsReplay("the recalled line");
+  if (Replay().Model().CommandLine.rfind("PAL[0-63][0-2]=0-63", 0) != 0) {
+    Fail("Up brought back '" + Replay().Model().CommandLine + "'");
+  }
+
+  Step("a wrong line shows its message");
+  Press(key::kCtrlHome);
+  Type("cmp[0-31][0-255]=");
+  Press(key::kEnter);
+  ExpectWindowShowsReplay("the message, waiting for a key");
+  if (Replay().Messages().empty()) Fail("the headless editor showed no message");
+  const std::string message = Replay().Messages().back();
+  auto message_on_screen = [&] {
+    for (int row = 1; row <= 25; ++row) {
+      if (Replay().Screen().TextRowString(row).find(message) != std::string::npos) return true;
+    }
+    return false;
+  };
+  if (!message_on_screen()) Fail("'" + message + "' is not on the screen");
+
+  Step("the next key dismisses the message");
+  Press(key::kSpace);
+  ExpectWindowShowsReplay("the main screen without the message");
+  if (message_on_screen()) Fail("'" + message + "' is still on the screen");
+  if (Replay().Model().CommandLine.rfind("CMP[0-31][0-255]= ", 0) != 0) {
+    Fail("the key that dismissed the message changed the line: '" + Replay().Model().CommandLine + "'");
+  }
+}
+
+TEST_F(WindowEditor, RightClickPicksLeftClickPaintsAndSaveWritesThePaintedEntries) {
+  Step("start");
+  StartEditor();
+  const Workspace& ws = Replay().Model();
+
+  Step("right-click palette entry 100: the drawing colour");
+  PointAt(StripX(100), kStripY);
+  ButtonDown(3);
+  ExpectWindowShowsReplay("Draw: 100");
+  if (ws.CurrentColour != 100) Fail("the drawing colour is " + std::to_string(ws.CurrentColour));
+  ButtonUp(3);
+  ExpectWindowShowsReplay("the button released");
+
+  struct Paint {
+    const char* name;
+    int px;
+    int py;
+  };
+  const Paint kPaints[] = {
+      {"colour map level 20, colour 40", StripX(40), ColourMapY(20)},
+      {"HL entry 5", HlX(5), kHlY},
+      {"L2 entry 7", StripX(7), LRowY(2)},
+      {"palette entry 200", StripX(200), kStripY},
+  };
+  for (const Paint& paint : kPaints) {
+    Step(std::string("left-click ") + paint.name);
+    PointAt(paint.px, paint.py);
+    ExpectWindowShowsReplay("the hover line");
+    ButtonDown(1);
+    ExpectWindowShowsReplay("the entry painted");
+    ButtonUp(1);
+    ExpectWindowShowsReplay("the button released");
+  }
+  if (ws.CMP[20 * 256 + 40] != 100 || ws.CMP[kHlBase + 5] != 100 || ws.LRows[2][7] != 100 ||
+      ws.PAL[200] != ws.PAL[100]) {
+    Fail("the headless editor did not paint every entry");
+  }
+
+  Step("SAVE CMP,OUT.CMP and SAVE PAL,OUT.PAL");
+  PointAt(0, 199);
+  Type("save cmp,out.cmp");
+  Press(key::kEnter);
+  ExpectWindowShowsReplay("the colour map saved");
+  Press(key::kCtrlHome);
+  Type("save pal,out.pal");
+  Press(key::kEnter);
+  ExpectWindowShowsReplay("the palette saved");
+
+  const std::string cmp = ReadWholeFile(Folder() + "/OUT.CMP");
+  const std::string old_cmp = ReadWholeFile(Folder() + "/secbase.CMP");
+  if (cmp.size() != 8320) Fail("OUT.CMP holds " + std::to_string(cmp.size()) + " bytes");
+  for (size_t i = 0; i < cmp.size(); ++i) {
+    const bool painted = i == 20 * 256 + 40 || i == kHlBase + 5;
+    const int expected = painted ? 100 : static_cast<unsigned char>(old_cmp[i]);
+    if (static_cast<unsigned char>(cmp[i]) != expected) {
+      Fail("OUT.CMP byte " + std::to_string(i) + " is " +
+           std::to_string(static_cast<unsigned char>(cmp[i])) + ", not " + std::to_string(expected));
+    }
+  }
+  const std::string pal = ReadWholeFile(Folder() + "/OUT.PAL");
+  const std::string old_pal = ReadWholeFile(Folder() + "/secbase.PAL");
+  if (pal.size() != 768) Fail("OUT.PAL holds " + std::to_string(pal.size()) + " bytes");
+  for (size_t i = 0; i < pal.size(); ++i) {
+    const size_t from = i / 3 == 200 ? 300 + i % 3 : i;
+    if (pal[i] != old_pal[from]) Fail("OUT.PAL byte " + std::to_string(i) + " is not as painted");
+  }
+}
+
+TEST_F(WindowEditor, FunctionKeysLeadToEveryScreenAndBack) {
+  Step("start");
+  StartEditor();
+  MainScreenWithoutHover();
+
+  Step("F2: the colour-map grid");
+  Press(key::F(2));
+  ExpectWindowShowsScreenshot({"--screen", "grid"}, "the grid as --screen grid draws it");
+  ExpectWindowShowsReplay("the grid");
+
+  Step("F3: the bitmap preview at light level 31");
+  Press(key::F(3));
+  ExpectWindowShowsScreenshot({"--screen", "preview", "--light", "31"}, "the preview at level 31");
+  ExpectWindowShowsReplay("the preview");
+
+  struct Light {
+    KeyPress key;
+    int level;
+  };
+  const Light kLights[] = {{key::kRight, 32}, {key::kRight, 32}, {key::kLeft, 31}, {key::kLeft, 30}};
+  for (const Light& l : kLights) {
+    Step(l.key.xdotool + ": light level " + std::to_string(l.level));
+    Press(l.key);
+    ExpectWindowShowsScreenshot({"--screen", "preview", "--light", std::to_string(l.level)},
+                                "the preview at level " + std::to_string(l.level));
+  }
+
+  Step("F4: back to the main screen");
+  Press(key::F(4));
+  ExpectWindowShowsScreenshot({}, "the main screen");
+  ExpectWindowShowsReplay("the main screen");
+
+  Step("F1: the reference text, page by page");
+  Press(key::F(1));
+  ExpectWindowShowsReplay("the first page of the reference text");
+  if (Replay().Screen().Mode() != DisplayMode::Text) Fail("F1 did not switch to the text mode");
+  for (int page = 2; Replay().Screen().Mode() == DisplayMode::Text; ++page) {
+    if (page > 60) Fail("the reference text never ends");
+    Press(key::kSpace);
+    ExpectWindowShowsReplay("page " + std::to_string(page));
+  }
+
+  Step("back from the reference text: the main screen");
+  ExpectWindowShowsReplay("the main screen after the reference text");
+
+  Step("F7: the file information");
+  Press(key::F(7));
+  ExpectWindowShowsScreenshot({"--screen", "info"}, "the file information as --screen info draws it");
+
+  Step("a key: back to the main screen");
+  Press(key::kSpace);
+  ExpectWindowShowsScreenshot({}, "the main screen");
+  ExpectWindowShowsReplay("the main screen");
+}
+
+TEST_F(WindowEditor, EscOpensTheGridAndEscThereEndsTheRunWithStatus0) {
+  Step("start");
+  StartEditor();
+  Step("Esc on the main screen: the grid");
+  Press(key::kEsc);
+  ExpectWindowShowsReplay("the grid");
+  Step("Esc in the grid: the end");
+  Press(key::kEsc);
+  ExpectExit(0);
+  if (!Replay().Ended() || Replay().ExitStatus() != 0) Fail("the headless editor did not end with 0");
+}
+
+// Closing the window ends the run wherever it is, with status 0.
+struct CloseCase {
+  const char* name;
+  std::vector<KeyPress> keys;  // what brings the editor there
+};
+
+class ClosingTheWindow : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingTheWindow, EndsTheRunWithStatus0) {
+  Step("start");
+  StartEditor();
+  Step(std::string("go to: ") + GetParam().name);
+  for (const KeyPress& k : GetParam().keys) Press(k);
+  ExpectWindowShowsReplay(GetParam().name);
+  Step("close the window");
+  CloseWindow();
+  ExpectExit(0);
+}
+
+const KeyPress kLetterX{"x", "x"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Everywhere, ClosingTheWindow,
+    ::testing::Values(CloseCase{"the main screen", {}},
+                      CloseCase{"the grid", {key::F(2)}},
+                      CloseCase{"the bitmap preview", {key::F(3)}},
+                      CloseCase{"the reference text", {key::F(1)}},
+                      // "What?" waits for a key.
+                      CloseCase{"a message waiting for its key", {kLetterX, key::kEnter}}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) {
+      std::string name;
+      for (const char* c = info.param.name; *c != 0; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace tovik::e2e
