@@ -197,7 +197,10 @@ class SessionScript {
       if (k == static_cast<int>(std::size(screens))) {
         b.PushKey(Char(kTab));
       } else if (k == static_cast<int>(std::size(screens)) + 1) {
-        b.PushKey(Char(Below(4) == 0 ? kEsc : kTab));
+        // From the main screen Esc opens the grid, where the next ends the
+        // run.
+        b.PushKey(Char(kEsc));
+        if (Below(2) == 0) b.PushKey(Char(kEsc));
       } else {
         b.PushExtended(screens[k]);
       }
@@ -256,14 +259,16 @@ TEST(RandomSession, ThousandsOfStepsRunInConstantRoomWithoutTheFatalScreen) {
   s.on_message = [&](const std::string&) { ++messages; };
 
   int steps = 0;
-  const auto base = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  uintptr_t early_depth = 0, late_depth = 0;
+  // Stack depths are counted from where the first wait found itself.
+  intptr_t base = 0, early_depth = 0, late_depth = 0;
   size_t early_heap = 0, late_heap = 0, largest_files = 0;
   backend.on_idle = [&](HeadlessBackend& b) {
     if (steps == kSteps) return;  // the script stays empty: the session ends
     // Measured where the editor waits for its user, whichever screen or
     // message it waits in.
-    const uintptr_t depth = base - reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const auto frame = reinterpret_cast<intptr_t>(__builtin_frame_address(0));
+    if (steps == 0) base = frame;
+    const intptr_t depth = base - frame;
     if (steps < kWindow) early_depth = std::max(early_depth, depth);
     if (steps >= kSteps - kWindow) late_depth = std::max(late_depth, depth);
     // The heap is compared from the end of the first stretch on, when the

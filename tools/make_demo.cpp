@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   // toward black, each shade mapped to the nearest palette colour.
   std::vector<uint8_t> cmp(8320);
   for (int level = 0; level < 32; ++level) {
-    const double f = (level + 1) / 32.0;
+    const double f = level / 31.0;
     for (int c = 0; c < 256; ++c) {
       cmp[level * 256 + c] = static_cast<uint8_t>(
           level == 31 ? c : Nearest(pal, pal[c][0] * f, pal[c][1] * f, pal[c][2] * f));

@@ -46,9 +46,11 @@ HeadlessReplay::~HeadlessReplay() {
 // turn to the test and sleeps until it gives input or says it is done.
 void HeadlessReplay::OnIdle(HeadlessBackend& backend) {
   std::unique_lock lock(mutex_);
+  // Once the test is done every wait finds nothing, and the run winds down.
+  if (finish_) return;
   waiting_ = true;
   changed_.notify_all();
-  changed_.wait(lock, [this] { return !waiting_; });
+  changed_.wait(lock, [this] { return !waiting_ || finish_; });
   if (pending_) {
     pending_(backend);
     pending_ = nullptr;

@@ -169,7 +169,17 @@ void WindowTest::ButtonUp(int button) {
 }
 
 void WindowTest::ResizeWindow(int width, int height) {
-  Xdotool({"windowsize", std::to_string(window_), std::to_string(width), std::to_string(height)});
+  // The picture moves under a pointer that stands still while the window
+  // changes size, and the editor rightly reads a new position. The window's
+  // top-left pixel is the one place that reads as the picture's corner at
+  // every size (the margins read as the nearest edge), and the window grows
+  // from that corner, so the pointer waits there.
+  const std::string id = std::to_string(window_);
+  Xdotool({"mousemove", "--window", id, "0", "0"});
+  pointer_x_ = 0;
+  pointer_y_ = 0;
+  replay_->Pointer(pointer_x_, pointer_y_, buttons_);
+  Xdotool({"windowsize", id, std::to_string(width), std::to_string(height)});
   const auto start = std::chrono::steady_clock::now();
   int w = 0;
   int h = 0;
@@ -227,7 +237,7 @@ Picture WindowTest::WaitForPicture(const std::function<Picture(int, int)>& expec
     if (SecondsSince(start) >= kWaitSeconds) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (window.pixels.empty()) Fail(what + ": the window is gone");
+  if (window.pixels.empty()) Fail(what + ": the window is gone, or not wholly on the screen");
   KeepPictures(window, expected);
   Fail(what + ": after " + std::to_string(kWaitSeconds) + " s the window (" +
        std::to_string(window.width) + " x " + std::to_string(window.height) + ") still differs in " +

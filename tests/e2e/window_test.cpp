@@ -158,7 +158,7 @@ TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {
 
   Step("a wrong line shows its message");
   Press(key::kCtrlHome);
-  Type("cmp[0-31][0-255]=");
+  Type("pql[0]=5");  // a slip of the finger in the table's name
   Press(key::kEnter);
   ExpectWindowShowsReplay("the message, waiting for a key");
   if (Replay().Messages().empty()) Fail("the headless editor showed no message");
@@ -175,7 +175,7 @@ TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {
   Press(key::kSpace);
   ExpectWindowShowsReplay("the main screen without the message");
   if (message_on_screen()) Fail("'" + message + "' is still on the screen");
-  if (Replay().Model().CommandLine.rfind("CMP[0-31][0-255]= ", 0) != 0) {
+  if (Replay().Model().CommandLine.rfind("PQL[0]=5", 0) != 0) {
     Fail("the key that dismissed the message changed the line: '" + Replay().Model().CommandLine + "'");
   }
 }

@@ -20,8 +20,10 @@ using WindowId = unsigned long;
 
 class VirtualScreen {
  public:
-  static constexpr int kWidth = 1280;
-  static constexpr int kHeight = 1024;
+  // Room for the window to grow to scale 4 and more from where it opens
+  // (the server reads back only what lies on its screen).
+  static constexpr int kWidth = 2560;
+  static constexpr int kHeight = 1600;
 
   // Starts Xvfb and connects; on failure Ok() is false and Error() says why.
   VirtualScreen();

@@ -25,6 +25,11 @@ class SdlWindowTest : public ::testing::Test {
     options.scale = 3;
     window = SdlWindow::Open(options, &error);
     ASSERT_NE(window, nullptr) << error;
+    // On a real display the window's mapping brings events of its own (the
+    // pointer entering it); they come before the test's.
+    if (std::string(SDL_GetCurrentVideoDriver()) != "offscreen") {
+      for (int i = 0; i < 3; ++i) window->WaitForInput(window->Monotonic() + 0.1);
+    }
   }
 
   // Presents whatever changed and reads what is waiting, without waiting.
@@ -235,6 +240,10 @@ TEST_F(SdlWindowTest, AltEnterTogglesFullScreenAndSendsNoKey) {
   EXPECT_TRUE(window->FullScreen());
   Settle();
   ExpectWindowShowsTheDisplay("full screen");
+  // The picture now fills the whole screen, at the largest scale it fits.
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+  EXPECT_EQ(window->LastFit(), FitPicture({desktop.w, desktop.h}, DisplayMode::Graphics));
   PushKeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT);
   EXPECT_TRUE(AllKeys().empty());
   EXPECT_FALSE(window->FullScreen());
