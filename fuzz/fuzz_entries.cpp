@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -18,6 +19,7 @@
 #include "formats/file_system.h"
 #include "formats/formats.h"
 #include "lang/parse.h"
+#include "lang/statements.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -234,50 +236,95 @@ static_assert(std::size(kTokens) == kLastToken - kFirstToken + 1);
 int PointerX(uint8_t b) { return (b * 639 + 127) / 255; }
 int PointerY(uint8_t b) { return (b * 199 + 127) / 255; }
 
-// Turns the bytes into the headless backend's script.
-void PushEvents(HeadlessBackend& backend, Input data) {
+// One thing the user does: a key, a pointer reading or a clock step.
+struct Event {
+  enum class Kind { Key, Pointer, Clock } kind = Kind::Key;
+  std::string key;
+  PointerReading reading;
+  double seconds = 0;
+};
+
+// Turns the bytes into the user's events.
+std::deque<Event> ReadEvents(Input data) {
+  std::deque<Event> events;
+  const auto key = [&](const std::string& k) { events.push_back({Event::Kind::Key, k, {}, 0}); };
+  const auto pointer = [&](int x, int y, int buttons) {
+    events.push_back({Event::Kind::Pointer, {}, PointerReading{buttons, x, y}, 0});
+  };
+  const auto clock = [&](double seconds) { events.push_back({Event::Kind::Clock, {}, {}, seconds}); };
   size_t i = 0;
   const auto next = [&]() -> uint8_t { return i < data.size() ? data[i++] : 0; };
   while (i < data.size()) {
     const uint8_t b = next();
     if (b <= kLastChar) {
-      backend.PushKey(keys::Char(static_cast<char>(32 + b)));
+      key(keys::Char(static_cast<char>(32 + b)));
     } else if (b == kEnterKey) {
-      backend.PushKey(keys::Char(keys::kEnter));
+      key(keys::Char(keys::kEnter));
     } else if (b == kBackspaceKey) {
-      backend.PushKey(keys::Char(keys::kBackspace));
+      key(keys::Char(keys::kBackspace));
     } else if (b == kEscKey) {
-      backend.PushKey(keys::Char(keys::kEsc));
+      key(keys::Char(keys::kEsc));
     } else if (b == kTabKey) {
-      backend.PushKey(keys::Char(keys::kTab));
+      key(keys::Char(keys::kTab));
     } else if (b <= kLastScan) {
-      backend.PushExtended(kScans[b - kFirstScan]);
+      key(keys::Extended(kScans[b - kFirstScan]));
     } else if (b <= kLastPointer) {
       const int buttons = (b - kFirstPointer) & 3;
       const int x = PointerX(next());
-      backend.PushPointer(x, PointerY(next()), buttons);
+      pointer(x, PointerY(next()), buttons);
     } else if (b <= kLastClock) {
-      backend.PushClockStep((b - kFirstClock) * 0.1);
+      clock((b - kFirstClock) * 0.1);
     } else if (b == kLongWait) {
-      backend.PushClockStep(3600.0);
+      clock(3600.0);
     } else if (b <= kLastToken) {
-      backend.PushText(kTokens[b - kFirstToken]);
+      for (const char* c = kTokens[b - kFirstToken]; *c; ++c) key(keys::Char(*c));
     } else if (b == kAnyExtended) {
-      backend.PushExtended(next());
+      key(keys::Extended(next()));
     } else if (b == kAnyChar) {
-      backend.PushKey(keys::Char(static_cast<char>(next())));
+      key(keys::Char(static_cast<char>(next())));
     } else {
       // A drag: eight readings along a line with the buttons held, then
       // the buttons let go.
       const int x0 = PointerX(next()), y0 = PointerY(next());
       const int x1 = PointerX(next()), y1 = PointerY(next());
       const int buttons = 1 + next() % 3;
-      for (int k = 0; k <= 7; ++k) {
-        backend.PushPointer(x0 + (x1 - x0) * k / 7, y0 + (y1 - y0) * k / 7, buttons);
-      }
-      backend.PushPointer(x1, y1, 0);
+      for (int k = 0; k <= 7; ++k) pointer(x0 + (x1 - x0) * k / 7, y0 + (y1 - y0) * k / 7, buttons);
+      pointer(x1, y1, 0);
     }
   }
+  return events;
+}
+
+void Push(HeadlessBackend& backend, const Event& e) {
+  switch (e.kind) {
+    case Event::Kind::Key: backend.PushKey(e.key); break;
+    case Event::Kind::Pointer: backend.PushPointer(e.reading.x, e.reading.y, e.reading.buttons); break;
+    case Event::Kind::Clock: backend.PushClockStep(e.seconds); break;
+  }
+}
+
+// A palette SORT makes one pass over its entries for every component number
+// of its second pair, so SORT PAL[0-255][0-32767] makes 32768 passes of the
+// same code, which take a minute under the sanitizers: too slow for an input
+// of a fuzz target, and no different from a short one but in time. The SORT
+// tests run the longest ones; the targets run palette sorts of up to this
+// many passes and pass over longer ones without running them.
+constexpr int kMaxPaletteSortPasses = 512;
+
+bool IsLongPaletteSort(Workspace& ws, const std::string& line) {
+  constexpr int kSort = 4;
+  const size_t comma = line.find(',');
+  if (RecogniseKeyword(line) != kSort || comma == std::string::npos) return false;
+  const auto descriptors = ws.Descriptors;
+  const size_t start = std::string("SORT ").size();
+  bool long_sort = false;
+  if (ParseOperand(ws, line.substr(start, comma - start), 0) == ParseStatus::Ok &&
+      ws.Descriptors[0].table == static_cast<int16_t>(TableId::Pal)) {
+    NormaliseTarget(ws);
+    long_sort = ws.Descriptors[0].last2 - ws.Descriptors[0].first2 + 1 > kMaxPaletteSortPasses;
+  }
+  ws.Descriptors = descriptors;
+  return long_sort;
 }
 
 // The lines of a text between its "\n"s.
@@ -293,9 +340,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// Statements per input of the statement target: enough for one statement
-// to set up what the next one trips over, few enough to keep an input short.
-constexpr size_t kMaxStatements = 16;
+// Statements per input of the statement and the editor targets: enough for
+// one statement to set up what the next one trips over, few enough to keep
+// an input within its time limit.
+constexpr int kMaxStatements = 16;
 
 }  // namespace
 
@@ -390,7 +438,7 @@ void StatementInput(Input data) {
   RandomiseTables(e.ws, seed);
   PutSampleFiles(*e.fs, seed);
   std::vector<std::string> lines = SplitLines(Bytes(data));
-  if (lines.size() > kMaxStatements) lines.resize(kMaxStatements);
+  if (lines.size() > static_cast<size_t>(kMaxStatements)) lines.resize(kMaxStatements);
   RunChecked(e, [&] {
     RunUntilIdle(e.s, Next::MainLoopFullEntry);
     for (const std::string& line : lines) {
@@ -400,6 +448,7 @@ void StatementInput(Input data) {
       ws.CommandLine = Typed(line);
       ws.CursorPosition = static_cast<int16_t>(ws.CommandLine.size() + 1);
       ws.HistoryPosition = 0;
+      if (IsLongPaletteSort(ws, ws.CommandLine + " ")) continue;
       RunUntilIdle(e.s, CommitCommandLine(e.s));
       CheckBounded(ws);
     }
@@ -445,7 +494,23 @@ void EditorInput(Input data) {
   const uint32_t seed = TakeSeed(&data);
   Editor& e = NewEditor(seed);
   PutSampleFiles(*e.fs, seed);
-  PushEvents(e.backend, data);
+  // The events are handed over one at a time, whenever the editor waits for
+  // its user, so that an Enter can be looked at with the line it commits.
+  std::deque<Event> events = ReadEvents(data);
+  int statements = 0;
+  e.backend.on_idle = [&](HeadlessBackend& backend) {
+    while (!events.empty() && backend.ScriptEmpty()) {
+      const Event event = events.front();
+      events.pop_front();
+      if (event.kind == Event::Kind::Key && event.key == keys::Char(keys::kEnter)) {
+        if (statements == kMaxStatements || IsLongPaletteSort(e.ws, e.ws.CommandLine + " ")) {
+          continue;
+        }
+        ++statements;
+      }
+      Push(backend, event);
+    }
+  };
   RunChecked(e, [&] { RunUntilIdle(e.s, StartUp(e.s, TakeFileNames(e.ws, ""))); });
   CheckBounded(e.ws);
 }

@@ -13,9 +13,8 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
 
 WindowSize PresentedSize(DisplayMode mode) {
-  return mode == DisplayMode::Graphics
-             ? WindowSize{Display::kGraphicsWidth, Display::kHeight}
-             : WindowSize{Display::kTextModeWidth, 2 * Display::kHeight};
+  return mode == DisplayMode::Graphics ? WindowSize{Display::kGraphicsWidth, Display::kHeight}
+                                       : WindowSize{Display::kTextModeWidth, 2 * Display::kHeight};
 }
 
 PictureFit FitPicture(WindowSize window, DisplayMode mode) {
@@ -72,40 +71,54 @@ struct ScanCodes {
 };
 
 constexpr ScanCodes kScanCodes[] = {
-    {WindowKey::F1, 59, 84, 94, 104},     {WindowKey::F2, 60, 85, 95, 105},
-    {WindowKey::F3, 61, 86, 96, 106},     {WindowKey::F4, 62, 87, 97, 107},
-    {WindowKey::F5, 63, 88, 98, 108},     {WindowKey::F6, 64, 89, 99, 109},
-    {WindowKey::F7, 65, 90, 100, 110},    {WindowKey::F8, 66, 91, 101, 111},
-    {WindowKey::F9, 67, 92, 102, 112},    {WindowKey::F10, 68, 93, 103, 113},
-    {WindowKey::F11, 133, 135, 137, 139}, {WindowKey::F12, 134, 136, 138, 140},
+    {WindowKey::F1, 59, 84, 94, 104},
+    {WindowKey::F2, 60, 85, 95, 105},
+    {WindowKey::F3, 61, 86, 96, 106},
+    {WindowKey::F4, 62, 87, 97, 107},
+    {WindowKey::F5, 63, 88, 98, 108},
+    {WindowKey::F6, 64, 89, 99, 109},
+    {WindowKey::F7, 65, 90, 100, 110},
+    {WindowKey::F8, 66, 91, 101, 111},
+    {WindowKey::F9, 67, 92, 102, 112},
+    {WindowKey::F10, 68, 93, 103, 113},
+    {WindowKey::F11, 133, 135, 137, 139},
+    {WindowKey::F12, 134, 136, 138, 140},
     // Shift does not change the cursor keys.
-    {WindowKey::Home, 71, 71, 119, 151},     {WindowKey::Up, 72, 72, 141, 152},
-    {WindowKey::PageUp, 73, 73, 132, 153},   {WindowKey::Left, 75, 75, 115, 155},
-    {WindowKey::Right, 77, 77, 116, 157},    {WindowKey::End, 79, 79, 117, 159},
-    {WindowKey::Down, 80, 80, 145, 160},     {WindowKey::PageDown, 81, 81, 118, 161},
-    {WindowKey::Insert, 82, 82, 146, 162},   {WindowKey::Delete, 83, 83, 147, 163},
+    {WindowKey::Home, 71, 71, 119, 151},
+    {WindowKey::Up, 72, 72, 141, 152},
+    {WindowKey::PageUp, 73, 73, 132, 153},
+    {WindowKey::Left, 75, 75, 115, 155},
+    {WindowKey::Right, 77, 77, 116, 157},
+    {WindowKey::End, 79, 79, 117, 159},
+    {WindowKey::Down, 80, 80, 145, 160},
+    {WindowKey::PageDown, 81, 81, 118, 161},
+    {WindowKey::Insert, 82, 82, 146, 162},
+    {WindowKey::Delete, 83, 83, 147, 163},
 };
 
-// The keypad's digits and point as cursor keys.
+// The keypad's digits and point as cursor keys; its 5 moves nothing.
+struct KeypadCursor {
+  WindowKey keypad;
+  WindowKey cursor;
+};
+
+constexpr KeypadCursor kKeypadCursors[] = {
+    {WindowKey::Keypad7, WindowKey::Home},   {WindowKey::Keypad8, WindowKey::Up},
+    {WindowKey::Keypad9, WindowKey::PageUp}, {WindowKey::Keypad4, WindowKey::Left},
+    {WindowKey::Keypad6, WindowKey::Right},  {WindowKey::Keypad1, WindowKey::End},
+    {WindowKey::Keypad2, WindowKey::Down},   {WindowKey::Keypad3, WindowKey::PageDown},
+    {WindowKey::Keypad0, WindowKey::Insert}, {WindowKey::KeypadPeriod, WindowKey::Delete},
+};
+
 WindowKey KeypadCursorKey(WindowKey key) {
-  switch (key) {
-    case WindowKey::Keypad7: return WindowKey::Home;
-    case WindowKey::Keypad8: return WindowKey::Up;
-    case WindowKey::Keypad9: return WindowKey::PageUp;
-    case WindowKey::Keypad4: return WindowKey::Left;
-    case WindowKey::Keypad6: return WindowKey::Right;
-    case WindowKey::Keypad1: return WindowKey::End;
-    case WindowKey::Keypad2: return WindowKey::Down;
-    case WindowKey::Keypad3: return WindowKey::PageDown;
-    case WindowKey::Keypad0: return WindowKey::Insert;
-    case WindowKey::KeypadPeriod: return WindowKey::Delete;
-    default: return WindowKey::Other;  // the keypad's 5 moves nothing
+  for (const KeypadCursor& k : kKeypadCursors) {
+    if (k.keypad == key) return k.cursor;
   }
+  return WindowKey::Other;
 }
 
 bool IsKeypadDigitOrPoint(WindowKey key) {
-  return (key >= WindowKey::Keypad0 && key <= WindowKey::Keypad9) ||
-         key == WindowKey::KeypadPeriod;
+  return (key >= WindowKey::Keypad0 && key <= WindowKey::Keypad9) || key == WindowKey::KeypadPeriod;
 }
 
 }  // namespace
@@ -117,20 +130,25 @@ bool IsFullScreenToggle(WindowKey key, KeyModifiers mods) {
 std::string KeyText(WindowKey key, KeyModifiers mods) {
   if (IsFullScreenToggle(key, mods)) return {};
   switch (key) {
-    case WindowKey::Other: return {};
+    case WindowKey::Other:
+      return {};
     // Ctrl+Enter and Ctrl+Backspace send the plain keys: their old control
     // characters (10 and 127) would only land in the command line as
     // strange glyphs.
     case WindowKey::Enter:
-    case WindowKey::KeypadEnter: return keys::Char(keys::kEnter);
-    case WindowKey::Backspace: return keys::Char(keys::kBackspace);
-    case WindowKey::Escape: return keys::Char(keys::kEsc);
+    case WindowKey::KeypadEnter:
+      return keys::Char(keys::kEnter);
+    case WindowKey::Backspace:
+      return keys::Char(keys::kBackspace);
+    case WindowKey::Escape:
+      return keys::Char(keys::kEsc);
     case WindowKey::Tab:
       if (mods.alt) return keys::Extended(165);
       if (mods.ctrl) return keys::Extended(148);
       if (mods.shift) return keys::Extended(15);  // back-tab
       return keys::Char(keys::kTab);
-    default: break;
+    default:
+      break;
   }
   if (IsKeypadDigitOrPoint(key)) {
     // Shift turns Num Lock round for the keypad, as the PC keyboard did;

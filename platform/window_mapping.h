@@ -55,6 +55,7 @@ PointerReading DriverReading(const PictureFit& fit, DisplayMode mode, int window
                              int buttons);
 
 // The keys that do not type a character, as the window names them.
+// clang-format off
 enum class WindowKey {
   Other,  // sends nothing by itself (letters come as typed text)
   Enter, Backspace, Tab, Escape,
@@ -65,6 +66,7 @@ enum class WindowKey {
   Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
   KeypadPeriod, KeypadEnter,
 };
+// clang-format on
 
 struct KeyModifiers {
   bool shift = false;

@@ -154,15 +154,23 @@ TEST(WindowKeys, TypedTextBecomesTheEditorsCharacters) {
       {"ASCII letters and signs", "aZ[-]", {"a", "Z", "[", "-", "]"}},
       {"blank", " ", {" "}},
       {"e acute from a French layout", "\xC3\xA9", {std::string(1, '\x82')}},
-      {"German umlaut and sharp s", "\xC3\xA4\xC3\x9F", {std::string(1, '\x84'), std::string(1, '\xE1')}},
+      {"German umlaut and sharp s",
+       "\xC3\xA4\xC3\x9F",
+       {std::string(1, '\x84'), std::string(1, '\xE1')}},
       {"pound sign", "\xC2\xA3", {std::string(1, '\x9C')}},
       {"full block", "\xE2\x96\x88", {std::string(1, '\xDB')}},
       {"no-break space is the last code", "\xC2\xA0", {std::string(1, '\xFF')}},
       {"euro sign is not in the code page", "\xE2\x82\xAC", {}},
       {"control characters are dropped", "\t\r\x7F", {}},
-      {"a broken sequence is dropped, the rest kept", "\xC3" "a", {"a"}},
+      {"a broken sequence is dropped, the rest kept",
+       "\xC3"
+       "a",
+       {"a"}},
       {"a sequence cut short at the end", "b\xE2\x96", {"b"}},
-      {"four-byte character dropped", "\xF0\x9F\x98\x80" "c", {"c"}},
+      {"four-byte character dropped",
+       "\xF0\x9F\x98\x80"
+       "c",
+       {"c"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TypedKeys(c.utf8), c.expected) << c.name;
@@ -179,7 +187,9 @@ TEST(WindowGeometry, PictureTakesTheLargestWholeScaleCentred) {
   const std::vector<Case> cases = {
       {"default 3x window", {960, 600}, DisplayMode::Graphics, {3, 0, 0, 960, 600}},
       {"smallest window", {640, 400}, DisplayMode::Graphics, {2, 0, 0, 640, 400}},
-      {"wider than tall: bars left and right", {1300, 600}, DisplayMode::Graphics,
+      {"wider than tall: bars left and right",
+       {1300, 600},
+       DisplayMode::Graphics,
        {3, 170, 0, 960, 600}},
       {"one pixel short of 4x", {1279, 800}, DisplayMode::Graphics, {3, 159, 100, 960, 600}},
       {"exactly 4x", {1280, 800}, DisplayMode::Graphics, {4, 0, 0, 1280, 800}},
@@ -189,14 +199,16 @@ TEST(WindowGeometry, PictureTakesTheLargestWholeScaleCentred) {
       {"text mode in the smallest window", {640, 400}, DisplayMode::Text, {1, 0, 0, 640, 400}},
       {"text mode in the 4x window", {1280, 800}, DisplayMode::Text, {2, 0, 0, 1280, 800}},
       {"text mode on full HD", {1920, 1080}, DisplayMode::Text, {2, 320, 140, 1280, 800}},
-      {"too small a screen shows the middle at 1x", {600, 300}, DisplayMode::Graphics,
+      {"too small a screen shows the middle at 1x",
+       {600, 300},
+       DisplayMode::Graphics,
        {1, 140, 50, 320, 200}},
       {"too small for the text mode", {600, 300}, DisplayMode::Text, {1, -20, -50, 640, 400}},
   };
   for (const Case& c : cases) {
     const PictureFit got = FitPicture(c.window, c.mode);
-    EXPECT_EQ(got, c.expected) << c.name << ": got scale " << got.scale << " at " << got.x
-                               << "," << got.y << " size " << got.width << "x" << got.height;
+    EXPECT_EQ(got, c.expected) << c.name << ": got scale " << got.scale << " at " << got.x << ","
+                               << got.y << " size " << got.width << "x" << got.height;
   }
 }
 
@@ -230,16 +242,25 @@ TEST(WindowPointer, WindowPositionsBecomeDriverReadings) {
   const std::vector<Case> cases = {
       // 3x, filling the window.
       {"top-left pixel", {960, 600}, DisplayMode::Graphics, 0, 0, 0, {0, 0, 0}},
-      {"still the first pixel at its far corner", {960, 600}, DisplayMode::Graphics, 2, 2, 0,
+      {"still the first pixel at its far corner",
+       {960, 600},
+       DisplayMode::Graphics,
+       2,
+       2,
+       0,
        {0, 0, 0}},
       {"second pixel", {960, 600}, DisplayMode::Graphics, 3, 3, 0, {0, 2, 1}},
       {"bottom-right pixel", {960, 600}, DisplayMode::Graphics, 959, 599, 0, {0, 638, 199}},
-      {"middle with the left button", {960, 600}, DisplayMode::Graphics, 480, 300, 1,
+      {"middle with the left button",
+       {960, 600},
+       DisplayMode::Graphics,
+       480,
+       300,
+       1,
        {1, 320, 100}},
       {"right button", {960, 600}, DisplayMode::Graphics, 30, 30, 2, {2, 20, 10}},
       {"both buttons", {960, 600}, DisplayMode::Graphics, 30, 30, 3, {3, 20, 10}},
-      {"middle button is not reported", {960, 600}, DisplayMode::Graphics, 30, 30, 4,
-       {0, 20, 10}},
+      {"middle button is not reported", {960, 600}, DisplayMode::Graphics, 30, 30, 4, {0, 20, 10}},
       // 2x in the smallest window.
       {"2x pixel 100,50", {640, 400}, DisplayMode::Graphics, 201, 101, 0, {0, 200, 50}},
       {"2x last pixel", {640, 400}, DisplayMode::Graphics, 639, 399, 0, {0, 638, 199}},
@@ -247,32 +268,64 @@ TEST(WindowPointer, WindowPositionsBecomeDriverReadings) {
       {"4x first pixel", {1300, 900}, DisplayMode::Graphics, 10, 50, 0, {0, 0, 0}},
       {"4x pixel 1", {1300, 900}, DisplayMode::Graphics, 14, 54, 0, {0, 2, 1}},
       {"4x last pixel", {1300, 900}, DisplayMode::Graphics, 1289, 849, 0, {0, 638, 199}},
-      {"4x left bar clamps to column 0", {1300, 900}, DisplayMode::Graphics, 3, 400, 0,
-       {0, 0, 87}},
-      {"4x one pixel into the left bar", {1300, 900}, DisplayMode::Graphics, 9, 50, 0,
-       {0, 0, 0}},
-      {"4x right bar clamps to the last column", {1300, 900}, DisplayMode::Graphics, 1299, 400,
-       0, {0, 638, 87}},
-      {"4x top bar clamps to row 0", {1300, 900}, DisplayMode::Graphics, 650, 10, 0,
-       {0, 320, 0}},
-      {"4x bottom bar clamps to row 199", {1300, 900}, DisplayMode::Graphics, 650, 899, 0,
+      {"4x left bar clamps to column 0", {1300, 900}, DisplayMode::Graphics, 3, 400, 0, {0, 0, 87}},
+      {"4x one pixel into the left bar", {1300, 900}, DisplayMode::Graphics, 9, 50, 0, {0, 0, 0}},
+      {"4x right bar clamps to the last column",
+       {1300, 900},
+       DisplayMode::Graphics,
+       1299,
+       400,
+       0,
+       {0, 638, 87}},
+      {"4x top bar clamps to row 0", {1300, 900}, DisplayMode::Graphics, 650, 10, 0, {0, 320, 0}},
+      {"4x bottom bar clamps to row 199",
+       {1300, 900},
+       DisplayMode::Graphics,
+       650,
+       899,
+       0,
        {0, 320, 199}},
-      {"outside the window above-left, button held", {1300, 900}, DisplayMode::Graphics, -50,
-       -70, 1, {1, 0, 0}},
-      {"outside the window below-right", {1300, 900}, DisplayMode::Graphics, 5000, 5000, 0,
+      {"outside the window above-left, button held",
+       {1300, 900},
+       DisplayMode::Graphics,
+       -50,
+       -70,
+       1,
+       {1, 0, 0}},
+      {"outside the window below-right",
+       {1300, 900},
+       DisplayMode::Graphics,
+       5000,
+       5000,
+       0,
        {0, 638, 199}},
       // Full HD at 5x: picture at 160,40.
       {"5x picture corner", {1920, 1080}, DisplayMode::Graphics, 160, 40, 0, {0, 0, 0}},
       {"5x just before the corner", {1920, 1080}, DisplayMode::Graphics, 159, 39, 0, {0, 0, 0}},
       {"5x pixel 319,199", {1920, 1080}, DisplayMode::Graphics, 1759, 1039, 0, {0, 638, 199}},
-      {"5x just past the picture", {1920, 1080}, DisplayMode::Graphics, 1760, 1040, 0,
+      {"5x just past the picture",
+       {1920, 1080},
+       DisplayMode::Graphics,
+       1760,
+       1040,
+       0,
        {0, 638, 199}},
       // The text mode: 640 columns of pixels, rows shown twice.
-      {"text mode at 1x in the 3x window", {960, 600}, DisplayMode::Text, 160 + 639,
-       100 + 399, 0, {0, 639, 199}},
+      {"text mode at 1x in the 3x window",
+       {960, 600},
+       DisplayMode::Text,
+       160 + 639,
+       100 + 399,
+       0,
+       {0, 639, 199}},
       {"text mode first pixel", {960, 600}, DisplayMode::Text, 160, 100, 0, {0, 0, 0}},
-      {"text mode second pixel row starts two rows down", {960, 600}, DisplayMode::Text, 161,
-       102, 0, {0, 1, 1}},
+      {"text mode second pixel row starts two rows down",
+       {960, 600},
+       DisplayMode::Text,
+       161,
+       102,
+       0,
+       {0, 1, 1}},
       {"text mode at 2x", {1280, 800}, DisplayMode::Text, 3, 7, 0, {0, 1, 1}},
       {"text mode margin clamps", {960, 600}, DisplayMode::Text, 0, 0, 0, {0, 0, 0}},
   };
@@ -287,8 +340,8 @@ TEST(WindowPointer, WindowPositionsBecomeDriverReadings) {
 // Whatever the window, every pixel of the picture reports x / 2 and y of
 // that very pixel, and every window pixel lands inside the driver's range.
 TEST(WindowPointer, EveryWindowPixelMapsToThePixelUnderIt) {
-  const std::vector<WindowSize> windows = {
-      {640, 400}, {960, 600}, {1000, 640}, {1280, 800}, {1366, 768}, {1920, 1080}};
+  const std::vector<WindowSize> windows = {{640, 400},  {960, 600},  {1000, 640},
+                                           {1280, 800}, {1366, 768}, {1920, 1080}};
   for (const WindowSize w : windows) {
     const PictureFit fit = FitPicture(w, DisplayMode::Graphics);
     for (int wy = 0; wy < w.height; wy += 7) {
@@ -298,8 +351,8 @@ TEST(WindowPointer, EveryWindowPixelMapsToThePixelUnderIt) {
         ASSERT_LE(r.x, 639);
         ASSERT_GE(r.y, 0);
         ASSERT_LE(r.y, 199);
-        const bool inside = wx >= fit.x && wx < fit.x + fit.width && wy >= fit.y &&
-                            wy < fit.y + fit.height;
+        const bool inside =
+            wx >= fit.x && wx < fit.x + fit.width && wy >= fit.y && wy < fit.y + fit.height;
         if (inside) {
           ASSERT_EQ(r.x / 2, (wx - fit.x) / fit.scale) << w.width << "x" << w.height;
           ASSERT_EQ(r.y, (wy - fit.y) / fit.scale) << w.width << "x" << w.height;

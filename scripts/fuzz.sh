@@ -43,7 +43,7 @@ mkdir -p "$findings"
 # a bitmap larger than the table, and for a long session of keys.
 limits() {
   case $1 in
-    statement|editor) echo "-timeout=30 -max_len=4096" ;;
+    statement|editor) echo "-timeout=60 -max_len=4096" ;;
     bm) echo "-timeout=10 -max_len=65536" ;;
     pal|cmp) echo "-timeout=10 -max_len=16384" ;;
     *) echo "-timeout=10 -max_len=4096" ;;

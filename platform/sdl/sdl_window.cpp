@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -60,8 +62,21 @@ static_assert(sizeof(Rgb6) == 3, "the palette is compared as bytes");
 WindowSize WindowPixelSize(SDL_Window* window) {
   int w = 0;
   int h = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
   SDL_GetWindowSizeInPixels(window, &w, &h);
+#else
+  SDL_GetWindowSize(window, &w, &h);
+#endif
   return WindowSize{w, h};
+}
+
+bool IsInvisibleDriver(const std::string& driver) {
+  return driver == "offscreen" || driver == "dummy";
+}
+
+bool ChosenByName(const std::string& driver) {
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  return wanted != nullptr && SDL_strcasestr(wanted, driver.c_str()) != nullptr;
 }
 
 void PutPixel(uint8_t* p, Uint32 v, int bytes) {
@@ -79,57 +94,71 @@ void PutPixel(uint8_t* p, Uint32 v, int bytes) {
 
 }  // namespace
 
+namespace {
+
+// The keypad by where the key sits, whatever the layout makes of it, so that
+// Num Lock decides between digits and cursor keys.
+constexpr std::pair<SDL_Scancode, WindowKey> kKeypadKeys[] = {
+    {SDL_SCANCODE_KP_0, WindowKey::Keypad0},
+    {SDL_SCANCODE_KP_1, WindowKey::Keypad1},
+    {SDL_SCANCODE_KP_2, WindowKey::Keypad2},
+    {SDL_SCANCODE_KP_3, WindowKey::Keypad3},
+    {SDL_SCANCODE_KP_4, WindowKey::Keypad4},
+    {SDL_SCANCODE_KP_5, WindowKey::Keypad5},
+    {SDL_SCANCODE_KP_6, WindowKey::Keypad6},
+    {SDL_SCANCODE_KP_7, WindowKey::Keypad7},
+    {SDL_SCANCODE_KP_8, WindowKey::Keypad8},
+    {SDL_SCANCODE_KP_9, WindowKey::Keypad9},
+    {SDL_SCANCODE_KP_PERIOD, WindowKey::KeypadPeriod},
+    {SDL_SCANCODE_KP_ENTER, WindowKey::KeypadEnter},
+};
+
+// Every other key by what the layout says it is, so that a key remapped to
+// Esc is Esc.
+constexpr std::pair<SDL_Keycode, WindowKey> kNamedKeys[] = {
+    {SDLK_RETURN, WindowKey::Enter},
+    {SDLK_RETURN2, WindowKey::Enter},
+    {SDLK_KP_ENTER, WindowKey::KeypadEnter},
+    {SDLK_BACKSPACE, WindowKey::Backspace},
+    {SDLK_TAB, WindowKey::Tab},
+    {SDLK_ESCAPE, WindowKey::Escape},
+    {SDLK_UP, WindowKey::Up},
+    {SDLK_DOWN, WindowKey::Down},
+    {SDLK_LEFT, WindowKey::Left},
+    {SDLK_RIGHT, WindowKey::Right},
+    {SDLK_HOME, WindowKey::Home},
+    {SDLK_END, WindowKey::End},
+    {SDLK_PAGEUP, WindowKey::PageUp},
+    {SDLK_PAGEDOWN, WindowKey::PageDown},
+    {SDLK_INSERT, WindowKey::Insert},
+    {SDLK_DELETE, WindowKey::Delete},
+    {SDLK_F1, WindowKey::F1},
+    {SDLK_F2, WindowKey::F2},
+    {SDLK_F3, WindowKey::F3},
+    {SDLK_F4, WindowKey::F4},
+    {SDLK_F5, WindowKey::F5},
+    {SDLK_F6, WindowKey::F6},
+    {SDLK_F7, WindowKey::F7},
+    {SDLK_F8, WindowKey::F8},
+    {SDLK_F9, WindowKey::F9},
+    {SDLK_F10, WindowKey::F10},
+    {SDLK_F11, WindowKey::F11},
+    {SDLK_F12, WindowKey::F12},
+};
+
+template <typename Code, size_t N>
+WindowKey Lookup(const std::pair<Code, WindowKey> (&table)[N], Code code) {
+  for (const auto& [c, key] : table) {
+    if (c == code) return key;
+  }
+  return WindowKey::Other;
+}
+
+}  // namespace
+
 WindowKey WindowKeyOf(const SDL_Keysym& keysym) {
-  // The keypad by where the key sits, whatever the layout makes of it, so
-  // that Num Lock decides between digits and cursor keys.
-  switch (keysym.scancode) {
-    case SDL_SCANCODE_KP_0: return WindowKey::Keypad0;
-    case SDL_SCANCODE_KP_1: return WindowKey::Keypad1;
-    case SDL_SCANCODE_KP_2: return WindowKey::Keypad2;
-    case SDL_SCANCODE_KP_3: return WindowKey::Keypad3;
-    case SDL_SCANCODE_KP_4: return WindowKey::Keypad4;
-    case SDL_SCANCODE_KP_5: return WindowKey::Keypad5;
-    case SDL_SCANCODE_KP_6: return WindowKey::Keypad6;
-    case SDL_SCANCODE_KP_7: return WindowKey::Keypad7;
-    case SDL_SCANCODE_KP_8: return WindowKey::Keypad8;
-    case SDL_SCANCODE_KP_9: return WindowKey::Keypad9;
-    case SDL_SCANCODE_KP_PERIOD: return WindowKey::KeypadPeriod;
-    case SDL_SCANCODE_KP_ENTER: return WindowKey::KeypadEnter;
-    default: break;
-  }
-  // Every other key by what the layout says it is, so that a key remapped
-  // to Esc is Esc.
-  switch (keysym.sym) {
-    case SDLK_RETURN:
-    case SDLK_RETURN2: return WindowKey::Enter;
-    case SDLK_KP_ENTER: return WindowKey::KeypadEnter;
-    case SDLK_BACKSPACE: return WindowKey::Backspace;
-    case SDLK_TAB: return WindowKey::Tab;
-    case SDLK_ESCAPE: return WindowKey::Escape;
-    case SDLK_UP: return WindowKey::Up;
-    case SDLK_DOWN: return WindowKey::Down;
-    case SDLK_LEFT: return WindowKey::Left;
-    case SDLK_RIGHT: return WindowKey::Right;
-    case SDLK_HOME: return WindowKey::Home;
-    case SDLK_END: return WindowKey::End;
-    case SDLK_PAGEUP: return WindowKey::PageUp;
-    case SDLK_PAGEDOWN: return WindowKey::PageDown;
-    case SDLK_INSERT: return WindowKey::Insert;
-    case SDLK_DELETE: return WindowKey::Delete;
-    case SDLK_F1: return WindowKey::F1;
-    case SDLK_F2: return WindowKey::F2;
-    case SDLK_F3: return WindowKey::F3;
-    case SDLK_F4: return WindowKey::F4;
-    case SDLK_F5: return WindowKey::F5;
-    case SDLK_F6: return WindowKey::F6;
-    case SDLK_F7: return WindowKey::F7;
-    case SDLK_F8: return WindowKey::F8;
-    case SDLK_F9: return WindowKey::F9;
-    case SDLK_F10: return WindowKey::F10;
-    case SDLK_F11: return WindowKey::F11;
-    case SDLK_F12: return WindowKey::F12;
-    default: return WindowKey::Other;
-  }
+  const WindowKey keypad = Lookup(kKeypadKeys, keysym.scancode);
+  return keypad != WindowKey::Other ? keypad : Lookup(kNamedKeys, keysym.sym);
 }
 
 KeyModifiers ModifiersOf(Uint16 sdl_mod) {
@@ -166,6 +195,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   w->video_started_ = true;
+  // With no display to reach SDL falls back to a window nobody can see; the
+  // editor would then wait there for ever. Only a run that asks for such a
+  // driver by name (the window's tests) gets one.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (IsInvisibleDriver(driver) && !ChosenByName(driver)) {
+    *error = "no display found";
+    return nullptr;
+  }
 
   SDL_Rect usable{};
   WindowSize usable_size{};
@@ -246,16 +283,23 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_all_ = true; break;
-        case SDL_WINDOWEVENT_EXPOSED: push_all_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          redraw_all_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          push_all_ = true;
+          break;
         // A button released while another window had the focus never
         // reaches us; paint must not go on by itself.
         case SDL_WINDOWEVENT_FOCUS_LOST:
           buttons_ = 0;
           pressed_unread_ = 0;
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEMOTION:
@@ -430,8 +474,8 @@ void SdlWindow::Present() {
   }
   const Uint32 format = surface->format->format;
   const bool palette_changed =
-      format != lut_format_ ||
-      std::memcmp(display_.Palette().data(), presented_palette_.data(), sizeof(presented_palette_)) != 0;
+      format != lut_format_ || std::memcmp(display_.Palette().data(), presented_palette_.data(),
+                                           sizeof(presented_palette_)) != 0;
   if (palette_changed) {
     presented_palette_ = display_.Palette();
     for (int i = 0; i < 256; ++i) {
@@ -507,7 +551,8 @@ void SdlWindow::DrawPicture(SDL_Surface* surface, const DirtyRect& part) {
       const Uint32 v = lut_[src[x]];
       const int from = std::max(fit_.x + x * sx, cx0);
       const int to = std::min(fit_.x + (x + 1) * sx, cx1);
-      for (int k = from; k < to; ++k) PutPixel(&row_[static_cast<size_t>(k - cx0) * bytes], v, bytes);
+      for (int k = from; k < to; ++k)
+        PutPixel(&row_[static_cast<size_t>(k - cx0) * bytes], v, bytes);
     }
     for (int r = cy0; r < cy1; ++r) {
       std::memcpy(base + static_cast<size_t>(r) * surface->pitch + static_cast<size_t>(cx0) * bytes,
@@ -531,7 +576,8 @@ std::vector<uint32_t> SdlWindow::WindowPixels(WindowSize* size) {
   for (int y = 0; y < surface->h; ++y) {
     for (int x = 0; x < surface->w; ++x) {
       Uint32 v = 0;
-      const uint8_t* p = base + static_cast<size_t>(y) * surface->pitch + static_cast<size_t>(x) * bytes;
+      const uint8_t* p =
+          base + static_cast<size_t>(y) * surface->pitch + static_cast<size_t>(x) * bytes;
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
       std::memcpy(reinterpret_cast<uint8_t*>(&v) + (4 - bytes), p, static_cast<size_t>(bytes));
 #else

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,9 +108,9 @@ class SdlWindowTest : public ::testing::Test {
     ASSERT_GT(size.width, 0) << what;
     const std::vector<uint32_t> want = ExpectedWindow(size);
     for (size_t i = 0; i < got.size(); ++i) {
-      ASSERT_EQ(got[i], want[i]) << what << ": first difference at window pixel "
-                                 << i % size.width << "," << i / size.width << " of "
-                                 << size.width << "x" << size.height;
+      ASSERT_EQ(got[i], want[i]) << what << ": first difference at window pixel " << i % size.width
+                                 << "," << i / size.width << " of " << size.width << "x"
+                                 << size.height;
     }
   }
 
@@ -483,6 +484,35 @@ TEST(SdlWindowSignals, HandlersAreGivenBackWhenTheWindowCloses) {
   struct sigaction after {};
   sigaction(SIGHUP, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// Without a display SDL would fall back to its invisible off-screen window,
+// and the editor would wait in it for ever.
+TEST(SdlWindowOpen, NoDisplayIsAFailureNotAnInvisibleWindow) {
+  const auto saved = [](const char* name) {
+    const char* v = getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+  std::vector<std::optional<std::string>> before;
+  for (const char* n : names) {
+    before.push_back(saved(n));
+    unsetenv(n);
+  }
+  std::string error;
+  auto window = SdlWindow::Open(WindowOptions{}, &error);
+  if (window == nullptr) {
+    EXPECT_EQ(error, "no display found");
+  } else {
+    // A machine whose console can be drawn on directly opens a real screen.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    EXPECT_NE(driver, "offscreen");
+    EXPECT_NE(driver, "dummy");
+  }
+  window.reset();
+  for (size_t i = 0; i < std::size(names); ++i) {
+    if (before[i]) setenv(names[i], before[i]->c_str(), 1);
+  }
 }
 
 TEST_F(SdlWindowTest, ClockGivesSecondsSinceMidnight) {
