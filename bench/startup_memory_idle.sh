@@ -25,7 +25,7 @@ if [ ! -x "$tovik" ]; then
   echo "  cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build $build --target tovik" >&2
   exit 2
 fi
-for tool in Xvfb xdotool c++ pkg-config; do
+for tool in Xvfb xdotool xwd c++ pkg-config; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 done
 
@@ -72,14 +72,15 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{s+=$1} END {print s}'; }
 switches() { awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ {s+=$2} END {print s}' /proc/"$1"/status; }
 kib() { awk -v k="$2" '$1 == k":" {print $2}' /proc/"$1"/status; }
-# Leaves PID alone for $idle seconds; prints "percent-of-a-core wakeups-per-second".
+# Leaves PID alone for $idle seconds; prints the share of one core it used
+# (with the processor time itself, in microseconds) and its wake-ups a second.
 idle_use() {
   local c0 c1 w0 w1
   c0=$(cpu_ns "$1"); w0=$(switches "$1")
   sleep "$idle"
   c1=$(cpu_ns "$1"); w1=$(switches "$1")
   awk -v c=$((c1 - c0)) -v w=$((w1 - w0)) -v s="$idle" \
-    'BEGIN {printf "%.3f %.1f\n", c / (s * 1e9) * 100, w / s}'
+    'BEGIN {printf "%.3f_%%_(%d_µs) %.1f\n", c / (s * 1e9) * 100, c / 1000, w / s}'
 }
 
 echo "== start (median of $runs each, taking turns)" >&2
@@ -107,7 +108,20 @@ xdotool windowfocus --sync "$window"
 sleep 1
 tovik_rss=$(kib "$editor" VmRSS)
 declare -A cpu wake
-measure() { sleep 1; read -r "cpu[$1]" "wake[$1]" < <(idle_use "$editor"); }
+last_picture=
+# Measures the screen that the keys before it opened, once its picture has
+# settled, after making sure that it is a new picture.
+measure() {
+  sleep 1
+  local picture
+  picture=$(xwd -silent -id "$window" | md5sum)
+  if [ "$picture" = "$last_picture" ]; then
+    echo "the keys did not change the screen before '$1'" >&2
+    exit 1
+  fi
+  last_picture=$picture
+  read -r "cpu[$1]" "wake[$1]" < <(idle_use "$editor")
+}
 measure main
 xdotool key F2; measure grid
 xdotool key F3; measure preview
@@ -124,5 +138,5 @@ echo "| start to picture shown, median of $runs | $tovik_start ms | $minimal_sta
 echo "| resident memory on the main screen (VmRSS) | $(mib "$tovik_rss") MiB | $(mib "$minimal_rss") MiB | under 24 MiB |"
 echo "| peak resident memory after every screen (VmHWM) | $(mib "$tovik_hwm") MiB | | |"
 for screen in main grid preview info reference; do
-  echo "| idle, $screen screen, ${idle} s: processor, wake-ups | ${cpu[$screen]} % of a core, ${wake[$screen]}/s | $minimal_cpu %, $minimal_wake/s | under 0.2 % |"
+  echo "| idle, $screen screen, ${idle} s: processor, wake-ups | ${cpu[$screen]//_/ } of a core, ${wake[$screen]}/s | ${minimal_cpu//_/ }, $minimal_wake/s | under 0.2 % |"
 done

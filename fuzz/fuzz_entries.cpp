@@ -58,6 +58,8 @@ Editor& NewEditor(unsigned seed) {
   return e;
 }
 
+// Fills the three file tables with a pattern that a file's bytes are unlikely
+// to repeat, so that a refused file that changed anything shows.
 void FillPattern(Workspace& ws) {
   int v = 3;
   const auto next = [&v] { return static_cast<int16_t>(v = (v * 7 + 5) % 256); };

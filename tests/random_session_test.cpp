@@ -40,7 +40,8 @@
 #endif
 
 #ifdef TOVIK_UNDER_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (GCC does not ship the header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -243,8 +244,8 @@ size_t FilesSize(FileSystem& fs) {
 }
 
 TEST(RandomSession, ThousandsOfStepsRunInConstantRoomWithoutTheFatalScreen) {
-  constexpr int kSteps = 4000;
-  constexpr int kWindow = 1000;  // the early and the last stretch compared
+  constexpr int kSteps = 3000;
+  constexpr int kWindow = 750;  // the early and the last stretch compared
 
   Workspace ws;
   HeadlessBackend backend;

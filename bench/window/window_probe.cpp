@@ -6,6 +6,7 @@
 //
 // Usage: window_probe TITLE PROGRAM [ARGS...]
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 #include <unistd.h>
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    // The program must not hold the caller's pipe open: a shell that reads
+    // this probe's output waits for every writer to close it.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
     execvp(argv[2], argv + 2);
     _exit(127);
   }

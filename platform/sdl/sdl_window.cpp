@@ -180,9 +180,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   // The picture is drawn by the processor straight into the window's
   // framebuffer, a changed part at a time. Without a GPU this is the cheap
   // path by far: SDL's default OpenGL renderer is then emulated on the
-  // processor, costing about 100 MiB and several milliseconds a frame. With
-  // this hint off SDL also skips its OpenGL probe, which would load that
-  // same emulation. Where the video system has no framebuffer of its own,
+  // processor, costing about 110 MiB and far more processor time a frame.
+  // With this hint off SDL also skips its OpenGL probe, which would load
+  // that same emulation. Where the video system has no framebuffer of its own,
   // SDL backs this one with its GPU renderer, so a machine with a GPU works
   // either way; setting SDL_FRAMEBUFFER_ACCELERATION=1 in the environment
   // asks for that path everywhere.
