@@ -189,8 +189,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // An editor left open must not keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Without a Wayland session the Wayland probe only prints a complaint of
+  // its own before the editor's one-line message, so it is skipped.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((wayland == nullptr || *wayland == '\0') && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = SDL_GetError();
+    const char* x11 = std::getenv("DISPLAY");
+    *error = (x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')
+                 ? "no display found"
+                 : SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
