@@ -15,6 +15,11 @@
 
 #include "platform/sdl/sdl_backend.h"
 
+#ifdef TOVIK_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
+
 namespace tovik {
 
 namespace {
@@ -69,6 +74,32 @@ WindowSize WindowPixelSize(SDL_Window* window) {
 #endif
   return WindowSize{w, h};
 }
+
+#ifdef TOVIK_HAVE_X11
+// SDL wakes its own event wait by sending a message to the window over a
+// second connection. When the event that ends the run is the last one, the
+// window can be gone before that message reaches the server, which then
+// refuses it; Xlib's default answer to any refused request is to end the
+// process with status 1. A refused message to a window that no longer exists
+// means nothing to the editor, so it alone is let through; every other error
+// goes on to the handler that was there before.
+XErrorHandler previous_x_error_handler = nullptr;
+
+int IgnoreLateWakeUps(::Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previous_x_error_handler ? previous_x_error_handler(display, error) : 0;
+}
+
+void InstallXErrorHandler() {
+  // Installed before SDL starts, so that SDL chains to it while it runs and
+  // puts it back when it closes its connections, where the late refusal
+  // arrives.
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  previous_x_error_handler = XSetErrorHandler(IgnoreLateWakeUps);
+}
+#endif
 
 bool IsInvisibleDriver(const std::string& driver) {
   return driver == "offscreen" || driver == "dummy";
@@ -195,6 +226,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   if ((wayland == nullptr || *wayland == '\0') && std::getenv("SDL_VIDEODRIVER") == nullptr) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
   }
+#ifdef TOVIK_HAVE_X11
+  InstallXErrorHandler();
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* x11 = std::getenv("DISPLAY");
     *error = (x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')

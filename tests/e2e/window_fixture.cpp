@@ -34,6 +34,9 @@ std::string TestName() {
 }  // namespace
 
 void WindowTest::SetUp() {
+  // Pictures kept by an earlier failure of this test would be taken for this
+  // run's.
+  fs::remove_all(fs::path(TOVIK_E2E_FAILURES) / TestName());
   screen_ = std::make_unique<VirtualScreen>();
   if (!screen_->Ok()) Fail(screen_->Error());
   char name[] = "/tmp/tovik-e2e-XXXXXX";
@@ -84,7 +87,7 @@ void WindowTest::Step(const std::string& name) {
   std::cout << "[step " << step_number_ << "] " << name << std::endl;
 }
 
-void WindowTest::StartEditor(const std::vector<std::string>& args) {
+void WindowTest::StartEditor(const std::vector<std::string>& options) {
   // Until the mouse has been over the window the editor reads it at the
   // driver's reset position, the middle of the picture; keeping it in the
   // corner of the screen, away from the window, makes that the first reading
@@ -92,7 +95,7 @@ void WindowTest::StartEditor(const std::vector<std::string>& args) {
   Xdotool({"mousemove", "0", "0"});
   SpawnOptions o;
   o.args = {TOVIK_PROGRAM, "--seed", std::to_string(kSeed)};
-  o.args.insert(o.args.end(), args.begin(), args.end());
+  o.args.insert(o.args.end(), options.begin(), options.end());
   o.env = {"DISPLAY=" + screen_->Name(), "HOME=" + folder_, "XDG_STATE_HOME=" + folder_ + "/state",
            "SDL_VIDEODRIVER=x11"};
   o.cwd = folder_;
@@ -109,14 +112,11 @@ void WindowTest::StartEditor(const std::vector<std::string>& args) {
   // window would give it.
   Xdotool({"windowfocus", "--sync", std::to_string(window_)});
 
-  std::string names;
-  for (const std::string& a : args) {
-    if (a.empty() || a[0] == '-') continue;
-    if (!names.empty()) names += ' ';
-    names += a;
-  }
-  replay_ = std::make_unique<HeadlessReplay>(kSeed, names);
-  replay_->Pointer(pointer_x_, pointer_y_, 0);
+  replay_ = std::make_unique<HeadlessReplay>(kSeed, "");
+  pointer_x_ = 320;
+  pointer_y_ = 100;
+  buttons_ = 0;
+  replay_->Pointer(pointer_x_, pointer_y_, buttons_);
 }
 
 void WindowTest::Xdotool(const std::vector<std::string>& args) {

@@ -42,9 +42,10 @@ class WindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the window run (`tovik --seed kSeed`, plus `args`) with the
-  // pointer away from where the window opens, and waits for its window.
-  void StartEditor(const std::vector<std::string>& args = {});
+  // Starts the window run on the demo files (`tovik --seed kSeed`, plus
+  // `options`) with the pointer away from where the window opens, and waits
+  // for its window.
+  void StartEditor(const std::vector<std::string>& options = {});
 
   // Names the step that follows, for the log and for any failure.
   void Step(const std::string& name);
@@ -95,8 +96,8 @@ class WindowTest : public ::testing::Test {
   std::string step_ = "set-up";
   int step_number_ = 0;
   int shots_ = 0;
-  int pointer_x_ = 320;  // driver units, as the headless editor was given
-  int pointer_y_ = 100;
+  int pointer_x_ = 0;  // driver units, as the headless editor was given
+  int pointer_y_ = 0;
   int buttons_ = 0;
   std::vector<std::string> kept_;
 };

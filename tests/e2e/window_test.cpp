@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,24 @@ TEST_F(WindowEditor, ShowsTheMainScreenAndFindsTheEntryUnderThePointerAtEveryWin
     MainScreenWithoutHover();
     ExpectWindowShowsScreenshot({}, std::string("the main screen as --screenshot draws it, ") + size.name);
     PointAtEveryTable();
+  }
+}
+
+TEST_F(WindowEditor, OpensAtTheScaleAsked) {
+  for (int scale : {2, 4}) {
+    Step("start with --scale " + std::to_string(scale));
+    StartEditor({"--scale", std::to_string(scale)});
+    int w = 0;
+    int h = 0;
+    WindowSize(&w, &h);
+    if (w != 320 * scale || h != 200 * scale) {
+      Fail("the window opened at " + std::to_string(w) + " x " + std::to_string(h));
+    }
+    ExpectWindowShowsReplay("the demo files at scale " + std::to_string(scale));
+    Step("Esc, Esc");
+    Press(key::kEsc);
+    Press(key::kEsc);
+    ExpectExit(0);
   }
 }
 
@@ -284,6 +303,9 @@ TEST_F(WindowEditor, FunctionKeysLeadToEveryScreenAndBack) {
   Press(key::F(1));
   ExpectWindowShowsReplay("the first page of the reference text");
   if (Replay().Screen().Mode() != DisplayMode::Text) Fail("F1 did not switch to the text mode");
+  if (Replay().Screen().TextRowString(1).find_first_not_of(' ') == std::string::npos) {
+    Fail("the reference text's first line is blank");
+  }
   for (int page = 2; Replay().Screen().Mode() == DisplayMode::Text; ++page) {
     if (page > 60) Fail("the reference text never ends");
     Press(key::kSpace);
@@ -321,6 +343,8 @@ struct CloseCase {
   std::vector<KeyPress> keys;  // what brings the editor there
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class ClosingTheWindow : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosingTheWindow, EndsTheRunWithStatus0) {
@@ -345,9 +369,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // "What?" waits for a key.
                       CloseCase{"a message waiting for its key", {kLetterX, key::kEnter}}),
     [](const ::testing::TestParamInfo<CloseCase>& info) {
+      // "the main screen" becomes TheMainScreen.
       std::string name;
+      bool word_start = true;
       for (const char* c = info.param.name; *c != 0; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        const auto u = static_cast<unsigned char>(*c);
+        if (!std::isalnum(u)) {
+          word_start = true;
+          continue;
+        }
+        name += static_cast<char>(word_start ? std::toupper(u) : u);
+        word_start = false;
       }
       return name;
     });
