@@ -433,6 +433,18 @@ void SdlWindow::ResetPointer() {
   if (SDL_GetMouseFocus() == window_) {
     SDL_GetMouseState(&mouse_x_, &mouse_y_);
     mouse_seen_ = true;
+    return;
+  }
+  // A window that has just opened under the pointer may not have been told
+  // yet that the pointer is over it; the desktop knows where the pointer is.
+  int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(window_, &wx, &wy);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh) {
+    mouse_x_ = gx - wx;
+    mouse_y_ = gy - wy;
+    mouse_seen_ = true;
   }
 }
 
