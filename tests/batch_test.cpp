@@ -11,24 +11,17 @@
 namespace tovik {
 namespace {
 
+using testing::DemoFile;
 using testing::Exists;
 using testing::MakeTempDir;
 using testing::ReadFile;
 using testing::RunTovik;
 using testing::WriteFile;
 
-std::string DemoFile(const char* name) {
-  return ReadFile(std::string(TOVIK_BINARY_DIR) + "/share/tovik/" + name);
-}
-
 class BatchTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = MakeTempDir(); }
-  void CopyDemo() {
-    for (const char* n : {"secbase.PAL", "secbase.CMP", "SEC_CMP.bm"}) {
-      WriteFile(dir + "/" + n, DemoFile(n));
-    }
-  }
+  void CopyDemo() { testing::CopyDemoFiles(dir); }
   std::string dir;
 };
 

@@ -34,6 +34,16 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+std::string DemoFile(const std::string& name) {
+  return ReadFile(std::string(TOVIK_BINARY_DIR) + "/share/tovik/" + name);
+}
+
+void CopyDemoFiles(const std::string& dir) {
+  for (const char* n : {"secbase.PAL", "secbase.CMP", "SEC_CMP.bm"}) {
+    WriteFile(dir + "/" + n, DemoFile(n));
+  }
+}
+
 ProcessResult RunTovik(const std::vector<std::string>& args, const std::string& cwd,
                        const std::vector<std::string>& env) {
   const std::string out_path = cwd + "/.stdout";

@@ -24,4 +24,9 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);
 bool Exists(const std::string& path);
 
+// The bytes of a demo file made by the build (secbase.PAL, ...).
+std::string DemoFile(const std::string& name);
+// Copies the three demo files into `dir`.
+void CopyDemoFiles(const std::string& dir);
+
 }  // namespace tovik::testing

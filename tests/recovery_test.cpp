@@ -22,9 +22,7 @@ using testing::ReadFile;
 using testing::RunTovik;
 using testing::WriteFile;
 
-std::string Demo(const char* name) {
-  return ReadFile(std::string(TOVIK_BINARY_DIR) + "/share/tovik/" + name);
-}
+std::string Demo(const char* name) { return testing::DemoFile(name); }
 
 class RecoveryTest : public ::testing::Test {
  protected:
@@ -33,9 +31,7 @@ class RecoveryTest : public ::testing::Test {
     dir = MakeTempDir();
     state = dir + "/state";
     setenv("XDG_STATE_HOME", state.c_str(), 1);
-    for (const char* n : {"secbase.PAL", "secbase.CMP", "SEC_CMP.bm"}) {
-      WriteFile(dir + "/" + n, Demo(n));
-    }
+    testing::CopyDemoFiles(dir);
     InitialiseWorkspace(ws, 7);
     ws.PalFileName = dir + "/secbase.PAL";
     ws.CmpFileName = dir + "/secbase.CMP";
