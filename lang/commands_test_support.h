@@ -3,9 +3,15 @@
 // every table as it was.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "core/workspace.h"
+#include "tests/session_fixture.h"
 
 namespace tovik::test {
 
@@ -52,5 +58,27 @@ inline Tables TablesOf(const Workspace& ws) {
 
 inline int Cmp(const Workspace& ws, int level, int colour) { return ws.CMP[level * 256 + colour]; }
 inline int Hl(const Workspace& ws, int i) { return ws.CMP[kHlBase + i]; }
+
+// One statement typed on the pattern above and checked against the tables
+// before it; a case that shows any message fails.
+struct CommandCase {
+  const char* name;
+  const char* statement;  // as typed, with the blank that typing leaves
+  std::function<void(Workspace&)> setup;  // after CommandPattern
+  std::function<void(const Workspace& after, const Workspace& before)> check;
+};
+
+inline void RunCases(const std::vector<CommandCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": \"" + c.statement + "\"");
+    SessionFixture f;
+    CommandPattern(f.ws);
+    if (c.setup) c.setup(f.ws);
+    const Workspace before = f.ws;
+    f.Enter(c.statement, "x");
+    for (const auto& m : f.shown) ADD_FAILURE() << "message: " << m.text;
+    c.check(f.ws, before);
+  }
+}
 
 }  // namespace tovik::test

@@ -20,25 +20,8 @@ using test::CommandPattern;
 using test::SessionFixture;
 using test::TablesOf;
 
-struct CommandCase {
-  const char* name;
-  const char* statement;
-  std::function<void(Workspace&)> setup;  // after CommandPattern
-  std::function<void(const Workspace& after, const Workspace& before)> check;
-};
-
-void RunCases(const std::vector<CommandCase>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ": \"" + c.statement + "\"");
-    SessionFixture f;
-    CommandPattern(f.ws);
-    if (c.setup) c.setup(f.ws);
-    const Workspace before = f.ws;
-    f.Enter(c.statement, "x");
-    for (const auto& m : f.shown) ADD_FAILURE() << "message: " << m.text;
-    c.check(f.ws, before);
-  }
-}
+using test::CommandCase;
+using test::RunCases;
 
 struct RefusalCase {
   const char* name;

@@ -21,25 +21,8 @@ using test::Hl;
 using test::SessionFixture;
 using test::TablesOf;
 
-struct RangeCase {
-  const char* name;
-  const char* statement;  // as typed, with the blank that typing leaves
-  std::function<void(Workspace&)> setup;  // after CommandPattern
-  std::function<void(const Workspace& after, const Workspace& before)> check;
-};
-
-void RunCases(const std::vector<RangeCase>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ": \"" + c.statement + "\"");
-    SessionFixture f;
-    CommandPattern(f.ws);
-    if (c.setup) c.setup(f.ws);
-    const Workspace before = f.ws;
-    f.Enter(c.statement, "x");
-    for (const auto& m : f.shown) ADD_FAILURE() << "message: " << m.text;
-    c.check(f.ws, before);
-  }
-}
+using RangeCase = test::CommandCase;
+using test::RunCases;
 
 // Every entry of a line passes `rule` from its old value to its new one.
 void ExpectRow(const std::array<int16_t, 256>& after, const std::array<int16_t, 256>& before,
