@@ -82,12 +82,8 @@ TEST(SortKey, AgreesWithTheWrittenFormulaOnEveryColour) {
   }
 }
 
-struct SortCase {
-  const char* name;
-  const char* statement;
-  std::function<void(Workspace&)> setup;  // after CommandPattern
-  std::function<void(const Workspace& after, const Workspace& before)> check;
-};
+using SortCase = test::CommandCase;
+using test::RunCases;
 
 std::vector<int> Row(const std::array<int16_t, 256>& row, int first, int last) {
   return std::vector<int>(row.begin() + first, row.begin() + last + 1);
@@ -206,16 +202,7 @@ TEST(Sort, OrdersEachLineByItsKey) {
       {"the bitmap has no lines to sort", "SORT BM[0-10][0-10],0 ", nullptr,
        [](const Workspace& a, const Workspace& b) { EXPECT_EQ(a.BM, b.BM); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ": \"" + c.statement + "\"");
-    SessionFixture f;
-    CommandPattern(f.ws);
-    if (c.setup) c.setup(f.ws);
-    const Workspace before = f.ws;
-    f.Enter(c.statement, "x");
-    EXPECT_TRUE(f.shown.empty());
-    c.check(f.ws, before);
-  }
+  RunCases(cases);
 }
 
 TEST(Sort, NumbersWithoutAKeyChangeNothingButThePalettesHighBits) {
@@ -267,15 +254,7 @@ TEST(Sort, RangesPastTheEndOfALineSortWhatTheLineHolds) {
          for (int e = 250; e < 256; ++e) EXPECT_EQ(a.PAL[e][0], 63 - (e - 250));
        }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ": \"" + c.statement + "\"");
-    SessionFixture f;
-    CommandPattern(f.ws);
-    const Workspace before = f.ws;
-    f.Enter(c.statement, "x");
-    EXPECT_TRUE(f.shown.empty());
-    c.check(f.ws, before);
-  }
+  RunCases(cases);
 }
 
 // SORT of a palette range as written: every component number in turn, the
