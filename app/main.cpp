@@ -1,5 +1,5 @@
 // The tovik program: everything but the window lives in the library.
-#include "core/program.h"
+#include "app/program.h"
 #ifdef TOVIK_HAVE_WINDOW
 #include "platform/sdl/sdl_window.h"
 #endif

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/workspace.h"
+#include "model/workspace.h"
 #include "lang/assignment.h"
 #include "lang/parse.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "core/workspace.h"
+#include "model/workspace.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"
 

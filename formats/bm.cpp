@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/messages.h"
-#include "formats/file_reader.h"
-#include "formats/file_system.h"
+#include "editor/messages.h"
+#include "files/file_reader.h"
+#include "files/file_system.h"
 #include "formats/formats.h"
-#include "formats/table_files.h"
+#include "files/table_files.h"
 
 namespace tovik {
 

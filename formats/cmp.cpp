@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "formats/formats.h"
-#include "formats/table_files.h"
+#include "files/table_files.h"
 
 namespace tovik {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/session.h"
+#include "editor/session.h"
 
 namespace tovik {
 

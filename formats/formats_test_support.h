@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/session.h"
-#include "formats/faulty_file_system.h"
-#include "formats/file_system.h"
+#include "editor/session.h"
+#include "files/faulty_file_system.h"
+#include "files/file_system.h"
 #include "formats/formats.h"
 #include "platform/headless.h"
 

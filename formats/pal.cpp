@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "core/drawing.h"
+#include "editor/drawing.h"
 #include "formats/formats.h"
-#include "formats/table_files.h"
+#include "files/table_files.h"
 
 namespace tovik {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/dispatch.h"
-#include "core/options.h"
-#include "core/session.h"
-#include "core/startup.h"
-#include "core/workspace.h"
-#include "formats/file_system.h"
+#include "editor/command_line.h"
+#include "editor/dispatch.h"
+#include "app/options.h"
+#include "editor/session.h"
+#include "editor/startup.h"
+#include "model/workspace.h"
+#include "files/file_system.h"
 #include "formats/formats.h"
 #include "lang/parse.h"
 #include "lang/statements.h"

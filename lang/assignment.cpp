@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/main_loop.h"
-#include "core/messages.h"
+#include "editor/main_loop.h"
+#include "editor/messages.h"
 #include "lang/parse.h"
 #include "lang/statements.h"
 

@@ -2,7 +2,7 @@
 // tests can run it on descriptors they parsed themselves.
 #pragma once
 
-#include "core/workspace.h"
+#include "model/workspace.h"
 
 namespace tovik {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/workspace.h"
+#include "model/workspace.h"
 
 namespace tovik {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "core/drawing.h"
-#include "core/main_loop.h"
+#include "editor/drawing.h"
+#include "editor/main_loop.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
 #include "lang/statements.h"

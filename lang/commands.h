@@ -1,7 +1,7 @@
 // The keyword commands of the command language.
 #pragma once
 
-#include "core/session.h"
+#include "editor/session.h"
 
 namespace tovik {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workspace.h"
+#include "model/workspace.h"
 #include "tests/session_fixture.h"
 
 namespace tovik::test {

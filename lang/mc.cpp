@@ -2,7 +2,7 @@
 // into one of the rows L0..L3.
 #include <string>
 
-#include "core/main_loop.h"
+#include "editor/main_loop.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"
 #include "lang/parse.h"

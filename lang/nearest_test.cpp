@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "core/workspace.h"
+#include "model/workspace.h"
 #include "lang/commands.h"
 
 namespace tovik {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "core/main_loop.h"
+#include "editor/main_loop.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"
 #include "lang/parse.h"

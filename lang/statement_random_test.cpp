@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/workspace.h"
+#include "model/workspace.h"
 #include "lang/statements.h"
 #include "platform/platform.h"
 #include "tests/session_fixture.h"

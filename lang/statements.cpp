@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/main_loop.h"
-#include "core/messages.h"
+#include "editor/main_loop.h"
+#include "editor/messages.h"
 #include "formats/formats.h"
 #include "lang/commands.h"
 #include "lang/parse.h"

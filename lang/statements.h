@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/session.h"
+#include "editor/session.h"
 
 namespace tovik {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "core/dispatch.h"
-#include "core/session.h"
-#include "core/startup.h"
-#include "core/workspace.h"
-#include "formats/file_system.h"
+#include "editor/dispatch.h"
+#include "editor/session.h"
+#include "editor/startup.h"
+#include "model/workspace.h"
+#include "files/file_system.h"
 #include "formats/formats.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

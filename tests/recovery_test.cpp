@@ -1,14 +1,14 @@
 // Unsaved work of a windowed run survives every way the run can end.
-#include "core/recovery.h"
+#include "editor/recovery.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-#include "core/program.h"
-#include "core/startup.h"
-#include "formats/file_system.h"
+#include "app/program.h"
+#include "editor/startup.h"
+#include "files/file_system.h"
 #include "formats/formats.h"
 #include "platform/headless.h"
 #include "tests/process.h"

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/command_line.h"
-#include "core/dispatch.h"
-#include "core/session.h"
-#include "core/workspace.h"
-#include "formats/file_system.h"
+#include "editor/command_line.h"
+#include "editor/dispatch.h"
+#include "editor/session.h"
+#include "model/workspace.h"
+#include "files/file_system.h"
 #include "platform/headless.h"
 
 namespace tovik::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/workspace.h"
+#include "model/workspace.h"
 
 TEST(Workspace, StartsWithItsDefaults) {
   tovik::Workspace ws;

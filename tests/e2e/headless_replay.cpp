@@ -1,7 +1,7 @@
 #include "tests/e2e/headless_replay.h"
 
-#include "core/dispatch.h"
-#include "core/startup.h"
+#include "editor/dispatch.h"
+#include "editor/startup.h"
 #include "platform/png.h"
 
 namespace tovik::e2e {

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/session.h"
-#include "core/workspace.h"
-#include "formats/file_system.h"
+#include "editor/session.h"
+#include "model/workspace.h"
+#include "files/file_system.h"
 #include "platform/headless.h"
 #include "tests/e2e/picture.h"
 

@@ -1,0 +1,208 @@
+#include "app/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/command_line.h"
+#include "editor/dispatch.h"
+#include "app/options.h"
+#include "editor/recovery.h"
+#include "editor/startup.h"
+#include "files/file_system.h"
+#include "platform/headless.h"
+#include "platform/png.h"
+#include "editor/screens/screens.h"
+
+namespace tovik {
+
+namespace {
+
+constexpr int kExitMessage = 1;
+constexpr int kExitUsage = 2;
+
+std::string ProgramDir() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (n <= 0) return ".";
+  std::string p(path, static_cast<size_t>(n));
+  const size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string tail;
+  for (const std::string& n : names) {
+    if (!tail.empty()) tail += ' ';
+    tail += n;
+  }
+  return tail;
+}
+
+void ReportIgnored(const TakenNames& taken) {
+  for (const std::string& name : taken.ignored) {
+    std::cerr << "tovik: ignored: " << name
+              << " is not a .PAL, .CMP or .BM name of fewer than 12 characters\n";
+  }
+}
+
+// Puts a statement on an empty command line as typing it would: each
+// character through the editor (which upper-cases letters and keeps a blank
+// after the last one), with the status refresh's limits after each key.
+void TypeStatement(Session& s, const std::string& text) {
+  Workspace& ws = s.ws;
+  ws.CommandLine = " ";
+  ws.CursorPosition = 1;
+  ws.HistoryPosition = 0;
+  for (char c : text) {
+    HandleEditingKey(s, std::string(1, c));
+    if (ws.CursorPosition > kCommandLineMax) ws.CursorPosition = kCommandLineMax;
+    if (ws.CommandLine.size() > kCommandLineMax) ws.CommandLine.resize(kCommandLineMax);
+  }
+}
+
+// A run without a window: start-up, the statements, a picture.
+int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements) {
+  HeadlessBackend backend;
+  Workspace ws;
+  auto files = MakePosixFileSystem();
+  Session s{ws, backend.platform(), *files};
+  s.mode = RunMode::Headless;
+  s.program_dir = ProgramDir();
+
+  std::string where = "start-up";
+  bool any_message = false;
+  s.on_message = [&](const std::string& text) {
+    any_message = true;
+    std::cerr << "tovik: " << where << ": " << text << "\n";
+  };
+  s.on_note = [](const std::string& text) { std::cout << text << "\n"; };
+
+  InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(backend));
+  const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
+  ReportIgnored(taken);
+  try {
+    Next next = RunUntilIdle(s, StartUp(s, taken));
+    int number = 0;
+    for (const BatchStatement& st : statements) {
+      ++number;
+      where = st.line == 0 ? "statement " + std::to_string(number)
+                           : st.origin + ":" + std::to_string(st.line);
+      if (next == Next::Exit) break;
+      const std::string refusal = RefuseStatement(st.text);
+      if (!refusal.empty()) {
+        any_message = true;
+        std::cerr << "tovik: " << where << ": " << refusal << "\n";
+        continue;
+      }
+      TypeStatement(s, st.text);
+      next = RunUntilIdle(s, CommitCommandLine(s));
+    }
+    if (o.screenshot) {
+      if (o.screen == "grid") {
+        s.display().ClearScreen();
+        RunUntilIdle(s, Next::ColourMapGrid);
+      } else if (o.screen == "preview") {
+        ws.PreviewLightLevel = static_cast<int16_t>(o.light);
+        RunUntilIdle(s, Next::BitmapPreview);
+      } else if (o.screen == "info") {
+        FileInfoScreen(s);
+      }
+      std::string error;
+      if (!WritePng(s.display(), *o.screenshot, o.scale, &error)) {
+        std::cerr << "tovik: cannot write " << *o.screenshot << ": " << error << "\n";
+        return kExitMessage;
+      }
+    }
+  } catch (const RunEnd& end) {
+    return end.status;
+  }
+  return any_message ? kExitMessage : 0;
+}
+
+int RunWindow(const Options& o, WindowFactory factory) {
+  std::string error = "this tovik was built without its window";
+  WindowOptions wo;
+  wo.scale = o.scale;
+  wo.fullscreen = o.fullscreen;
+  std::unique_ptr<WindowBackend> window = factory ? factory(wo, &error) : nullptr;
+  if (!window) {
+    std::cerr << "tovik: cannot open a window (" << error
+              << "); without a display use --screenshot FILE.png, or -e STATEMENT and -f SCRIPT\n";
+    return kExitUsage;
+  }
+  Workspace ws;
+  auto files = MakePosixFileSystem();
+  Session s{ws, window->platform(), *files};
+  s.mode = RunMode::Window;
+  s.program_dir = ProgramDir();
+  PruneRecoveryFolders(*files);
+  InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(*window));
+  const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
+  ReportIgnored(taken);
+  return RunEditor(s, taken);
+}
+
+}  // namespace
+
+int RunEditor(Session& s, const TakenNames& taken) {
+  int status = 0;
+  try {
+    RunUntilIdle(s, StartUp(s, taken));
+    status = s.exit_status;
+  } catch (const RunEnd& end) {
+    status = end.status;
+  }
+  RecoverUnsavedWork(s);
+  return status;
+}
+
+int ProgramMain(int argc, char** argv, WindowFactory window) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const std::optional<Options> parsed = ParseOptions(args, &error);
+  if (!parsed) {
+    std::cerr << "tovik: " << error << "\nTry 'tovik --help' for the options.\n";
+    return kExitUsage;
+  }
+  const Options& o = *parsed;
+  if (o.help) {
+    std::cout << HelpText();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "tovik " << TOVIK_VERSION << "\n";
+    return 0;
+  }
+  if (o.recover) {
+    auto files = MakePosixFileSystem();
+    return RecoverCommand(*files, o.recover_args);
+  }
+  if (!o.batch.empty() || o.screenshot) {
+    std::vector<BatchStatement> statements;
+    for (const Options::Batch& b : o.batch) {
+      if (!b.is_script) {
+        statements.push_back({b.value, "statement", 0});
+        continue;
+      }
+      std::ifstream in(b.value, std::ios::binary);
+      if (!in) {
+        std::cerr << "tovik: cannot read the script " << b.value << "\n";
+        return kExitUsage;
+      }
+      std::stringstream text;
+      text << in.rdbuf();
+      for (BatchStatement& st : ScriptStatements(text.str(), b.value)) statements.push_back(st);
+    }
+    return RunHeadless(o, statements);
+  }
+  return RunWindow(o, window);
+}
+
+}  // namespace tovik

@@ -1,0 +1,190 @@
+// The colour-map grid: all 32 light levels of the 256 colours at once, one
+// line of 3 pixels per entry, with the palette strip above them. The pointer
+// inspects, the right button picks and the left button paints.
+#include <string>
+
+#include "editor/drawing.h"
+#include "editor/main_loop.h"
+#include "platform/display.h"
+#include "editor/screens/screen_parts.h"
+#include "editor/screens/screens.h"
+
+namespace tovik {
+
+using namespace screen_parts;
+
+namespace {
+
+constexpr int kGridLevelHeight = 3;
+constexpr int kGridHeight = kLevels * kGridLevelHeight;  // y 40..135
+constexpr int kUnderSwatchX0 = 50, kUnderSwatchY0 = 148, kUnderSwatchX1 = 60,
+              kUnderSwatchY1 = 158;
+constexpr int kDrawSwatchX0 = 240, kDrawSwatchY0 = 150, kDrawSwatchX1 = 250,
+              kDrawSwatchY1 = 160;
+// The position text is blanked with 20 blanks when the pointer leaves the
+// columns, so every position text fills those 20 cells.
+constexpr size_t kPositionWidth = 20;
+
+struct GridHit {
+  double q = 0;        // the column position, in steps of one half
+  bool over_columns = false;
+  int column = 0;      // q rounded
+  bool over_rows = false;
+  int level = 0;       // valid when over_rows
+};
+
+GridHit HitGrid(const PointerReading& r) {
+  GridHit h;
+  h.q = r.x / 2.0 - kGridX;
+  h.column = RoundedColumn(h.q);
+  // The last half-pixel (q = 255.5) rounds to 256, which is no index of a
+  // level's row or of the palette. It counts as off the columns: nothing is
+  // shown, picked or painted there.
+  h.over_columns = h.q >= 0 && h.q < kColours && h.column < kColours;
+  const int dy = r.y - kGridY0;
+  h.over_rows = dy >= 0 && dy < kGridHeight;
+  if (h.over_rows) h.level = kLevels - 1 - dy / kGridLevelHeight;
+  return h;
+}
+
+int CmpAt(const Workspace& ws, int level, int column) { return ws.CMP[level * kColours + column]; }
+
+void DrawGridScreen(Session& s) {
+  Display& d = s.display();
+  const int colour = s.ws.CurrentColour;
+  s.platform.pointer.HidePointer();
+  DrawTables(s, Layout::GridLayout);
+  d.FillBox(kDrawSwatchX0, kDrawSwatchY0, kDrawSwatchX1, kDrawSwatchY1, colour);
+  d.MoveTextCursor(20, 1);
+  d.PrintText("Col:");
+  // The value is padded to three digits, so a shorter colour overwrites a
+  // longer one: "Draw: 7   " and "Draw: 255 " are equally long.
+  const size_t digits = BareDigits(colour < 0 ? -colour : colour).size();
+  d.MoveTextCursor(20, 20);
+  d.PrintText("Draw:" + NumberText(colour) + std::string(digits < 3 ? 3 - digits : 0, ' '),
+              TextEnd::LineEnd);
+  s.platform.pointer.ShowPointer();
+}
+
+void ShowValueAndRgb(Session& s, int value) {
+  Display& d = s.display();
+  d.MoveTextCursor(20, 10);
+  d.PrintText(NumberText(value) + "  ", TextEnd::LineEnd);
+  d.MoveTextCursor(22, 1);
+  d.PrintText("RGB: " + RgbText(s.ws, value) + "   ", TextEnd::LineEnd);
+}
+
+// The texts and the swatch for the place under the pointer.
+void ShowGridHover(Session& s, const GridHit& h) {
+  Display& d = s.display();
+  d.MoveTextCursor(1, 1);
+  if (!h.over_columns) {
+    d.PrintText(std::string(kPositionWidth, ' '), TextEnd::LineEnd);
+    return;
+  }
+  if (h.over_rows) {
+    const int value = CmpAt(s.ws, h.level, h.column);
+    d.PrintText(PaddedTo(" X:" + NumberText(h.q) + " Y:" + NumberText(h.level), kPositionWidth),
+                TextEnd::LineEnd);
+    d.FillBox(kUnderSwatchX0, kUnderSwatchY0, kUnderSwatchX1, kUnderSwatchY1, value);
+    ShowValueAndRgb(s, value);
+  } else {
+    d.PrintText(PaddedTo(" X:" + NumberText(h.q) + std::string(8, ' '), kPositionWidth),
+                TextEnd::LineEnd);
+    d.FillBox(kUnderSwatchX0, kUnderSwatchY0, kUnderSwatchX1, kUnderSwatchY1, h.column);
+    // The value field names the palette index that the swatch shows and a
+    // right click picks: the column, never a half.
+    ShowValueAndRgb(s, h.column);
+  }
+}
+
+void PaintEntry(Session& s, const GridHit& h) {
+  Workspace& ws = s.ws;
+  ws.CMP[h.level * kColours + h.column] = ws.CurrentColour;
+  MarkUnsaved(ws, TableId::Cmp);
+  // Only the painted entry's line is drawn again.
+  const int x = kGridX + h.column;
+  const int y0 = kGridY0 + kGridLevelHeight * (kLevels - 1 - h.level);
+  s.platform.pointer.HidePointer();
+  s.display().DrawLine(x, y0, x, y0 + kGridLevelHeight - 1, ws.CurrentColour);
+  s.platform.pointer.ShowPointer();
+}
+
+// Leaving the grid, or clearing it, forgets the pointer: when the grid shows
+// again, its first reading writes the pointer texts even if the pointer has
+// not moved in between.
+void ForgetPointer(Session& s) { s.grid.current = kForgottenReading; }
+
+Next ActOnGridKey(Session& s, const std::string& key) {
+  if (key == keys::Char(keys::kEsc)) {
+    // The run ends at once: nothing is saved and nothing is asked. The
+    // display is left showing the grid.
+    s.exit_status = 0;
+    return Next::Exit;
+  }
+  if (const std::optional<FileKind> kind = ReloadKindOf(key)) {
+    bool guard_failed = false;
+    const Next after = ReloadFile(s, *kind, &guard_failed);
+    ForgetPointer(s);
+    // A failed guard ends in the main loop, whose re-entry draws the main
+    // tables over the screen as it is: it is cleared first, so that no part
+    // of this screen stays between them.
+    ClearScreenUnderPointer(s);
+    return guard_failed ? after : Next::ColourMapGrid;
+  }
+  if (keys::IsExtended(key, keys::kF1) || keys::IsExtended(key, keys::kF7)) {
+    if (keys::IsExtended(key, keys::kF1)) {
+      ReferenceViewer(s);
+    } else {
+      FileInfoScreen(s);
+    }
+    ClearScreenUnderPointer(s);
+    ForgetPointer(s);
+    return Next::ColourMapGrid;
+  }
+  if (key == keys::Char(keys::kTab) || keys::IsExtended(key, keys::kF3)) {
+    ForgetPointer(s);
+    return Next::BitmapPreview;
+  }
+  if (keys::IsExtended(key, keys::kF4)) {
+    ForgetPointer(s);
+    return Next::MainLoopFullEntry;
+  }
+  // Any other key, a button that painted nothing, or a pick: the strip, the
+  // grid and the status are drawn again over what is there, which brings a
+  // picked colour to "Draw:" and its swatch.
+  return Next::ColourMapGrid;
+}
+
+}  // namespace
+
+Next EnterColourMapGrid(Session& s) {
+  DrawGridScreen(s);
+  return Next::GridPoll;
+}
+
+Next GridPoll(Session& s) {
+  GridState& g = s.grid;
+  const std::string key = s.platform.keyboard.ReadKey();
+  g.previous = g.current;
+  g.current = s.platform.pointer.ReadPointer();
+  if (g.current == g.previous && key.empty()) return WaitForChange(s, Next::GridPoll);
+
+  const GridHit h = HitGrid(g.current);
+  ShowGridHover(s, h);
+  const int buttons = g.current.buttons;
+  if (key.empty() && buttons == 0) return Next::GridPoll;
+
+  if (buttons == kRightButton && h.over_columns) {
+    const int picked = h.over_rows ? CmpAt(s.ws, h.level, h.column) : h.column;
+    s.ws.CurrentColour = static_cast<int16_t>(picked);
+  }
+  if (buttons == kLeftButton && h.over_columns && h.over_rows) {
+    // A key that came with the paint is dropped.
+    PaintEntry(s, h);
+    return Next::GridPoll;
+  }
+  return ActOnGridKey(s, key);
+}
+
+}  // namespace tovik

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/dispatch.h"
+#include "editor/screens/screens.h"
+#include "editor/screens/screens_test_support.h"
+
+namespace tovik {
+namespace {
+
+// Every entry of the colour map and the palette is told apart by its value.
+int CmpValue(int level, int index) { return (level * 7 + index * 3 + 1) % 256; }
+
+class ColourMapGridTest : public ::testing::Test, public ScreenSession {
+ protected:
+  ColourMapGridTest() {
+    for (int level = 0; level < kLevels; ++level) {
+      for (int i = 0; i < kColours; ++i) {
+        ws.CMP[level * 256 + i] = static_cast<int16_t>(CmpValue(level, i));
+      }
+    }
+    for (int i = 0; i < kPalEntries; ++i) {
+      ws.PAL[i] = {static_cast<int16_t>(i % 64), static_cast<int16_t>((i / 4) % 64),
+                   static_cast<int16_t>(63 - i % 64)};
+    }
+  }
+  // Enters the grid and lets it take the pointer readings pushed so far.
+  void Enter() { ASSERT_EQ(RunUntilIdle(s, Next::ColourMapGrid), Next::Idle); }
+  // Goes on polling the screen as it is.
+  void Poll() { ASSERT_EQ(RunUntilIdle(s, Next::GridPoll), Next::Idle); }
+  // The grid's line for one entry, as the layout places it.
+  int GridPixel(int level, int index, int dy = 0) {
+    return d().Pixel(10 + index, 40 + 3 * (31 - level) + dy);
+  }
+  std::string Rgb(int i) {
+    return std::to_string(ws.PAL[i][0]) + "," + std::to_string(ws.PAL[i][1]) + "," +
+           std::to_string(ws.PAL[i][2]);
+  }
+};
+
+TEST_F(ColourMapGridTest, EnteringDrawsStripGridAndStatus) {
+  ws.CurrentColour = 7;
+  Enter();
+  EXPECT_EQ(d().Pixel(10 + 7, 10), 7);
+  EXPECT_EQ(d().Pixel(10 + 255, 30), 255);
+  EXPECT_EQ(GridPixel(31, 0), CmpValue(31, 0));
+  EXPECT_EQ(GridPixel(0, 255, 2), CmpValue(0, 255));
+  EXPECT_EQ(Text(20, 1, 4), "Col:");
+  // "Draw:", a blank, 7, a blank, and two more blanks make up three digits.
+  EXPECT_EQ(Text(20, 20, 11), "Draw: 7    ");
+  EXPECT_EQ(d().Pixel(240, 150), 7);
+  EXPECT_EQ(d().Pixel(250, 160), 7);
+  EXPECT_TRUE(backend.PointerVisible());
+  EXPECT_EQ(s.resume, Next::GridPoll);
+}
+
+TEST_F(ColourMapGridTest, DrawStatusPadsTheColourToThreeDigits) {
+  const struct { int colour; const char* status; } cases[] = {
+      {7, "Draw: 7   "}, {42, "Draw: 42  "}, {255, "Draw: 255 "}};
+  for (const auto& c : cases) {
+    ws.CurrentColour = static_cast<int16_t>(c.colour);
+    Enter();
+    EXPECT_EQ(Text(20, 20, 10), c.status) << c.colour;
+  }
+}
+
+// The position text fills 20 cells, the width that blanks it.
+std::string Cells20(const std::string& text) { return text + std::string(20 - text.size(), ' '); }
+
+TEST_F(ColourMapGridTest, PointerTextsFollowTheHitRules) {
+  const struct {
+    const char* name;
+    int x, y;              // driver units
+    std::string position;  // text row 1, columns 1..20
+    int value;             // "Col:" value and swatch colour; -1: unchanged
+  } cases[] = {
+      {"top left entry is level 31, index 0", 20, 40, Cells20(" X: 0  Y: 31 "), CmpValue(31, 0)},
+      {"bottom right entry is level 0, index 255", 530, 135, Cells20(" X: 255  Y: 0 "),
+       CmpValue(0, 255)},
+      {"below the grid is over the columns only", 20, 136, Cells20(" X: 0         "), 0},
+      {"the palette strip shows its column", 34, 20, Cells20(" X: 7 "), 7},
+      {"a half goes to the even column 0", 21, 40, Cells20(" X: .5  Y: 31 "), CmpValue(31, 0)},
+      {"a half goes to the even column 2", 23, 42, Cells20(" X: 1.5  Y: 31 "), CmpValue(31, 2)},
+      {"a half over the strip shows the rounded index", 35, 20, Cells20(" X: 7.5 "), 8},
+      // The last half-pixel would round to index 256: off the columns.
+      {"the half past the last column shows nothing", 531, 135, Cells20(""), -1},
+      {"left of the columns shows nothing", 19, 40, Cells20(""), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d().ClearScreen();
+    s.grid = {};
+    // A reading off the columns first, so that the texts below are this case's.
+    backend.PushPointer(2, 150);
+    Enter();
+    d().FillBox(50, 148, 60, 158, 99);
+    backend.PushPointer(c.x, c.y);
+    Enter();
+    EXPECT_EQ(Text(1, 1, 20), c.position);
+    if (c.value < 0) {
+      EXPECT_EQ(d().Pixel(55, 150), 99);
+      EXPECT_EQ(Text(22, 1, 4), "    ");
+      EXPECT_EQ(Text(20, 10, 7), "       ");
+    } else {
+      const std::string value = NumberText(c.value) + "  ";
+      EXPECT_EQ(Text(20, 10, value.size()), value);
+      EXPECT_EQ(d().Pixel(50, 148), c.value);
+      EXPECT_EQ(d().Pixel(60, 158), c.value);
+      const std::string rgb = "RGB: " + Rgb(c.value) + "   ";
+      EXPECT_EQ(Text(22, 1, rgb.size()), rgb);
+    }
+  }
+}
+
+TEST_F(ColourMapGridTest, AShorterPositionOverwritesALongerOne) {
+  backend.PushPointer(2 * 264 + 1, 40);  // X: 254.5, Y: 31
+  backend.PushPointer(20, 135);          // X: 0, Y: 0
+  Enter();
+  EXPECT_EQ(Text(1, 1, 20), " X: 0  Y: 0         ");
+}
+
+TEST_F(ColourMapGridTest, RightClickPicksFromStripOrGrid) {
+  // Over the strip at column 7 the palette index itself is picked.
+  backend.PushPixelPointer(17, 20, 2);
+  backend.PushPixelPointer(17, 20, 0);
+  Enter();
+  EXPECT_EQ(ws.CurrentColour, 7);
+  // Over grid entry (level 5, index 7) that entry's value is picked.
+  backend.PushPixelPointer(17, 40 + 3 * (31 - 5) + 1, 2);
+  Enter();
+  EXPECT_EQ(ws.CurrentColour, CmpValue(5, 7));
+}
+
+TEST_F(ColourMapGridTest, StatusAfterAPickShowsTheNewColour) {
+  ws.CurrentColour = 200;
+  backend.PushPixelPointer(17, 20, 2);
+  Enter();
+  // The pick enters the screen again: "Draw:" and its swatch show 7.
+  EXPECT_EQ(Text(20, 20, 10), "Draw: 7   ");
+  EXPECT_EQ(d().Pixel(245, 155), 7);
+  EXPECT_FALSE(ws.ColourMapUnsaved);
+}
+
+TEST_F(ColourMapGridTest, RightClickOffTheColumnsPicksNothing) {
+  ws.CurrentColour = 200;
+  backend.PushPointer(531, 20, 2);  // the half past the last column, on the strip
+  backend.PushPointer(531, 135, 2);
+  backend.PushPointer(2, 60, 2);
+  Enter();
+  EXPECT_EQ(ws.CurrentColour, 200);
+}
+
+TEST_F(ColourMapGridTest, LeftClickPaintsTheEntryAndRedrawsOnlyItsLine) {
+  ws.CurrentColour = 42;
+  Enter();
+  // Changed behind the screen's back: a full redraw would show it.
+  ws.CMP[3 * 256 + 3] = 77;
+  const std::vector<uint8_t> before = d().Pixels();
+  backend.PushPixelPointer(265, 135, 1);
+  Poll();
+  EXPECT_EQ(ws.CMP[255], 42);
+  EXPECT_TRUE(ws.ColourMapUnsaved);
+  EXPECT_EQ(GridPixel(3, 3), CmpValue(3, 3));
+  // In the strip and the grid only the painted line at x 265, y 133..135
+  // changed.
+  for (int y = 10; y <= 135; ++y) {
+    for (int x = 10; x <= 265; ++x) {
+      const bool painted = x == 265 && y >= 133;
+      const uint8_t now = d().Pixel(x, y);
+      if (painted) {
+        EXPECT_EQ(now, 42) << x << "," << y;
+      } else {
+        EXPECT_EQ(now, before[static_cast<size_t>(y) * 320 + x]) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(s.resume, Next::GridPoll);
+}
+
+TEST_F(ColourMapGridTest, HeldLeftButtonPaintsEachNewPositionOnce) {
+  ws.CurrentColour = 42;
+  backend.PushPixelPointer(10, 40, 1);
+  Enter();
+  ws.CMP[31 * 256 + 0] = 5;  // a second paint at the same place would undo this
+  backend.PushPixelPointer(10, 40, 1);  // held still: the same reading again
+  backend.PushPixelPointer(12, 40, 1);  // moved while held
+  Poll();
+  EXPECT_EQ(ws.CMP[31 * 256 + 0], 5);
+  EXPECT_EQ(ws.CMP[31 * 256 + 2], 42);
+  EXPECT_EQ(ws.CMP[31 * 256 + 1], CmpValue(31, 1)) << "no line between positions";
+}
+
+TEST_F(ColourMapGridTest, PaintingPastTheLastColumnTouchesNothing) {
+  ws.CurrentColour = 42;
+  const auto saved = ws.CMP;
+  Enter();
+  // q = 255.5 would round to 256, the next level's index 0 or the HL row.
+  for (int y : {40, 100, 135}) backend.PushPointer(531, y, 1);
+  Poll();
+  EXPECT_EQ(ws.CMP, saved);
+  EXPECT_FALSE(ws.ColourMapUnsaved);
+  EXPECT_EQ(d().Pixel(266, 40), 0);
+}
+
+TEST_F(ColourMapGridTest, LeftClickOutsideTheGridRedrawsTheScreen) {
+  Enter();
+  ws.CMP[3 * 256 + 3] = 77;
+  backend.PushPixelPointer(17, 20, 1);  // on the strip: nothing to paint
+  Poll();
+  EXPECT_EQ(GridPixel(3, 3), 77);
+  EXPECT_FALSE(ws.ColourMapUnsaved);
+}
+
+TEST_F(ColourMapGridTest, NothingChangedWaitsAndGoesIdle) {
+  Enter();
+  const int waits = backend.WaitCalls();
+  EXPECT_EQ(GridPoll(s), Next::Idle);
+  EXPECT_EQ(backend.WaitCalls(), waits + 1);
+  EXPECT_EQ(s.resume, Next::GridPoll);
+}
+
+TEST_F(ColourMapGridTest, KeysLeadWhereTheyShould) {
+  const struct {
+    const char* name;
+    std::string key;
+    Next next;
+    bool cleared;
+  } cases[] = {
+      {"Tab opens the preview", keys::Char(keys::kTab), Next::BitmapPreview, false},
+      {"F3 opens the preview", keys::Extended(keys::kF3), Next::BitmapPreview, false},
+      {"F4 returns to the main screen", keys::Extended(keys::kF4), Next::MainLoopFullEntry, false},
+      {"F1 without a reference file comes back cleared", keys::Extended(keys::kF1),
+       Next::ColourMapGrid, true},
+      {"F7 comes back cleared", keys::Extended(keys::kF7), Next::ColourMapGrid, true},
+      {"another key enters again without clearing", keys::Char('x'), Next::ColourMapGrid, false},
+      {"an unknown extended key too", keys::Extended(keys::kF6), Next::ColourMapGrid, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Enter();
+    backend.PushKey(c.key);
+    EXPECT_EQ(GridPoll(s), c.next);
+    EXPECT_EQ(d().Pixel(17, 20) == 0, c.cleared);
+  }
+}
+
+TEST_F(ColourMapGridTest, F1ShowsTheReferenceAndComesBackToTheGrid) {
+  WriteFile("tovik.ref", "help\n");
+  backend.PushExtended(keys::kF1);
+  backend.PushKey("x");  // the reference viewer's last wait
+  Enter();
+  EXPECT_EQ(d().Mode(), DisplayMode::Graphics);
+  EXPECT_EQ(s.resume, Next::GridPoll);
+  EXPECT_EQ(GridPixel(31, 0), CmpValue(31, 0)) << "the grid drew itself again";
+  EXPECT_EQ(d().Palette()[5].r, ws.PAL[5][0]) << "the workspace palette is back";
+}
+
+TEST_F(ColourMapGridTest, EscEndsTheRunWithoutSaving) {
+  ws.CMP[0] = 9;
+  ws.ColourMapUnsaved = true;
+  s.exit_status = 5;
+  backend.PushKey(keys::Char(keys::kEsc));
+  EXPECT_EQ(RunUntilIdle(s, Next::ColourMapGrid), Next::Exit);
+  EXPECT_EQ(s.exit_status, 0);
+  std::vector<std::string> names;
+  ASSERT_EQ(fs->ListDir("/", &names), 0);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(ColourMapGridTest, ReloadComesBackClearedOrEndsInTheMainLoop) {
+  // The reload reads a palette that exists.
+  std::string pal(768, '\0');
+  pal[3 * 5] = 63;
+  WriteFile("GOOD.PAL", pal);
+  ws.PalFileName = "GOOD.PAL";
+  Enter();
+  backend.PushExtended(keys::kF9);
+  EXPECT_EQ(GridPoll(s), Next::ColourMapGrid);
+  EXPECT_EQ(ws.PAL[5][0], 63);
+  EXPECT_EQ(d().Pixel(17, 20), 0) << "cleared before entering again";
+  // A name in a folder that does not exist fails the guard: the main loop.
+  ws.CmpFileName = "nodir/X.CMP";
+  Enter();
+  backend.PushExtended(keys::kF10);
+  EXPECT_EQ(GridPoll(s), Next::MainLoopReentry);
+  EXPECT_EQ(GridPixel(31, 0), 0) << "no part of the grid stays under the main screen";
+}
+
+TEST_F(ColourMapGridTest, PointerTextsReturnAfterTheScreenWasCleared) {
+  backend.PushPixelPointer(17, 20);
+  Enter();
+  backend.PushExtended(keys::kF7);  // the information screen, then cleared
+  Enter();
+  // The pointer has not moved, yet its texts are written again.
+  EXPECT_EQ(Text(1, 1, 6), " X: 7 ");
+}
+
+TEST_F(ColourMapGridTest, ScreensFollowEachOtherThroughTheDispatch) {
+  backend.PushKey(keys::Char(keys::kTab));
+  EXPECT_EQ(RunUntilIdle(s, Next::ColourMapGrid), Next::Idle);
+  EXPECT_EQ(s.resume, Next::PreviewPoll);
+  backend.PushKey(keys::Char(keys::kEsc));
+  EXPECT_EQ(RunUntilIdle(s, Next::Idle), Next::Idle);
+  EXPECT_EQ(s.resume, Next::GridPoll);
+  EXPECT_EQ(d().Pixel(17, 20), 7) << "the grid drew itself";
+  backend.PushExtended(keys::kF3);
+  RunUntilIdle(s, Next::Idle);
+  EXPECT_EQ(s.resume, Next::PreviewPoll);
+  backend.PushExtended(keys::kF2);
+  RunUntilIdle(s, Next::Idle);
+  EXPECT_EQ(s.resume, Next::GridPoll);
+  backend.PushExtended(keys::kF4);
+  RunUntilIdle(s, Next::Idle);
+  EXPECT_EQ(s.resume, Next::MainPoll);
+}
+
+}  // namespace
+}  // namespace tovik

@@ -1,0 +1,92 @@
+// The reference viewer: pages through the help text "tovik.ref" on the
+// 80 x 25 text screen, 23 lines at a time.
+#include <string>
+#include <vector>
+
+#include "editor/drawing.h"
+#include "editor/messages.h"
+#include "files/file_system.h"
+#include "formats/formats.h"
+#include "platform/display.h"
+#include "editor/screens/screens.h"
+
+namespace tovik {
+
+namespace {
+
+constexpr const char* kReferenceName = "tovik.ref";
+constexpr int kLinesPerPage = 23;
+
+// A help text that cannot be read costs one soft report and F1 returns; it
+// never ends the run. The soft way is armed for this one report only, and
+// GuardCode is given back afterwards, so the viewer leaves the state of the
+// file guard as it found it.
+void ReportUnreadable(Session& s, int code) {
+  const int16_t guard = s.ws.GuardCode;
+  s.ws.GuardCode = -1;
+  FailureHandler(s, code);
+  s.ws.GuardCode = guard;
+}
+
+}  // namespace
+
+std::string FindReferenceFile(Session& s) {
+  std::vector<std::string> places = {kReferenceName};
+  if (!s.program_dir.empty()) {
+    // An installed program lives in bin/ beside share/; a build tree keeps
+    // share/ beside the program itself.
+    places.push_back(s.program_dir + "/../share/tovik/" + kReferenceName);
+    places.push_back(s.program_dir + "/share/tovik/" + kReferenceName);
+  }
+  for (const std::string& place : places) {
+    if (FileExists(s, place)) return place;
+  }
+  return {};
+}
+
+std::vector<std::string> ReferenceLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;  // a line has begun that no ending has closed yet
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+      open = false;
+    } else {
+      line += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+void ReferenceViewer(Session& s) {
+  const std::string place = FindReferenceFile(s);
+  if (place.empty()) return;  // no help text: F1 does nothing
+  // The whole text is read before the display changes mode, so that a
+  // failure is reported on the caller's screen.
+  std::string text;
+  if (const int code = ReadWholeFile(s.files, ResolveName(s.files, place), &text); code != 0) {
+    ReportUnreadable(s, code);
+    return;
+  }
+  Display& d = s.display();
+  s.platform.pointer.HidePointer();
+  d.SetTextMode();
+  d.ClearScreen();
+  int count = 0;
+  for (const std::string& line : ReferenceLines(text)) {
+    d.PrintText(line, TextEnd::LineEnd);
+    if (++count % kLinesPerPage == 0) WaitForKey(s);
+  }
+  WaitForKey(s);
+  d.SetGraphicsMode();
+  UploadPalette(s);
+  s.platform.pointer.ShowPointer();
+}
+
+}  // namespace tovik

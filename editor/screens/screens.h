@@ -1,0 +1,36 @@
+// The screens that the main screen's hot keys open.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/session.h"
+
+namespace tovik {
+
+// The colour-map grid: entering draws it, the poll handles one change.
+Next EnterColourMapGrid(Session& s);
+Next GridPoll(Session& s);
+
+// The bitmap preview: entering clears and draws it.
+Next EnterBitmapPreview(Session& s);
+Next PreviewPoll(Session& s);
+
+// Both return to their caller, which draws its own screen again.
+void ReferenceViewer(Session& s);
+void FileInfoScreen(Session& s);
+
+// Where F1 finds "tovik.ref": the current folder first, then where the
+// program is installed; empty when it is in neither place.
+std::string FindReferenceFile(Session& s);
+// The lines of a reference text without their endings. A line feed, a
+// carriage return with a line feed, and a lone carriage return each end a
+// line; a last line without an ending still counts.
+std::vector<std::string> ReferenceLines(std::string_view text);
+
+// A file name as the information screen shows it: a name longer than 33
+// characters becomes its head, "\..\" and its tail, exactly 33 characters.
+std::string ShortenedFileName(const std::string& name);
+
+}  // namespace tovik

@@ -1,0 +1,85 @@
+// The running editor: the workspace, the platform, the file layer, and the
+// little state each screen's poll keeps between polls.
+//
+// The screens do not call each other. Every screen step returns the Next step
+// and one flat loop (dispatch.h) runs them, so a session of a million
+// statements or screen changes uses no more stack than one.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "model/workspace.h"
+#include "platform/platform.h"
+
+namespace tovik {
+
+class FileSystem;
+
+// The steps of the flat dispatch loop.
+enum class Next {
+  MainLoopFullEntry,  // clear, draw the main screen, then re-enter
+  MainLoopReentry,    // redraw the tables over the current screen
+  StatusRefresh,      // the status rows and the command line, then the poll
+  MainPoll,           // the main loop's poll
+  ColourMapGrid,      // enter the colour-map grid (draws it)
+  GridPoll,           // the grid's poll
+  BitmapPreview,      // enter the bitmap preview (clears and draws it)
+  PreviewPoll,        // the preview's poll
+  Idle,               // no input can arrive: hand back to the driver
+  Exit,               // the run ends with Session::exit_status
+};
+
+struct MainLoopState {
+  PointerReading previous{};
+  PointerReading current{};
+  double blink_timer = 0;  // on the monotonic clock
+  bool blink_shown = true;
+};
+
+struct GridState {
+  PointerReading previous{};
+  PointerReading current{};
+};
+
+struct PreviewState {
+  PointerReading previous{};
+  PointerReading current{};
+};
+
+// How start-up treats names and messages.
+enum class RunMode {
+  Window,    // guard and create names as the editor always did
+  Headless,  // batch and screenshot runs: a default name is read only when
+             // its file exists, and no file is created for it
+};
+
+struct Session {
+  Session(Workspace& workspace, Platform p, FileSystem& file_system)
+      : ws(workspace), platform(p), files(file_system) {}
+
+  Workspace& ws;
+  Platform platform;
+  FileSystem& files;
+
+  RunMode mode = RunMode::Window;
+  MainLoopState main;
+  GridState grid;
+  PreviewState preview;
+
+  // Where an idle run picks up again when more input arrives.
+  Next resume = Next::MainPoll;
+  int exit_status = 0;
+
+  // Every message that waits for a key, as one line of text (the batch mode
+  // writes these to standard error), and notes that wait for nothing.
+  std::function<void(const std::string&)> on_message;
+  std::function<void(const std::string&)> on_note;
+
+  // Folder of the installed program, for finding share/tovik/tovik.ref.
+  std::string program_dir;
+
+  Display& display() { return platform.display; }
+};
+
+}  // namespace tovik

@@ -1,0 +1,134 @@
+// The file layer over the POSIX calls of this machine.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/file_system.h"
+
+namespace tovik {
+
+namespace {
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  int Open(const std::string& path, OpenMode mode, int* handle, uint32_t create_mode) override {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+      case OpenMode::Read: flags |= O_RDONLY; break;
+      case OpenMode::Write: flags |= O_WRONLY; break;
+      case OpenMode::ReadWrite: flags |= O_RDWR; break;
+      case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    }
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags, static_cast<mode_t>(create_mode));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    *handle = fd;
+    return 0;
+  }
+
+  int Read(int handle, char* buffer, size_t size, size_t* got) override {
+    ssize_t n;
+    do {
+      n = ::read(handle, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return errno;
+    *got = static_cast<size_t>(n);
+    return 0;
+  }
+
+  int Write(int handle, const char* data, size_t size) override {
+    while (size > 0) {
+      const ssize_t n = ::write(handle, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      // A write that takes nothing would loop for ever; the disk is full.
+      if (n == 0) return ENOSPC;
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return 0;
+  }
+
+  int Flush(int handle) override { return ::fsync(handle) == 0 ? 0 : errno; }
+
+  int Close(int handle) override {
+    // Linux releases the descriptor even when close reports an error, so it
+    // is never retried; the error still counts (a late write error on NFS).
+    return ::close(handle) == 0 ? 0 : errno;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+
+  int Remove(const std::string& path) override {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  }
+
+  int Stat(const std::string& path, bool follow_links, FileInfo* info) override {
+    struct stat st {};
+    const int r = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    if (r != 0) return errno;
+    if (S_ISREG(st.st_mode)) info->type = EntryType::Regular;
+    else if (S_ISDIR(st.st_mode)) info->type = EntryType::Directory;
+    else if (S_ISLNK(st.st_mode)) info->type = EntryType::Symlink;
+    else info->type = EntryType::Other;
+    info->mode = static_cast<uint32_t>(st.st_mode & 07777);
+    info->size = static_cast<uint64_t>(st.st_size);
+    info->mtime = static_cast<int64_t>(st.st_mtime);
+    return 0;
+  }
+
+  int ReadLink(const std::string& path, std::string* target) override {
+    std::string buffer(256, '\0');
+    for (;;) {
+      const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+      if (n < 0) return errno;
+      if (static_cast<size_t>(n) < buffer.size()) {
+        buffer.resize(static_cast<size_t>(n));
+        *target = buffer;
+        return 0;
+      }
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+
+  int SetMode(const std::string& path, uint32_t mode) override {
+    return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+  }
+
+  int ListDir(const std::string& path, std::vector<std::string>* names) override {
+    DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+    if (!dir) return errno;
+    names->clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names->push_back(name);
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error;
+  }
+
+  int MakeDir(const std::string& path, uint32_t mode) override {
+    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+  }
+
+  int RemoveDir(const std::string& path) override {
+    return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakePosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+}  // namespace tovik
