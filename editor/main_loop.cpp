@@ -312,10 +312,5 @@ Next MainPoll(Session& s) {
   return HandleKey(s, key, buttons);
 }
 
-Next FinishStatement(Session& s) {
-  if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
-  if (s.ws.Descriptors[0].table == static_cast<int16_t>(TableId::Pal)) UploadPalette(s);
-  return Next::MainLoopReentry;
-}
 
 }  // namespace tovik

@@ -1,47 +1,28 @@
-// The colour-map file: the 32 light levels of 256 entries and then the HL
-// row, one byte per entry in table order; its length is its only mark.
-#include <array>
-#include <cstddef>
-#include <cstdint>
-
-#include "formats/formats.h"
-#include "files/table_files.h"
+#include "formats/cmp.h"
 
 namespace tovik {
 
-namespace {
-
-struct CmpFile {
-  std::array<std::array<uint8_t, kColours>, kLevels> levels;
-  std::array<uint8_t, kHlEntries> hl;
-};
-constexpr size_t kCmpFileSize = 8320;
-static_assert(sizeof(CmpFile) == kCmpFileSize);
-static_assert(offsetof(CmpFile, hl) == kHlBase);
 static_assert(kCmpFileSize == static_cast<size_t>(kCmpFileEntries));
+static_assert(kHlBase == kLevels * kColours, "the HL row follows the light levels in the file");
 
-}  // namespace
-
-void ReadCmp(Session& s, const std::string& name) {
-  std::string data;
-  if (!ReadFixedLengthFile(s, name, kCmpFileSize, kNotCmpMessage, &data)) return;
-  // File offset and table index are the same number; the spare entry after
-  // the HL row is no part of the file and keeps its value.
-  for (int i = 0; i < kCmpFileEntries; ++i) {
-    s.ws.CMP[i] = static_cast<int16_t>(static_cast<uint8_t>(data[i]));
+FormatResult<ColourMapFile> DecodeCmp(ByteSpan bytes) {
+  if (bytes.size() != kCmpFileSize) {
+    return {{}, FormatError{FormatFault::WrongLength, bytes.size(),
+                            "a colour map is 8320 bytes, not " + std::to_string(bytes.size())}};
   }
-  s.ws.ColourMapUnsaved = false;
+  ColourMapFile cmp{};
+  for (int i = 0; i < kCmpFileEntries; ++i) cmp[i] = bytes[i];
+  return {cmp, {}};
 }
 
-bool WriteCmp(Session& s, const std::string& name) {
+FormatResult<std::string> EncodeCmp(const ColourMap& cmp) {
   std::string data;
   data.reserve(kCmpFileSize);
   for (int i = 0; i < kCmpFileEntries; ++i) {
-    if (!AppendByte(s, s.ws.CMP[i], &data)) return false;
+    if (cmp[i] < 0 || cmp[i] > 255) return {{}, ValueOutsideByteError(i, cmp[i])};
+    data.push_back(static_cast<char>(cmp[i]));
   }
-  if (!WriteTableFile(s, name, data)) return false;
-  s.ws.ColourMapUnsaved = false;
-  return true;
+  return {data, {}};
 }
 
 }  // namespace tovik

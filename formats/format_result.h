@@ -1,0 +1,51 @@
+// What a codec gives back: the decoded table or encoded bytes, or what is
+// wrong with the input and where.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tovik {
+
+// The bytes a codec reads: a file's contents, or a part of them.
+using ByteSpan = std::span<const uint8_t>;
+
+inline ByteSpan AsBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+enum class FormatFault {
+  WrongLength,       // a file whose length is its only mark has another
+  NotBm,             // no bitmap mark at the start
+  MultipleBm,        // a file of several bitmaps
+  CompressedBm,      // a compressed bitmap
+  IncompleteBm,      // the pixels end before the header's size
+  ValueOutsideByte,  // a table value that no byte of the file can hold
+};
+
+struct FormatError {
+  FormatFault fault = FormatFault::WrongLength;
+  // Where: the byte of the input (or, encoding, the index of the value in
+  // file order) at which the fault shows.
+  size_t offset = 0;
+  std::string what;  // one line for a person: what is wrong, with numbers
+};
+
+// A decoded table, encoded bytes, or both a table and an error for an input
+// that is partly usable (a bitmap that ends early keeps what it holds).
+template <class T>
+struct FormatResult {
+  std::optional<T> value;
+  std::optional<FormatError> error;
+
+  bool ok() const { return value.has_value() && !error.has_value(); }
+};
+
+// The error of a value that no byte can hold, at `offset` in file order.
+FormatError ValueOutsideByteError(size_t offset, int16_t value);
+
+}  // namespace tovik
