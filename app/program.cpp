@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,19 +184,19 @@ int ProgramMain(int argc, char** argv, WindowFactory window) {
   }
   if (!o.batch.empty() || o.screenshot) {
     std::vector<BatchStatement> statements;
+    // Scripts are read through the file layer like every other file.
+    auto files = MakePosixFileSystem();
     for (const Options::Batch& b : o.batch) {
       if (!b.is_script) {
         statements.push_back({b.value, "statement", 0});
         continue;
       }
-      std::ifstream in(b.value, std::ios::binary);
-      if (!in) {
+      std::string text;
+      if (ReadWholeFile(*files, b.value, &text) != 0) {
         std::cerr << "tovik: cannot read the script " << b.value << "\n";
         return kExitUsage;
       }
-      std::stringstream text;
-      text << in.rdbuf();
-      for (BatchStatement& st : ScriptStatements(text.str(), b.value)) statements.push_back(st);
+      for (BatchStatement& st : ScriptStatements(text, b.value)) statements.push_back(st);
     }
     return RunHeadless(o, statements);
   }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "lang/statements.h"
+#include "editor/statement.h"
 #include "platform/display.h"
 
 namespace tovik {
@@ -219,7 +219,7 @@ Next CommitCommandLine(Session& s) {
   for (int i = kHistoryMax; i >= 2; --i) slots[i] = slots[i - 1];
   slots[1] = ws.CommandLine;
   if (ws.HistoryCount < kHistoryMax) ++ws.HistoryCount;
-  return ExecuteStatement(s);
+  return RunStatement(s);
 }
 
 }  // namespace tovik

@@ -1,7 +1,12 @@
 #include "editor/messages.h"
 
+#include <iostream>
 #include <limits>
 #include <string>
+
+#include "editor/drawing.h"
+#include "files/guard.h"
+#include "platform/display.h"
 
 namespace tovik {
 
@@ -25,6 +30,41 @@ void ShowMessage(Session& s, std::string_view text) {
 void ShowNote(Session& s, std::string_view text) {
   s.display().PrintText(text, TextEnd::LineEnd);
   if (s.on_note) s.on_note(std::string(text));
+}
+
+void FailureHandler(Session& s, int code, OnFailure on_failure) {
+  Display& d = s.display();
+  d.PrintText(NumberText(code));
+  if (on_failure == OnFailure::Report) {
+    d.PrintText(kBadDeviceMessage, TextEnd::LineEnd);
+    ReportShownMessage(s, std::to_string(code) + " " + kBadDeviceMessage);
+    return;
+  }
+
+  const std::string lines[] = {
+      std::string(kFatalFirstLine) + NumberText(code), "", "", kFatalPlea, "", kFatalContact};
+  d.SetTextMode();
+  for (const std::string& line : lines) d.PrintText(line, TextEnd::LineEnd);
+  // The screen is gone when the run ends; standard error keeps the lines.
+  for (const std::string& line : lines) std::cerr << line << "\n";
+  std::cerr.flush();
+  // A window would close at once and take the text with it, so it stays
+  // until a key is pressed (closing the window ends the run as well).
+  if (s.mode == RunMode::Window) WaitForKey(s);
+  // The run failed: its exit status says so, for scripts and batch runs.
+  throw RunEnd{kFatalExitStatus};
+}
+
+void ShowOutcome(Session& s, const Outcome& out) {
+  for (const Report& r : out.reports) {
+    switch (r.kind) {
+      case Report::Kind::Message: ShowMessage(s, r.text); break;
+      case Report::Kind::Note: ShowNote(s, r.text); break;
+      case Report::Kind::Failure: FailureHandler(s, r.code, r.policy); break;
+    }
+  }
+  if (out.upload_palette) UploadPalette(s);
+  if (out.text_colour) s.display().SetTextColour(s.ws.TextColour);
 }
 
 }  // namespace tovik

@@ -4,7 +4,10 @@
 #include <random>
 
 #include "editor/main_loop.h"
-#include "formats/formats.h"
+#include "editor/messages.h"
+#include "editor/statement.h"
+#include "files/guard.h"
+#include "files/table_io.h"
 #include "lang/parse.h"
 
 namespace tovik {
@@ -99,41 +102,38 @@ Next StartUp(Session& s, const TakenNames& names) {
   for (int i = 0; i < 3; ++i) {
     // Without a window nobody asked for the default files, so a default name
     // whose file is absent is left alone instead of being created empty.
-    if (s.mode == RunMode::Headless && !files[i].given && !FileExists(s, files[i].name)) {
+    if (s.mode == RunMode::Headless && !files[i].given && !FileExists(s.files, files[i].name)) {
       read[i] = false;
       continue;
     }
-    s.ws.GuardCode = 0;
-    FileGuard(s, files[i].name);
-    if (s.ws.GuardCode > 0) return FinishStatement(s);
+    Outcome guard;
+    const bool failed = FileGuard(s.files, files[i].name, guard) > 0;
+    if (failed) return FinishStatement(s, guard);
   }
+  // Each file is shown as it is read: a palette read first colours the
+  // messages of the readers after it.
   for (int i = 0; i < 3; ++i) {
     if (!read[i]) continue;
-    switch (files[i].kind) {
-      case FileKind::Palette: ReadPal(s, files[i].name); break;
-      case FileKind::ColourMap: ReadCmp(s, files[i].name); break;
-      case FileKind::Bitmap: ReadBm(s, files[i].name); break;
-    }
+    Outcome out;
+    ReadTable(s.ws, s.files, files[i].kind, files[i].name, OnFailure::Report, out);
+    ShowOutcome(s, out);
   }
   return Next::MainLoopFullEntry;
 }
 
 Next ReloadFile(Session& s, FileKind kind, bool* guard_failed) {
-  const std::string& name = kind == FileKind::Palette     ? s.ws.PalFileName
-                            : kind == FileKind::ColourMap ? s.ws.CmpFileName
-                                                          : s.ws.BmFileName;
-  s.ws.GuardCode = 0;
-  FileGuard(s, name);
-  if (s.ws.GuardCode > 0) {
+  const std::string& name = FileNameOf(s.ws, kind);
+  Outcome out;
+  if (FileGuard(s.files, name, out) > 0) {
     if (guard_failed) *guard_failed = true;
-    return FinishStatement(s);
+    // Ends as a statement does, uploading the palette when the last
+    // statement's target was the palette.
+    out.upload_palette = TargetIsPalette(s.ws);
+    return FinishStatement(s, out);
   }
   if (guard_failed) *guard_failed = false;
-  switch (kind) {
-    case FileKind::Palette: ReadPal(s, name); break;
-    case FileKind::ColourMap: ReadCmp(s, name); break;
-    case FileKind::Bitmap: ReadBm(s, name); break;
-  }
+  ReadTable(s.ws, s.files, kind, name, OnFailure::Report, out);
+  ShowOutcome(s, out);
   return Next::MainLoopReentry;
 }
 

@@ -1,13 +1,23 @@
-// The editor's side of a statement: running it and showing its outcome.
-#include "editor/drawing.h"
-#include "editor/main_loop.h"
+#include "editor/statement.h"
+
+#include "editor/messages.h"
+#include "lang/statements.h"
 
 namespace tovik {
 
-Next FinishStatement(Session& s) {
+Next RunStatement(Session& s) { return FinishStatement(s, ExecuteStatement(s.ws, s.files)); }
+
+Next FinishStatement(Session& s, const Outcome& out) {
+  ShowOutcome(s, out);
   if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
-  if (s.ws.Descriptors[0].table == static_cast<int16_t>(TableId::Pal)) UploadPalette(s);
   return Next::MainLoopReentry;
+}
+
+SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name) {
+  Outcome out;
+  const SaveOutcome saved = GuardedSave(s.ws, s.files, kind, name, out);
+  ShowOutcome(s, out);
+  return saved;
 }
 
 }  // namespace tovik

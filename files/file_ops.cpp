@@ -5,7 +5,7 @@
 
 #include "files/file_reader.h"
 #include "files/file_system.h"
-#include "formats/formats.h"
+#include "files/failure_codes.h"
 
 namespace tovik {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/file_system.h"
-#include "formats/formats.h"
+#include "files/failure_codes.h"
 
 namespace tovik {
 

@@ -1,11 +1,9 @@
-// The file guard, the one failure handler, and the two name operations.
+// The file guard and the two name operations.
 #include <cerrno>
-#include <iostream>
 #include <string>
 
-#include "editor/messages.h"
-#include "files/file_system.h"
-#include "formats/formats.h"
+#include "files/failure_codes.h"
+#include "files/guard.h"
 
 namespace tovik {
 
@@ -35,47 +33,25 @@ int OpenForGuard(FileSystem& fs, const std::string& path, bool* created) {
 
 }  // namespace
 
-int16_t FileGuard(Session& s, const std::string& name, bool* created) {
+int16_t FileGuard(FileSystem& fs, const std::string& name, Outcome& out, bool* created) {
   bool made = false;
-  s.ws.GuardCode = -1;
+  int code = 0;
   std::string path;
   if (name.empty()) {
-    FailureHandler(s, kBadFileName);
-  } else if (const int code = ResolvePath(s.files, name, &path)) {
-    FailureHandler(s, code);
-  } else if (const int e = OpenForGuard(s.files, path, &made)) {
-    FailureHandler(s, FailureCodeFor(e));
+    code = kBadFileName;
+  } else if (const int resolve_code = ResolvePath(fs, name, &path)) {
+    code = resolve_code;
+  } else if (const int e = OpenForGuard(fs, path, &made)) {
+    code = FailureCodeFor(e);
   }
   if (created) *created = made;
-  return s.ws.GuardCode;
+  if (code == 0) return -1;
+  out.Failure(code, OnFailure::Report);
+  return static_cast<int16_t>(code);
 }
 
-void FailureHandler(Session& s, int code) {
-  Display& d = s.display();
-  d.PrintText(NumberText(code));
-  if (s.ws.GuardCode == -1) {
-    d.PrintText(kBadDeviceMessage, TextEnd::LineEnd);
-    ReportShownMessage(s, std::to_string(code) + " " + kBadDeviceMessage);
-    s.ws.GuardCode = static_cast<int16_t>(code);
-    return;
-  }
-
-  const std::string lines[] = {
-      std::string(kFatalFirstLine) + NumberText(code), "", "", kFatalPlea, "", kFatalContact};
-  d.SetTextMode();
-  for (const std::string& line : lines) d.PrintText(line, TextEnd::LineEnd);
-  // The screen is gone when the run ends; standard error keeps the lines.
-  for (const std::string& line : lines) std::cerr << line << "\n";
-  std::cerr.flush();
-  // A window would close at once and take the text with it, so it stays
-  // until a key is pressed (closing the window ends the run as well).
-  if (s.mode == RunMode::Window) WaitForKey(s);
-  // The run failed: its exit status says so, for scripts and batch runs.
-  throw RunEnd{kFatalExitStatus};
-}
-
-bool FileExists(Session& s, const std::string& name) {
-  return PathExists(s.files, ResolveName(s.files, name));
+bool FileExists(FileSystem& fs, const std::string& name) {
+  return PathExists(fs, ResolveName(fs, name));
 }
 
 std::string FileNameTail(const std::string& path) {

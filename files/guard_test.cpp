@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "formats/formats_test_support.h"
+#include "tests/file_harness.h"
 
 namespace tovik {
 namespace {
@@ -14,9 +14,9 @@ using testing_files::TempFolder;
 TEST(FileGuard, ANewNameIsCreatedEmpty) {
   Harness h;
   bool created = false;
-  EXPECT_EQ(FileGuard(h.s, "NEW.PAL", &created), -1);
+  EXPECT_EQ(FileGuard(h, "NEW.PAL", &created), -1);
   EXPECT_TRUE(created);
-  EXPECT_EQ(h.ws.GuardCode, -1);
+  EXPECT_EQ(h.guard_code, -1);
   EXPECT_EQ(h.Get("/NEW.PAL"), "");
   EXPECT_TRUE(h.messages.empty());
 }
@@ -25,7 +25,7 @@ TEST(FileGuard, AnExistingFileIsOpenedAndLeftAsItWas) {
   Harness h;
   h.Put("/old.pal", "contents");
   bool created = true;
-  EXPECT_EQ(FileGuard(h.s, "OLD.PAL", &created), -1);
+  EXPECT_EQ(FileGuard(h, "OLD.PAL", &created), -1);
   EXPECT_FALSE(created);
   EXPECT_EQ(h.Get("/old.pal"), "contents");
   EXPECT_EQ(h.List("/"), std::vector<std::string>{"old.pal"}) << "no upper-case copy is made";
@@ -34,8 +34,8 @@ TEST(FileGuard, AnExistingFileIsOpenedAndLeftAsItWas) {
 TEST(FileGuard, AMissingFolderGives76AndCreatesNothing) {
   Harness h;
   h.backend.PushKey("x");
-  EXPECT_EQ(FileGuard(h.s, "NODIR\\A.PAL"), 76);
-  EXPECT_EQ(h.ws.GuardCode, 76);
+  EXPECT_EQ(FileGuard(h, "NODIR\\A.PAL"), 76);
+  EXPECT_EQ(h.guard_code, 76);
   EXPECT_EQ(h.messages, std::vector<std::string>{"76 Bad Filename or Device!"});
   EXPECT_EQ(h.List("/"), std::vector<std::string>{});
 }
@@ -44,7 +44,7 @@ TEST(FileGuard, TheSoftReportIsOneLineAtTheTextPositionAndWaitsForAKey) {
   Harness h;
   h.s.display().MoveTextCursor(3, 1);
   h.backend.PushExtended(keys::kUp);
-  FileGuard(h.s, "NODIR\\A.PAL");
+  FileGuard(h, "NODIR\\A.PAL");
   EXPECT_EQ(h.s.display().TextRowString(3).substr(0, 28), " 76 Bad Filename or Device! ");
   EXPECT_EQ(h.s.display().TextRow(), 4);
   EXPECT_TRUE(h.backend.ScriptEmpty()) << "the key, both of its characters, was taken";
@@ -61,7 +61,7 @@ TEST(FileGuard, AReadOnlyFileOpensForReading) {
     h.Put("/ro.pal", "x");
     h.fs.FailCall(FsCall::Open, 1, c.error);  // read and write
     h.fs.FailCall(FsCall::Open, 2, c.error);  // write only
-    EXPECT_EQ(FileGuard(h.s, "RO.PAL"), -1) << c.name;
+    EXPECT_EQ(FileGuard(h, "RO.PAL"), -1) << c.name;
     EXPECT_EQ(h.fs.Calls(FsCall::Open), 3) << c.name;
     EXPECT_TRUE(h.messages.empty()) << c.name;
   }
@@ -71,7 +71,7 @@ TEST(FileGuard, AReadOnlyFileOfTheMemoryFileSystemOpens) {
   Harness h;
   h.Put("/ro.pal", "x");
   ASSERT_EQ(h.inner->SetMode("/ro.pal", 0444), 0);
-  EXPECT_EQ(FileGuard(h.s, "ro.pal"), -1);
+  EXPECT_EQ(FileGuard(h, "ro.pal"), -1);
 }
 
 TEST(FileGuard, NamesThatCannotBeOpenedGiveTheirCodes) {
@@ -95,7 +95,7 @@ TEST(FileGuard, NamesThatCannotBeOpenedGiveTheirCodes) {
     Harness h;
     ASSERT_EQ(h.inner->MakeDir("/dir"), 0);
     if (c.error) h.fs.FailAlways(FsCall::Open, c.error);
-    EXPECT_EQ(FileGuard(h.s, c.typed), c.code) << c.name;
+    EXPECT_EQ(FileGuard(h, c.typed), c.code) << c.name;
     EXPECT_EQ(h.messages, std::vector<std::string>{std::to_string(c.code) +
                                                    " Bad Filename or Device!"})
         << c.name;
@@ -107,22 +107,22 @@ TEST(FileGuard, WorksOnTheDisk) {
   TempFolder dir;
   Harness h(MakePosixFileSystem());
   bool created = false;
-  EXPECT_EQ(FileGuard(h.s, dir / "NEW.PAL", &created), -1);
+  EXPECT_EQ(FileGuard(h, dir / "NEW.PAL", &created), -1);
   EXPECT_TRUE(created);
   EXPECT_TRUE(h.Exists(dir / "NEW.PAL"));
-  EXPECT_EQ(FileGuard(h.s, dir / "NODIR/A.PAL"), 76);
+  EXPECT_EQ(FileGuard(h, dir / "NODIR/A.PAL"), 76);
 }
 
 TEST(FailureHandler, TheFirstFailureAfterAGuardIsSoftTheNextIsFatal) {
   Harness h;
-  FileGuard(h.s, "A.PAL");
-  FailureHandler(h.s, 6);  // returns: the soft way
-  EXPECT_EQ(h.ws.GuardCode, 6);
+  FileGuard(h, "A.PAL");
+  FailureHandler(h, 6);  // returns: the soft way
+  EXPECT_EQ(h.guard_code, 6);
   EXPECT_EQ(h.messages, std::vector<std::string>{"6 Bad Filename or Device!"});
   EXPECT_EQ(h.s.display().Mode(), DisplayMode::Graphics);
   ::testing::internal::CaptureStderr();
   try {
-    FailureHandler(h.s, 11);
+    FailureHandler(h, 11);
     ADD_FAILURE() << "the fatal way returned";
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.status, 3) << "a failed run does not report success";
@@ -138,9 +138,9 @@ TEST(FailureHandler, TheFirstFailureAfterAGuardIsSoftTheNextIsFatal) {
 TEST(FailureHandler, AFailureBeforeAnyGuardOrAfterAFailedOneIsFatal) {
   for (int16_t guard : {int16_t{0}, int16_t{76}}) {
     Harness h;
-    h.ws.GuardCode = guard;
+    h.guard_code = guard;
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(FailureHandler(h.s, 9), RunEnd) << guard;
+    EXPECT_THROW(FailureHandler(h, 9), RunEnd) << guard;
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(h.messages.empty());
   }
@@ -149,7 +149,7 @@ TEST(FailureHandler, AFailureBeforeAnyGuardOrAfterAFailedOneIsFatal) {
 TEST(FailureHandler, TheFatalScreenShowsItsLinesInTheTextMode) {
   Harness h;
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(FailureHandler(h.s, 6), RunEnd);
+  EXPECT_THROW(FailureHandler(h, 6), RunEnd);
   ::testing::internal::GetCapturedStderr();
   const Display& d = h.s.display();
   EXPECT_EQ(d.Columns(), 80);
@@ -172,7 +172,7 @@ TEST(FailureHandler, InAWindowTheFatalScreenWaitsForAKey) {
     h.s.mode = mode;
     h.backend.PushKey("q");
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(FailureHandler(h.s, 6), RunEnd);
+    EXPECT_THROW(FailureHandler(h, 6), RunEnd);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(h.backend.ScriptEmpty(), mode == RunMode::Window);
   }
@@ -184,11 +184,11 @@ TEST(FileExists, FindsEntriesOfEveryKindInAnyCase) {
   h.Put("/Folder/a.pal", "");
   h.Put("/ro.cmp", "");
   ASSERT_EQ(h.inner->SetMode("/ro.cmp", 0444), 0);
-  EXPECT_TRUE(FileExists(h.s, "FOLDER")) << "a folder counts";
-  EXPECT_TRUE(FileExists(h.s, "FOLDER\\A.PAL"));
-  EXPECT_TRUE(FileExists(h.s, "RO.CMP")) << "a read-only file counts";
-  EXPECT_FALSE(FileExists(h.s, "B.PAL"));
-  EXPECT_FALSE(FileExists(h.s, ""));
+  EXPECT_TRUE(FileExists(h, "FOLDER")) << "a folder counts";
+  EXPECT_TRUE(FileExists(h, "FOLDER\\A.PAL"));
+  EXPECT_TRUE(FileExists(h, "RO.CMP")) << "a read-only file counts";
+  EXPECT_FALSE(FileExists(h, "B.PAL"));
+  EXPECT_FALSE(FileExists(h, ""));
   EXPECT_EQ(h.List("/"), (std::vector<std::string>{"Folder", "ro.cmp"})) << "nothing created";
 }
 

@@ -5,12 +5,12 @@ namespace tovik {
 static_assert(kCmpFileSize == static_cast<size_t>(kCmpFileEntries));
 static_assert(kHlBase == kLevels * kColours, "the HL row follows the light levels in the file");
 
-FormatResult<ColourMapFile> DecodeCmp(ByteSpan bytes) {
+FormatResult<CmpFileTable> DecodeCmp(ByteSpan bytes) {
   if (bytes.size() != kCmpFileSize) {
     return {{}, FormatError{FormatFault::WrongLength, bytes.size(),
                             "a colour map is 8320 bytes, not " + std::to_string(bytes.size())}};
   }
-  ColourMapFile cmp{};
+  CmpFileTable cmp{};
   for (int i = 0; i < kCmpFileEntries; ++i) cmp[i] = bytes[i];
   return {cmp, {}};
 }

@@ -12,7 +12,7 @@ namespace tovik {
 inline constexpr size_t kCmpFileSize = 8320;
 
 // File offset and table index are the same number.
-FormatResult<ColourMapFile> DecodeCmp(ByteSpan bytes);
+FormatResult<CmpFileTable> DecodeCmp(ByteSpan bytes);
 // Writes entries 0..8319 (the spare entry is no part of the file); refuses
 // an entry outside 0..255.
 FormatResult<std::string> EncodeCmp(const ColourMap& cmp);

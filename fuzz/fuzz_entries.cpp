@@ -17,7 +17,10 @@
 #include "editor/startup.h"
 #include "model/workspace.h"
 #include "files/file_system.h"
-#include "formats/formats.h"
+#include "editor/messages.h"
+#include "files/guard.h"
+#include "files/table_io.h"
+#include "formats/bm.h"
 #include "lang/parse.h"
 #include "lang/statements.h"
 #include "platform/headless.h"
@@ -86,6 +89,14 @@ Editor& NewPatternedEditor() {
   Editor& e = FreshEditor();
   e.ws = *patterned;
   return e;
+}
+
+// Runs a call of the file layer and shows its outcome as the editor does.
+template <typename Call>
+void Shown(Editor& e, Call&& call) {
+  Outcome out;
+  call(out);
+  ShowOutcome(e.s, out);
 }
 
 // Runs `step`; reaching the fatal screen is a finding, because no typed text
@@ -158,13 +169,7 @@ void RandomiseTables(Workspace& ws, uint32_t seed) {
 }
 
 std::string BmFile(Random& r, int width, int height) {
-  std::string file(32, '\0');
-  const char magic[] = {'B', 'M', ' ', 30};
-  std::copy(magic, magic + 4, file.begin());
-  file[4] = static_cast<char>(width % 256);
-  file[5] = static_cast<char>(width / 256);
-  file[6] = static_cast<char>(height % 256);
-  file[7] = static_cast<char>(height / 256);
+  std::string file = EncodeBmHeader(width, height);
   for (int i = 0; i < width * height; ++i) file += r.Byte();
   return file;
 }
@@ -314,11 +319,10 @@ void Push(HeadlessBackend& backend, const Event& e) {
 constexpr int kMaxPaletteSortPasses = 512;
 
 bool IsLongPaletteSort(Workspace& ws, const std::string& line) {
-  constexpr int kSort = 4;
   const size_t comma = line.find(',');
-  if (RecogniseKeyword(line) != kSort || comma == std::string::npos) return false;
+  if (RecogniseKeyword(line) != Keyword::Sort || comma == std::string::npos) return false;
   const auto descriptors = ws.Descriptors;
-  const size_t start = std::string("SORT ").size();
+  const size_t start = std::string(KeywordWord(Keyword::Sort)).size() + 1;
   bool long_sort = false;
   if (ParseOperand(ws, line.substr(start, comma - start), 0) == ParseStatus::Ok &&
       ws.Descriptors[0].table == static_cast<int16_t>(TableId::Pal)) {
@@ -355,8 +359,10 @@ void PalReaderInput(Input data) {
   PutFile(*e.fs, "IN.PAL", file);
   const auto before = e.ws.PAL;
   RunChecked(e, [&] {
-    FileGuard(e.s, "IN.PAL");
-    ReadPal(e.s, "IN.PAL");
+    Shown(e, [&](Outcome& out) {
+      FileGuard(*e.fs, "IN.PAL", out);
+      ReadPal(e.ws, *e.fs, "IN.PAL", OnFailure::Report, out);
+    });
   });
   if (file.size() != 768) {
     if (e.ws.PAL != before) Finding("a refused palette file changed PAL");
@@ -369,7 +375,7 @@ void PalReaderInput(Input data) {
       }
     }
   }
-  RunChecked(e, [&] { WritePal(e.s, "OUT.PAL"); });
+  RunChecked(e, [&] { Shown(e, [&](Outcome& out) { WritePal(e.ws, *e.fs, "OUT.PAL", OnFailure::Report, out); }); });
   if (FileText(*e.fs, "OUT.PAL") != file) Finding("a palette read and written is another file");
 }
 
@@ -380,8 +386,10 @@ void CmpReaderInput(Input data) {
   PutFile(*e.fs, "IN.CMP", file);
   const auto before = e.ws.CMP;
   RunChecked(e, [&] {
-    FileGuard(e.s, "IN.CMP");
-    ReadCmp(e.s, "IN.CMP");
+    Shown(e, [&](Outcome& out) {
+      FileGuard(*e.fs, "IN.CMP", out);
+      ReadCmp(e.ws, *e.fs, "IN.CMP", OnFailure::Report, out);
+    });
   });
   if (e.ws.CMP[kCmpFileEntries] != 77) Finding("the reader wrote the spare CMP entry");
   if (file.size() != static_cast<size_t>(kCmpFileEntries)) {
@@ -393,7 +401,7 @@ void CmpReaderInput(Input data) {
       Finding("CMP entry " + std::to_string(i) + " is not its file's byte");
     }
   }
-  RunChecked(e, [&] { WriteCmp(e.s, "OUT.CMP"); });
+  RunChecked(e, [&] { Shown(e, [&](Outcome& out) { WriteCmp(e.ws, *e.fs, "OUT.CMP", OnFailure::Report, out); }); });
   if (FileText(*e.fs, "OUT.CMP") != file) Finding("a colour map read and written is another file");
 }
 
@@ -404,8 +412,10 @@ void BmReaderInput(Input data) {
   e.ws.BmFileName = "IN.BM";
   const auto before = e.ws.BM;
   RunChecked(e, [&] {
-    FileGuard(e.s, "IN.BM");
-    ReadBm(e.s, "IN.BM");
+    Shown(e, [&](Outcome& out) {
+      FileGuard(*e.fs, "IN.BM", out);
+      ReadBm(e.ws, *e.fs, "IN.BM", OnFailure::Report, out);
+    });
   });
   CheckBounded(e.ws);
 
@@ -430,7 +440,7 @@ void BmReaderInput(Input data) {
     }
   }
   // Written over itself, a bitmap read whole gives back the very same file.
-  RunChecked(e, [&] { WriteBm(e.s, "IN.BM", "IN.BM"); });
+  RunChecked(e, [&] { Shown(e, [&](Outcome& out) { WriteBm(e.ws, *e.fs, "IN.BM", "IN.BM", OnFailure::Report, out); }); });
   if (FileText(*e.fs, "IN.BM") != file) Finding("a bitmap read and written is another file");
 }
 

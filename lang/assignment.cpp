@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/main_loop.h"
-#include "editor/messages.h"
 #include "lang/parse.h"
 #include "lang/statements.h"
 
@@ -249,19 +247,19 @@ bool ApplyAssignment(Workspace& ws) {
   return changed;
 }
 
-Next ExecuteAssignment(Session& s) {
-  const std::string& line = s.ws.CommandLine;
+Outcome ExecuteAssignment(Workspace& ws) {
+  const std::string& line = ws.CommandLine;
   const size_t equals = line.find('=');
   if (equals == std::string::npos) {
-    ShowMessage(s, "Syntax ERROR!");
-    return FinishStatement(s);
+    Outcome out;
+    out.Message("Syntax ERROR!");
+    return out;
   }
-  ParseStatus status = ParseOperand(s.ws, std::string_view(line).substr(0, equals), 0);
-  if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
-  status = ParseOperand(s.ws, std::string_view(line).substr(equals + 1), 1);
-  if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
-  ApplyAssignment(s.ws);
-  return FinishStatement(s);
+  ParseStatus status = ParseOperand(ws, std::string_view(line).substr(0, equals), 0);
+  if (status != ParseStatus::Ok) return Refused(status);
+  status = ParseOperand(ws, std::string_view(line).substr(equals + 1), 1);
+  if (status != ParseStatus::Ok) return Refused(status);
+  return ChangedTarget(ws, ApplyAssignment(ws));
 }
 
 }  // namespace tovik

@@ -1,24 +1,26 @@
 // The table work of the keyword commands, apart from their parsing and the
 // statement's end, so that tests and benchmarks can run it on a workspace
 // alone. The Execute* statements of commands.h parse the command line, call
-// these and end in FinishStatement.
+// these and return their outcome.
 #pragma once
 
 #include <cstdint>
 
+#include "lang/keywords.h"
 #include "model/workspace.h"
 
 namespace tovik {
 
-// The range commands that change cells one at a time (keyword numbers).
+// The range commands that change cells one at a time, numbered as their
+// keywords.
 enum class RangeOp : int {
-  Rc = 1,
-  Rb = 2,
-  Bl = 3,
-  And = 8,
-  Or = 9,
-  Inc = 10,
-  Dec = 11,
+  Rc = static_cast<int>(Keyword::Rc),
+  Rb = static_cast<int>(Keyword::Rb),
+  Bl = static_cast<int>(Keyword::Bl),
+  And = static_cast<int>(Keyword::And),
+  Or = static_cast<int>(Keyword::Or),
+  Inc = static_cast<int>(Keyword::Inc),
+  Dec = static_cast<int>(Keyword::Dec),
 };
 
 // Applies `op` with its numbers to every cell that the normalised descriptor

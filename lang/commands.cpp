@@ -5,8 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "editor/drawing.h"
-#include "editor/main_loop.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
 #include "lang/statements.h"
@@ -15,21 +13,21 @@ namespace tovik {
 
 namespace {
 
-constexpr int kColorKeyword = 12;
 constexpr size_t kColorArgumentMax = 4;
 
 }  // namespace
 
-Next ExecuteColor(Session& s) {
-  Workspace& ws = s.ws;
-  const size_t start = std::strlen(CommandKeywords[kColorKeyword]) + 1;
+Outcome ExecuteColor(Workspace& ws) {
+  const size_t start = std::strlen(KeywordWord(Keyword::Color)) + 1;
   const std::string arg = TrimBlanks(ws.CommandLine.substr(std::min(start, ws.CommandLine.size())));
-  if (arg.size() > kColorArgumentMax) return ReportParseStatus(s, ParseStatus::Overflow);
+  if (arg.size() > kColorArgumentMax) return Refused(ParseStatus::Overflow);
 
   if (arg == "AUTO") {
-    PickTextColour(s);
+    ws.TextColour = static_cast<int16_t>(BrightestEntry(ws.PAL));
     ws.AutoTextColour = 1;
-    return FinishStatement(s);
+    Outcome out;
+    out.text_colour = true;
+    return out;
   }
 
   // The value is rounded into 32 bits; only an exponent (9E9) can leave
@@ -37,14 +35,15 @@ Next ExecuteColor(Session& s) {
   // colour names no palette entry and is refused as a syntax error.
   const double value = RoundHalfEven(ReadNumber(arg));
   if (!(value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())) {
-    return ReportParseStatus(s, ParseStatus::Overflow);
+    return Refused(ParseStatus::Overflow);
   }
-  if (value < 0) return ReportParseStatus(s, ParseStatus::SyntaxError);
+  if (value < 0) return Refused(ParseStatus::SyntaxError);
   const int colour = static_cast<int32_t>(value) % 256;
-  s.display().SetTextColour(colour);
   ws.TextColour = static_cast<int16_t>(colour);
   ws.AutoTextColour = 0;
-  return FinishStatement(s);
+  Outcome out;
+  out.text_colour = true;
+  return out;
 }
 
 }  // namespace tovik

@@ -1,16 +1,17 @@
 // The keyword commands of the command language.
 #pragma once
 
-#include "editor/session.h"
+#include "files/outcome.h"
+#include "lang/keywords.h"
+#include "model/workspace.h"
 
 namespace tovik {
 
-// RC, RB, BL, SORT, AND, OR, INC and DEC, by keyword number (1, 2, 3, 4, 8,
-// 9, 10, 11).
-Next ExecuteRangeCommand(Session& s, int keyword);
-Next ExecuteColor(Session& s);
-Next ExecuteMc(Session& s);
-Next ExecuteRd(Session& s);
+// RC, RB, BL, SORT, AND, OR, INC and DEC.
+Outcome ExecuteRangeCommand(Workspace& ws, Keyword keyword);
+Outcome ExecuteColor(Workspace& ws);
+Outcome ExecuteMc(Workspace& ws);
+Outcome ExecuteRd(Workspace& ws);
 
 // The palette entry nearest to the midpoint of entries a and b (0..255).
 int NearestColour(Workspace& ws, int a, int b);

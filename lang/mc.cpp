@@ -2,7 +2,6 @@
 // into one of the rows L0..L3.
 #include <string>
 
-#include "editor/main_loop.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
@@ -65,25 +64,25 @@ bool CollectColours(Workspace& ws, int row) {
   return changed;
 }
 
-Next ExecuteMc(Session& s) {
-  Workspace& ws = s.ws;
+Outcome ExecuteMc(Workspace& ws) {
   const std::string& line = ws.CommandLine;
   const std::string arg = line.substr(std::min<size_t>(3, line.size()));
-  if (CountChar(line, ',') < kMcCommas) return ReportParseStatus(s, ParseStatus::SyntaxError);
+  if (CountChar(line, ',') < kMcCommas) return Refused(ParseStatus::SyntaxError);
 
   int row = 0;
   ParseStatus status = ReadRowField(CommaField(arg, 1), row);
-  if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
+  if (status != ParseStatus::Ok) return Refused(status);
 
   // Any operand is accepted as a range field; its first bracket pair is the
   // range. Fields after the fourth are ignored.
   for (int k = 0; k < 3; ++k) {
     status = ParseOperand(ws, CommaField(arg, k + 2), 1);
-    if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
+    if (status != ParseStatus::Ok) return Refused(status);
     ws.McRanges[k] = {ws.Descriptors[1].first1, ws.Descriptors[1].last1};
   }
-  CollectColours(ws, row);
-  return FinishStatement(s);
+  Outcome out;
+  if (CollectColours(ws, row)) out.changed.Add(LRowId(row));
+  return out;
 }
 
 }  // namespace tovik

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "editor/main_loop.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
@@ -237,19 +236,15 @@ bool ApplyRangeOp(Workspace& ws, RangeOp op, int16_t a, int16_t b) {
   return changed;
 }
 
-Next ExecuteRangeCommand(Session& s, int keyword) {
-  Workspace& ws = s.ws;
+Outcome ExecuteRangeCommand(Workspace& ws, Keyword keyword) {
   const std::string& line = ws.CommandLine;
-  const bool two_numbers = keyword == static_cast<int>(RangeOp::Rc) ||
-                           keyword == static_cast<int>(RangeOp::Rb);
-  if (CountChar(line, ',') < (two_numbers ? 2 : 1)) {
-    return ReportParseStatus(s, ParseStatus::SyntaxError);
-  }
+  const bool two_numbers = keyword == Keyword::Rc || keyword == Keyword::Rb;
+  if (CountChar(line, ',') < (two_numbers ? 2 : 1)) return Refused(ParseStatus::SyntaxError);
 
-  const size_t start = std::strlen(CommandKeywords[keyword]) + 1;
+  const size_t start = std::strlen(KeywordWord(keyword)) + 1;
   const size_t comma1 = line.find(',');
   ParseStatus status = ParseOperand(ws, line.substr(start, comma1 - start), 0);
-  if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
+  if (status != ParseStatus::Ok) return Refused(status);
 
   int16_t a = 0;
   int16_t b = 0;
@@ -262,21 +257,18 @@ Next ExecuteRangeCommand(Session& s, int keyword) {
   } else {
     status = ReadNumberArgument(line.substr(comma1 + 1), a);
   }
-  if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
+  if (status != ParseStatus::Ok) return Refused(status);
 
-  constexpr int kSort = 4;
-  if (keyword == kSort) {
+  if (keyword == Keyword::Sort) {
     NormaliseTarget(ws);
-    SortTarget(ws, a);
-    return FinishStatement(s);
+    return ChangedTarget(ws, SortTarget(ws, a));
   }
 
   const auto op = static_cast<RangeOp>(keyword);
   status = CheckNumbers(op, a, b);
-  if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
+  if (status != ParseStatus::Ok) return Refused(status);
   NormaliseTarget(ws);
-  ApplyRangeOp(ws, op, a, b);
-  return FinishStatement(s);
+  return ChangedTarget(ws, ApplyRangeOp(ws, op, a, b));
 }
 
 }  // namespace tovik

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "editor/main_loop.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
@@ -105,24 +104,26 @@ RdCheck RemapDarkColours(Workspace& ws, int16_t a, int16_t b, int16_t c, bool* c
   return RdCheck::Ok;
 }
 
-Next ExecuteRd(Session& s) {
-  Workspace& ws = s.ws;
+Outcome ExecuteRd(Workspace& ws) {
   const std::string& line = ws.CommandLine;
   const std::string arg = RemoveBlanks(line.substr(std::min<size_t>(3, line.size())));
-  if (CountChar(line, ',') < kRdCommas) return ReportParseStatus(s, ParseStatus::SyntaxError);
+  if (CountChar(line, ',') < kRdCommas) return Refused(ParseStatus::SyntaxError);
 
   // Each field is read as an operand; its first value counts, so a range
   // such as 5-9 gives 5.
   std::array<int16_t, 3> numbers{};
   for (int field = 1; field <= 3; ++field) {
     const ParseStatus status = ParseOperand(ws, CommaField(arg, field), 1);
-    if (status != ParseStatus::Ok) return ReportParseStatus(s, status);
+    if (status != ParseStatus::Ok) return Refused(status);
     numbers[field - 1] = ws.Descriptors[1].first1;
   }
-  if (RemapDarkColours(ws, numbers[0], numbers[1], numbers[2]) != RdCheck::Ok) {
-    return ReportParseStatus(s, ParseStatus::Overflow);
+  bool changed = false;
+  if (RemapDarkColours(ws, numbers[0], numbers[1], numbers[2], &changed) != RdCheck::Ok) {
+    return Refused(ParseStatus::Overflow);
   }
-  return FinishStatement(s);
+  Outcome out;
+  if (changed) out.changed.Add(TableId::Cmp);
+  return out;
 }
 
 }  // namespace tovik

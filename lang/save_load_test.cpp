@@ -1,7 +1,7 @@
 // SAVE and LOAD as typed on the command line.
 #include <cerrno>
 
-#include "formats/formats_test_support.h"
+#include "tests/file_harness.h"
 #include "lang/statements.h"
 
 namespace tovik {
@@ -15,7 +15,7 @@ using testing_files::SameBytes;
 // Runs a line as Enter does: with the blank that the commit appends.
 void Type(Harness& h, const std::string& line) {
   h.ws.CommandLine = line + " ";
-  ExecuteStatement(h.s);
+  RunStatement(h);
 }
 
 void SamplePalette(Workspace& ws) {
@@ -88,7 +88,7 @@ TEST(SaveLoad, ParseFailuresAreReportedBeforeAnyFileIsTouched) {
     Type(h, c.line);
     EXPECT_EQ(h.messages, std::vector<std::string>{c.message}) << c.line;
     EXPECT_EQ(h.List("/"), std::vector<std::string>{}) << c.line;
-    EXPECT_EQ(h.ws.GuardCode, 0) << c.line;
+    EXPECT_EQ(h.guard_code, 0) << c.line;
   }
 }
 

@@ -242,7 +242,7 @@ TEST(StatementRandom, NoTypedStatementEndsTheRunOrLeavesItsTable) {
     if (n % 500 == 0) RandomTables(f.ws, g);
     const std::string line = g.Statement();
     SCOPED_TRACE("statement " + std::to_string(n) + ": \"" + line + "\"");
-    const bool assignment = RecogniseKeyword(line) == 0;
+    const bool assignment = RecogniseKeyword(line) == Keyword::None;
     const auto before = std::make_unique<Workspace>(f.ws);
     try {
       const Next end = f.Enter(line);

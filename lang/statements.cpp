@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "editor/main_loop.h"
-#include "editor/messages.h"
-#include "formats/formats.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
 
@@ -16,63 +13,54 @@ namespace {
 // whatever it says: the rule comes before the keywords.
 constexpr size_t kShortestStatement = 6;
 
-enum Keyword : int {
-  kNoKeyword = 0,
-  kRc = 1,
-  kRb = 2,
-  kBl = 3,
-  kSort = 4,
-  kMc = 5,
-  kSave = 6,
-  kLoad = 7,
-  kAnd = 8,
-  kOr = 9,
-  kInc = 10,
-  kDec = 11,
-  kColor = 12,
-  kRd = 13,
-};
+Outcome Dispatch(Workspace& ws, FileSystem& fs) {
+  if (TrimBlanks(ws.CommandLine).size() < kShortestStatement) {
+    Outcome out;
+    out.Message("What?");
+    return out;
+  }
+  const Keyword keyword = RecogniseKeyword(ws.CommandLine);
+  switch (keyword) {
+    case Keyword::Rc:
+    case Keyword::Rb:
+    case Keyword::Bl:
+    case Keyword::Sort:
+    case Keyword::And:
+    case Keyword::Or:
+    case Keyword::Inc:
+    case Keyword::Dec:
+      return ExecuteRangeCommand(ws, keyword);
+    case Keyword::Color:
+      return ExecuteColor(ws);
+    case Keyword::Mc:
+      return ExecuteMc(ws);
+    case Keyword::Rd:
+      return ExecuteRd(ws);
+    case Keyword::Save:
+    case Keyword::Load:
+      return ExecuteSaveLoad(ws, fs, keyword);
+    case Keyword::None:
+      break;
+  }
+  return ExecuteAssignment(ws);
+}
 
 }  // namespace
 
 // A line that starts with a blank, or whose keyword runs on into anything but
 // a blank (RC, or RCX=5), has no keyword and is an assignment.
-int RecogniseKeyword(const std::string& line) {
+Keyword RecogniseKeyword(const std::string& line) {
   for (int k = 1; k <= kCommandKeywordCount; ++k) {
     const std::string word = std::string(CommandKeywords[k]) + " ";
-    if (line.compare(0, word.size(), word) == 0) return k;
+    if (line.compare(0, word.size(), word) == 0) return static_cast<Keyword>(k);
   }
-  return kNoKeyword;
+  return Keyword::None;
 }
 
-Next ExecuteStatement(Session& s) {
-  if (TrimBlanks(s.ws.CommandLine).size() < kShortestStatement) {
-    ShowMessage(s, "What?");
-    return FinishStatement(s);
-  }
-  const int keyword = RecogniseKeyword(s.ws.CommandLine);
-  switch (keyword) {
-    case kRc:
-    case kRb:
-    case kBl:
-    case kSort:
-    case kAnd:
-    case kOr:
-    case kInc:
-    case kDec:
-      return ExecuteRangeCommand(s, keyword);
-    case kColor:
-      return ExecuteColor(s);
-    case kMc:
-      return ExecuteMc(s);
-    case kRd:
-      return ExecuteRd(s);
-    case kSave:
-    case kLoad:
-      return ExecuteSaveLoad(s, keyword);
-    default:
-      return ExecuteAssignment(s);
-  }
+Outcome ExecuteStatement(Workspace& ws, FileSystem& fs) {
+  Outcome out = Dispatch(ws, fs);
+  if (TargetIsPalette(ws)) out.upload_palette = true;
+  return out;
 }
 
 const char* ParseStatusMessage(ParseStatus status) {
@@ -90,9 +78,16 @@ const char* ParseStatusMessage(ParseStatus status) {
   }
 }
 
-Next ReportParseStatus(Session& s, ParseStatus status) {
-  ShowMessage(s, ParseStatusMessage(status));
-  return FinishStatement(s);
+Outcome ChangedTarget(const Workspace& ws, bool changed) {
+  Outcome out;
+  if (changed) out.changed.Add(static_cast<TableId>(ws.Descriptors[0].table));
+  return out;
+}
+
+Outcome Refused(ParseStatus status) {
+  Outcome out;
+  out.Message(ParseStatusMessage(status));
+  return out;
 }
 
 }  // namespace tovik

@@ -26,7 +26,7 @@ using Palette = std::array<std::array<int16_t, 3>, kPalEntries>;
 // spare entry that no file holds and no screen shows.
 using ColourMap = std::array<int16_t, kCmpEntries>;
 // What a colour-map file holds: the colour map without its spare entry.
-using ColourMapFile = std::array<int16_t, kCmpFileEntries>;
+using CmpFileTable = std::array<int16_t, kCmpFileEntries>;
 // L0..L3 (shown and addressable) and WorkRow (row 4, written by BL).
 using LRowTable = std::array<std::array<int16_t, 256>, kLRowCount>;
 // Bitmap cells BM[row][column]; row 0 is the bottom row of the image.

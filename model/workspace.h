@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/tables.h"
+
 namespace tovik {
 
 // Table ids as the command language numbers them; L row k has id k + 4.
@@ -46,19 +48,6 @@ struct OperandDescriptor {
   int16_t last2 = 0;
 };
 
-inline constexpr int kPalEntries = 256;
-inline constexpr int kLevels = 32;
-inline constexpr int kColours = 256;
-inline constexpr int kHlBase = 8192;     // CMP index of HL entry 0
-inline constexpr int kHlEntries = 128;
-inline constexpr int kCmpFileEntries = 8320;  // levels plus the HL row
-inline constexpr int kCmpEntries = 8321;      // plus one spare entry
-inline constexpr int kLRowCount = 5;          // L0..L3 and WorkRow
-inline constexpr int kWorkRow = 4;
-inline constexpr int kBmRows = 183;
-inline constexpr int kBmColumns = 321;
-inline constexpr int kBmMaxSizeX = 320;  // widest bitmap kept from a file
-inline constexpr int kBmMaxSizeY = 182;  // tallest bitmap kept from a file
 inline constexpr int kHistorySlots = 16;
 inline constexpr int kHistoryMax = 15;
 inline constexpr int kCommandLineMax = 77;
@@ -67,15 +56,10 @@ inline constexpr int kCommandLineMax = 77;
 enum class FileKind { Palette, ColourMap, Bitmap };
 
 struct Workspace {
-  // The palette: entry 0..255, component 0 red, 1 green, 2 blue.
-  std::array<std::array<int16_t, 3>, kPalEntries> PAL{};
-  // The colour map: level x 256 + colour, then the HL row from 8192, then
-  // one spare entry that no file holds and no screen shows.
-  std::array<int16_t, kCmpEntries> CMP{};
-  // L0..L3 (shown and addressable) and WorkRow (row 4, written by BL).
-  std::array<std::array<int16_t, 256>, kLRowCount> LRows{};
-  // Bitmap cells BM[row][column]; row 0 is the bottom row of the image.
-  std::array<std::array<int16_t, kBmColumns>, kBmRows> BM{};
+  Palette PAL{};
+  ColourMap CMP{};
+  LRowTable LRows{};
+  BitmapCells BM{};
   int32_t BmSizeX = 0;
   int32_t BmSizeY = 0;
   std::array<int16_t, 256> ScratchTable{};
@@ -96,8 +80,6 @@ struct Workspace {
   std::string CmpFileName;
   std::string BmFileName = "SEC_CMP.bm";
 
-  int16_t GuardCode = 0;
-
   std::string CommandLine;
   int16_t CursorPosition = 0;
   std::array<std::string, kHistorySlots> CommandHistory{};
@@ -114,13 +96,35 @@ struct Workspace {
 // The two cursor-blink intervals that F6 toggles between, in seconds.
 inline constexpr std::array<double, 2> kBlinkIntervals = {0.25, 10000.0};
 
-// TableNames numbered 1..8 (index 0 unused) and CommandKeywords 1..13.
+// TableNames numbered 1..8 (index 0 unused).
 inline constexpr std::array<const char*, 9> TableNames = {
     "", "PAL", "CMP", "HL", "L0", "L1", "L2", "L3", "BM"};
-inline constexpr int kCommandKeywordCount = 13;
-inline constexpr std::array<const char*, 14> CommandKeywords = {
-    "",    "RC",  "RB", "BL",  "SORT", "MC",    "SAVE",
-    "LOAD", "AND", "OR", "INC", "DEC",  "COLOR", "RD"};
+
+// A set of tables, as a statement or a read reports what it changed.
+class TableSet {
+ public:
+  void Add(TableId t) { bits_ |= Bit(t); }
+  void Add(TableSet other) { bits_ |= other.bits_; }
+  bool Has(TableId t) const { return (bits_ & Bit(t)) != 0; }
+  bool Empty() const { return bits_ == 0; }
+  bool operator==(const TableSet&) const = default;
+
+ private:
+  static uint32_t Bit(TableId t) { return t == TableId::None ? 0u : 1u << static_cast<int>(t); }
+  uint32_t bits_ = 0;
+};
+
+// The L row table id of row k (0..3).
+inline TableId LRowId(int k) { return static_cast<TableId>(static_cast<int>(TableId::L0) + k); }
+
+// The lowest palette entry with the largest red + green + blue.
+int BrightestEntry(const Palette& pal);
+
+// Whether descriptor row 0, the target of the last statement, is the
+// palette: its statement's end uploads the palette to the display.
+inline bool TargetIsPalette(const Workspace& ws) {
+  return ws.Descriptors[0].table == static_cast<int16_t>(TableId::Pal);
+}
 
 // Marks the tables that a change to `table` makes differ from their file.
 void MarkUnsaved(Workspace& ws, TableId table);

@@ -26,7 +26,7 @@
 #include "editor/startup.h"
 #include "model/workspace.h"
 #include "files/file_system.h"
-#include "formats/formats.h"
+#include "editor/messages.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 

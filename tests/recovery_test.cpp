@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "app/program.h"
 #include "editor/startup.h"
 #include "files/file_system.h"
-#include "formats/formats.h"
+#include "formats/bm.h"
+#include "editor/messages.h"
+#include "files/failure_codes.h"
 #include "platform/headless.h"
 #include "tests/process.h"
 
@@ -106,8 +110,7 @@ TEST_F(RecoveryTest, TheFatalScreenKeepsTheWorkAndItsStatus) {
   PaintColourMap();
   backend.on_idle = [this](HeadlessBackend& b) {
     b.on_idle = nullptr;
-    ws.GuardCode = 0;  // no guard armed: the next failure is fatal
-    FailureHandler(s, kOverflowCode);
+    FailureHandler(s, kOverflowCode, OnFailure::EndRun);
   };
   EXPECT_EQ(Run(), 3);
   EXPECT_TRUE(Exists(OnlyFolder() + "/secbase.CMP"));
@@ -148,6 +151,63 @@ TEST_F(RecoveryTest, RecoverListsAndCopiesAndKeepsExistingFiles) {
   EXPECT_NE(again.err.find("exists and was kept"), std::string::npos) << again.err;
   EXPECT_EQ(ReadFile(out + "/secbase.CMP"), "mine");
   EXPECT_EQ(RunTovik({"--recover", "9", out}, dir, {env}).status, 2);
+}
+
+// The recovered bitmap keeps the header of the file it came from, but always
+// says its pixels are uncompressed, as they are: a source marked compressed
+// would otherwise give a file that reads back as "Compressed".
+TEST_F(RecoveryTest, ARecoveredBitmapReadsBackWhateverItsSourceHeaderSaid) {
+  const auto header = [](std::string start) {
+    start.resize(kBmHeaderSize, '\0');
+    return start;
+  };
+  std::string compressed(kBmHeaderSize, 'k');
+  compressed.replace(0, 8, std::string("BM \x1e\x09\x00\x04\x00", 8));
+  compressed[14] = 2;
+  std::string compressed_out = compressed;
+  compressed_out.replace(4, 4, std::string("\x03\x00\x02\x00", 4));
+  compressed_out.replace(14, 2, std::string(2, '\0'));
+  struct Case {
+    const char* name;
+    std::string source;  // the file BmFileName names
+    std::string header;  // the recovered file's header
+  };
+  const Case cases[] = {
+      {"a source marked compressed", compressed + std::string(36, '\x01'), compressed_out},
+      // A bitmap's start shorter than a header is used as far as it goes.
+      {"a source shorter than a header", std::string("BM \x1e\x09\x00\x04\x00kk", 10),
+       header(std::string("BM \x1e\x03\x00\x02\x00kk", 10))},
+      {"a source that is not a bitmap", "hello", header(std::string("BM \x1e\x03\x00\x02\x00", 8))},
+  };
+  ws.BmSizeX = 3;
+  ws.BmSizeY = 2;
+  ws.BM[1][2] = 300;  // kept as 255
+  ws.BitmapUnsaved = true;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    state = dir + "/state" + std::to_string(i);
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    WriteFile(ws.BmFileName, c.source);
+    ::testing::internal::CaptureStderr();
+    RecoverUnsavedWork(s);
+    ::testing::internal::GetCapturedStderr();
+    const std::string folder = OnlyFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string data = ReadFile(folder + "/SEC_CMP.bm");
+    EXPECT_EQ(data.substr(0, kBmHeaderSize), c.header);
+    const FormatResult<BmPicture> read = DecodeBm(AsBytes(data));
+    ASSERT_TRUE(read.ok()) << read.error->what;
+    EXPECT_EQ(DecodeBmHeader(AsBytes(data)).value->compression, 0);
+    for (int row = 0; row < 2; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(read.value->at(row, column), std::clamp<int16_t>(ws.BM[row][column], 0, 255))
+            << row << "," << column;
+      }
+    }
+    EXPECT_NE(ReadFile(folder + "/RECOVERED.txt").find("# the bitmap held values outside 0..255"),
+              std::string::npos);
+  }
 }
 
 TEST_F(RecoveryTest, FoldersOlderThanThirtyDaysAreRemoved) {

@@ -11,7 +11,7 @@
 
 #include "editor/main_loop.h"
 #include "editor/messages.h"
-#include "formats/formats.h"
+#include "editor/statement.h"
 #include "platform/display.h"
 #include "platform/input_line.h"
 #include "editor/screens/screen_parts.h"

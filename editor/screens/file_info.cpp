@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "editor/messages.h"
-#include "formats/formats.h"
+#include "files/guard.h"
 #include "platform/display.h"
 #include "editor/screens/screens.h"
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "formats/formats.h"
+#include "editor/messages.h"
+#include "files/table_io.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
 
@@ -49,7 +50,9 @@ TEST_F(FileInfoTest, ShowsTheNamesAndTheBitmapSize) {
   bm += std::string(1, 64) + '\0' + std::string(1, 32) + '\0';
   bm += std::string(24, '\0') + std::string(64 * 32, '\x07');
   WriteFile("SPRITE.BM", bm);
-  ReadBm(s, "SPRITE.BM");
+  Outcome read;
+  ReadBm(ws, s.files, "SPRITE.BM", OnFailure::Report, read);
+  ShowOutcome(s, read);
   ASSERT_EQ(ws.BmSizeX, 64);
   ws.PalFileName = "SECBASE.PAL";
   ws.CmpFileName = std::string(30, 'D') + "\\SECBASE.CMP";

@@ -6,7 +6,8 @@
 #include "editor/drawing.h"
 #include "editor/messages.h"
 #include "files/file_system.h"
-#include "formats/formats.h"
+#include "editor/messages.h"
+#include "files/guard.h"
 #include "platform/display.h"
 #include "editor/screens/screens.h"
 
@@ -18,15 +19,8 @@ constexpr const char* kReferenceName = "tovik.ref";
 constexpr int kLinesPerPage = 23;
 
 // A help text that cannot be read costs one soft report and F1 returns; it
-// never ends the run. The soft way is armed for this one report only, and
-// GuardCode is given back afterwards, so the viewer leaves the state of the
-// file guard as it found it.
-void ReportUnreadable(Session& s, int code) {
-  const int16_t guard = s.ws.GuardCode;
-  s.ws.GuardCode = -1;
-  FailureHandler(s, code);
-  s.ws.GuardCode = guard;
-}
+// never ends the run.
+void ReportUnreadable(Session& s, int code) { FailureHandler(s, code, OnFailure::Report); }
 
 }  // namespace
 
@@ -39,7 +33,7 @@ std::string FindReferenceFile(Session& s) {
     places.push_back(s.program_dir + "/share/tovik/" + kReferenceName);
   }
   for (const std::string& place : places) {
-    if (FileExists(s, place)) return place;
+    if (FileExists(s.files, place)) return place;
   }
   return {};
 }

@@ -1,6 +1,6 @@
 // The bitmap file: a 32-byte header, then the columns from the left, each
 // from the bottom row up.
-#include "formats/formats_test_support.h"
+#include "tests/file_harness.h"
 
 namespace tovik {
 namespace {
@@ -17,7 +17,7 @@ TEST(ReadBm, ColumnsRunFromTheLeftAndEachFromTheBottomRowUp) {
   Harness h;
   h.Put("/a.bm", BmFile(64, 32, PixelPattern(64 * 32)));
   h.ws.BitmapUnsaved = true;
-  ReadBm(h.s, "A.BM");
+  ReadBm(h, "A.BM");
   EXPECT_EQ(h.notes, std::vector<std::string>{"BM File!"});
   EXPECT_TRUE(h.messages.empty());
   EXPECT_EQ(h.ws.BmSizeX, 64);
@@ -34,7 +34,7 @@ TEST(ReadBm, ColumnsRunFromTheLeftAndEachFromTheBottomRowUp) {
 TEST(ReadBm, ABitmapLargerThanTheTableIsCutToIt) {
   Harness h;
   h.Put("/big.bm", BmFile(400, 200, PixelPattern(400 * 200)));
-  ReadBm(h.s, "BIG.BM");
+  ReadBm(h, "BIG.BM");
   EXPECT_TRUE(h.messages.empty());
   EXPECT_EQ(h.ws.BmSizeX, 320);
   EXPECT_EQ(h.ws.BmSizeY, 182);
@@ -49,7 +49,7 @@ TEST(ReadBm, LeavesCellsOutsideTheFileAsTheyWere) {
   h.ws.BM[5][5] = 77;
   h.ws.BM[0][2] = 78;
   h.Put("/a.bm", BmFile(2, 2, "abcd"));
-  ReadBm(h.s, "A.BM");
+  ReadBm(h, "A.BM");
   EXPECT_EQ(h.ws.BM[1][1], 'd');
   EXPECT_EQ(h.ws.BM[5][5], 77);
   EXPECT_EQ(h.ws.BM[0][2], 78);
@@ -78,7 +78,7 @@ TEST(ReadBm, OddButReadableFiles) {
     Harness h;
     h.ws.BM[0][0] = 99;
     h.Put("/f.bm", c.file);
-    ReadBm(h.s, "F.BM");
+    ReadBm(h, "F.BM");
     EXPECT_TRUE(h.messages.empty()) << c.name;
     EXPECT_EQ(h.notes, std::vector<std::string>{"BM File!"}) << c.name;
     EXPECT_EQ(h.ws.BmSizeX, c.size_x) << c.name;
@@ -103,7 +103,7 @@ TEST(ReadBm, TruncatedPixelDataKeepsWhatIsThereAndSaysSo) {
     for (auto& row : h.ws.BM) row.fill(99);
     h.ws.BitmapUnsaved = false;
     h.Put("/t.bm", c.file);
-    ReadBm(h.s, "T.BM");
+    ReadBm(h, "T.BM");
     EXPECT_EQ(h.messages, std::vector<std::string>{kShortBmMessage}) << c.name;
     EXPECT_EQ(h.ws.BmSizeX, 10) << c.name;
     EXPECT_EQ(h.ws.BmSizeY, 3) << c.name;
@@ -130,7 +130,7 @@ TEST(WriteBm, WritesTheHeaderOfTheBitmapFileWithTheNewSizes) {
   }
   h.ws.BM[3][0] = 300;  // outside the size: neither written nor checked
   h.ws.BitmapUnsaved = true;
-  ASSERT_TRUE(WriteBm(h.s, "SEC_CMP.bm", "OUT.BM"));
+  ASSERT_TRUE(WriteBm(h, "SEC_CMP.bm", "OUT.BM"));
   const std::string got = h.Get("/OUT.BM");
   ASSERT_EQ(got.size(), 62u);
   EXPECT_EQ(got.substr(4, 4), Bytes({0x0A, 0, 0x03, 0}));
@@ -150,7 +150,7 @@ TEST(WriteBm, KeepsTheOldFilesBytesPastTheNewPixels) {
   h.Put("/old.bm", old);
   h.ws.BmSizeX = 10;
   h.ws.BmSizeY = 3;
-  ASSERT_TRUE(WriteBm(h.s, "SEC_CMP.bm", "OLD.BM"));
+  ASSERT_TRUE(WriteBm(h, "SEC_CMP.bm", "OLD.BM"));
   const std::string got = h.Get("/old.bm");
   ASSERT_EQ(got.size(), 1000u);
   EXPECT_TRUE(SameBytes(old.substr(62), got.substr(62)));
@@ -164,12 +164,12 @@ TEST(WriteBm, ReadingThenWritingReproducesTheFile) {
     std::string file = BmFile(w, h_, PixelPattern(size_t(w) * h_));
     h.Put("/in.bm", file);
     h.ws.BmFileName = "IN.BM";
-    ReadBm(h.s, "IN.BM");
-    ASSERT_TRUE(WriteBm(h.s, "IN.BM", "COPY.BM"));
+    ReadBm(h, "IN.BM");
+    ASSERT_TRUE(WriteBm(h, "IN.BM", "COPY.BM"));
     const std::string got = h.Get("/COPY.BM");
     EXPECT_TRUE(SameBytes(file, got)) << w << " x " << h_;
     // Over its own header source as well.
-    ASSERT_TRUE(WriteBm(h.s, "IN.BM", "IN.BM"));
+    ASSERT_TRUE(WriteBm(h, "IN.BM", "IN.BM"));
     EXPECT_TRUE(SameBytes(file, h.Get("/in.bm")));
   }
 }
@@ -198,7 +198,7 @@ TEST(WriteBm, TheHeaderTemplateWhenTheBitmapFileCannotGiveOne) {
     h.ws.BmSizeY = 1;
     h.ws.BM[0][0] = 5;
     h.ws.BM[0][1] = 6;
-    ASSERT_TRUE(WriteBm(h.s, "SRC.BM", "OUT.BM")) << c.name;
+    ASSERT_TRUE(WriteBm(h, "SRC.BM", "OUT.BM")) << c.name;
     const std::string got = h.Get("/OUT.BM");
     EXPECT_EQ(got.substr(0, 8), Bytes({0x42, 0x4D, 0x20, 0x1E, 2, 0, 1, 0})) << c.name;
     EXPECT_EQ(got.substr(8, 24), c.header_after_sizes) << c.name;
@@ -214,7 +214,7 @@ TEST(WriteBm, TheCompressionFieldOfTheTemplateIsCleared) {
   h.Put("/c.bm", BmFile(2, 2, "abcd", 2));
   h.ws.BmSizeX = 1;
   h.ws.BmSizeY = 1;
-  ASSERT_TRUE(WriteBm(h.s, "C.BM", "OUT.BM"));
+  ASSERT_TRUE(WriteBm(h, "C.BM", "OUT.BM"));
   const std::string got = h.Get("/OUT.BM");
   EXPECT_EQ(got.substr(14, 2), Bytes({0, 0}));
   EXPECT_EQ(got.substr(8, 6), Bytes({1, 2, 3, 4, 5, 6}));
@@ -227,7 +227,7 @@ TEST(WriteBm, APixelWithoutAByteWritesNothing) {
   h.ws.BmSizeX = 3;
   h.ws.BmSizeY = 3;
   h.ws.BM[2][1] = -4;
-  EXPECT_FALSE(WriteBm(h.s, "SEC_CMP.bm", "OUT.BM"));
+  EXPECT_FALSE(WriteBm(h, "SEC_CMP.bm", "OUT.BM"));
   EXPECT_EQ(h.Get("/out.bm"), "old");
   EXPECT_EQ(h.messages, std::vector<std::string>{"5 Bad Filename or Device!"});
 }

@@ -15,10 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/messages.h"
 #include "editor/session.h"
+#include "files/failure_codes.h"
 #include "files/faulty_file_system.h"
 #include "files/file_system.h"
-#include "formats/formats.h"
+#include "files/guard.h"
+#include "files/table_io.h"
+#include "lang/statements.h"
 #include "platform/headless.h"
 
 namespace tovik::testing_files {
@@ -48,7 +52,24 @@ struct Harness {
     return names;
   }
   // As after a guard that passed: the next failure is reported softly.
-  void Arm() { ws.GuardCode = -1; }
+  void Arm() { on_failure = OnFailure::Report; }
+
+  // Shows an outcome on the session as the editor does, and keeps the code
+  // of its last reported failure in `guard_code`.
+  void Show(const Outcome& out) {
+    for (const Report& r : out.reports) {
+      if (r.kind == Report::Kind::Failure && r.policy == OnFailure::Report) {
+        guard_code = static_cast<int16_t>(r.code);
+      }
+    }
+    ShowOutcome(s, out);
+  }
+
+  // What a failure of the next call does: the fatal screen until armed.
+  OnFailure on_failure = OnFailure::EndRun;
+  // -1 after a guard that passed, the code of the last reported failure
+  // after one that did not; 0 before any.
+  int16_t guard_code = 0;
 
   HeadlessBackend backend;
   Workspace ws;
@@ -58,6 +79,55 @@ struct Harness {
   std::vector<std::string> messages;
   std::vector<std::string> notes;
 };
+
+// The file layer's calls on a harness, their outcomes shown on its session.
+inline int16_t FileGuard(Harness& h, const std::string& name, bool* created = nullptr) {
+  Outcome out;
+  h.guard_code = -1;
+  h.on_failure = OnFailure::Report;
+  const int16_t code = FileGuard(h.fs, name, out, created);
+  h.Show(out);
+  return code;
+}
+inline bool FileExists(Harness& h, const std::string& name) { return FileExists(h.fs, name); }
+inline void FailureHandler(Harness& h, int code) {
+  if (h.on_failure == OnFailure::Report) h.guard_code = static_cast<int16_t>(code);
+  FailureHandler(h.s, code, h.on_failure);
+}
+#define TOVIK_SHOWN_READER(Name)                              \
+  inline void Name(Harness& h, const std::string& name) {     \
+    Outcome out;                                              \
+    Name(h.ws, h.fs, name, h.on_failure, out);                \
+    h.Show(out);                                              \
+  }
+TOVIK_SHOWN_READER(ReadPal)
+TOVIK_SHOWN_READER(ReadCmp)
+TOVIK_SHOWN_READER(ReadBm)
+#undef TOVIK_SHOWN_READER
+inline bool WritePal(Harness& h, const std::string& name) {
+  Outcome out;
+  const bool ok = WritePal(h.ws, h.fs, name, h.on_failure, out);
+  h.Show(out);
+  return ok;
+}
+inline bool WriteCmp(Harness& h, const std::string& name) {
+  Outcome out;
+  const bool ok = WriteCmp(h.ws, h.fs, name, h.on_failure, out);
+  h.Show(out);
+  return ok;
+}
+inline bool WriteBm(Harness& h, const std::string& header_source, const std::string& name) {
+  Outcome out;
+  const bool ok = WriteBm(h.ws, h.fs, header_source, name, h.on_failure, out);
+  h.Show(out);
+  return ok;
+}
+
+// Runs the statement on the command line as Enter does, and finishes it.
+inline void RunStatement(Harness& h) {
+  h.Show(ExecuteStatement(h.ws, h.fs));
+  if (!h.ws.CommandLine.empty()) h.ws.CommandLine.pop_back();
+}
 
 // A folder of its own under the test's temporary folder, removed afterwards.
 struct TempFolder {

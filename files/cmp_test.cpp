@@ -1,5 +1,5 @@
 // The colour-map file: 32 levels of 256 entries, then the 128 of HL.
-#include "formats/formats_test_support.h"
+#include "tests/file_harness.h"
 
 namespace tovik {
 namespace {
@@ -18,7 +18,7 @@ TEST(ReadCmp, FileOffsetAndTableIndexAreTheSameNumber) {
   h.Put("/a.cmp", file);
   h.ws.CMP[8320] = 99;
   h.ws.ColourMapUnsaved = true;
-  ReadCmp(h.s, "A.CMP");
+  ReadCmp(h, "A.CMP");
   EXPECT_TRUE(h.messages.empty());
   EXPECT_EQ(h.ws.CMP[1297], 200) << "level 5, colour 17";
   EXPECT_EQ(h.ws.CMP[kHlBase + 0], 11) << "HL entry 0";
@@ -34,7 +34,7 @@ TEST(WriteCmp, WritesTheTableByteForByteAndReadsItBack) {
   for (int i = 0; i < kCmpFileEntries; ++i) h.ws.CMP[i] = int16_t((i * 13 + i / 256) % 256);
   h.ws.CMP[8320] = 1000;  // the spare entry is not written, whatever it holds
   h.ws.ColourMapUnsaved = true;
-  ASSERT_TRUE(WriteCmp(h.s, "OUT.CMP"));
+  ASSERT_TRUE(WriteCmp(h, "OUT.CMP"));
   std::string want;
   for (int i = 0; i < kCmpFileEntries; ++i) want.push_back(static_cast<char>((i * 13 + i / 256) % 256));
   const std::string got = h.Get("/OUT.CMP");
@@ -45,7 +45,7 @@ TEST(WriteCmp, WritesTheTableByteForByteAndReadsItBack) {
   const auto table = h.ws.CMP;
   h.ws.CMP = {};
   h.ws.CMP[8320] = 1000;
-  ReadCmp(h.s, "OUT.CMP");
+  ReadCmp(h, "OUT.CMP");
   EXPECT_EQ(h.ws.CMP, table);
 }
 
@@ -56,7 +56,7 @@ TEST(WriteCmp, AnEntryWithoutAByteWritesNothing) {
   h.Put("/a.cmp", "old");
   h.Arm();
   h.ws.CMP[kHlBase + 5] = 300;
-  EXPECT_FALSE(WriteCmp(h.s, "A.CMP"));
+  EXPECT_FALSE(WriteCmp(h, "A.CMP"));
   EXPECT_EQ(h.Get("/a.cmp"), "old");
   EXPECT_EQ(h.messages, std::vector<std::string>{"5 Bad Filename or Device!"});
 }

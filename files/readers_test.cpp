@@ -2,7 +2,7 @@
 // nothing, and a failing file system costs one soft report and nothing else.
 #include <cerrno>
 
-#include "formats/formats_test_support.h"
+#include "tests/file_harness.h"
 
 namespace tovik {
 namespace {
@@ -15,9 +15,9 @@ enum class Reader { Pal, Cmp, Bm };
 
 void Read(Harness& h, Reader reader, const std::string& name) {
   switch (reader) {
-    case Reader::Pal: ReadPal(h.s, name); break;
-    case Reader::Cmp: ReadCmp(h.s, name); break;
-    case Reader::Bm: ReadBm(h.s, name); break;
+    case Reader::Pal: ReadPal(h, name); break;
+    case Reader::Cmp: ReadCmp(h, name); break;
+    case Reader::Bm: ReadBm(h, name); break;
   }
 }
 
@@ -136,7 +136,7 @@ TEST(Readers, AFailingFileSystemGivesOneSoftReportAndChangesNothing) {
       EXPECT_EQ(h.messages, std::vector<std::string>{std::to_string(FailureCodeFor(c.error)) +
                                                      " Bad Filename or Device!"})
           << c.name;
-      EXPECT_EQ(h.ws.GuardCode, FailureCodeFor(c.error)) << c.name;
+      EXPECT_EQ(h.guard_code, FailureCodeFor(c.error)) << c.name;
     }
   }
 }
@@ -147,7 +147,7 @@ TEST(Readers, ShortReadsAreReadOn) {
   for (int i = 0; i < 768; ++i) pal.push_back(static_cast<char>(i % 64));
   h.Put("/a.pal", pal);
   for (int n = 1; n <= 20; ++n) h.fs.ShortRead(n, 5);
-  ReadPal(h.s, "A.PAL");
+  ReadPal(h, "A.PAL");
   EXPECT_TRUE(h.messages.empty());
   EXPECT_EQ(h.ws.PAL[255][2], 767 % 64);
 }
@@ -155,7 +155,7 @@ TEST(Readers, ShortReadsAreReadOn) {
 TEST(Readers, ReadTheCaseInsensitiveMatchOfTheName) {
   Harness h;
   h.Put("/my.pal", std::string(768, '\5'));
-  ReadPal(h.s, "MY.PAL");
+  ReadPal(h, "MY.PAL");
   EXPECT_TRUE(h.messages.empty());
   EXPECT_EQ(h.ws.PAL[0][0], 5);
 }

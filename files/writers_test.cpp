@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "formats/formats_test_support.h"
+#include "tests/file_harness.h"
 
 namespace tovik {
 namespace {
@@ -16,16 +16,16 @@ using testing_files::PixelPattern;
 struct Writer {
   const char* name;
   const char* path;  // of the file written over
-  std::function<bool(Session&)> write;
+  std::function<bool(Harness&)> write;
   std::function<bool(const Workspace&)> unsaved;
 };
 
 const Writer kWriters[] = {
-    {"WritePal", "/a.pal", [](Session& s) { return WritePal(s, "A.PAL"); },
+    {"WritePal", "/a.pal", [](Harness& h) { return WritePal(h, "A.PAL"); },
      [](const Workspace& ws) { return ws.PaletteUnsaved; }},
-    {"WriteCmp", "/a.cmp", [](Session& s) { return WriteCmp(s, "A.CMP"); },
+    {"WriteCmp", "/a.cmp", [](Harness& h) { return WriteCmp(h, "A.CMP"); },
      [](const Workspace& ws) { return ws.ColourMapUnsaved; }},
-    {"WriteBm", "/a.bm", [](Session& s) { return WriteBm(s, "SEC_CMP.bm", "A.BM"); },
+    {"WriteBm", "/a.bm", [](Harness& h) { return WriteBm(h, "SEC_CMP.bm", "A.BM"); },
      [](const Workspace& ws) { return ws.BitmapUnsaved; }},
 };
 
@@ -53,7 +53,7 @@ TEST(Writers, AFailureAtAnyCallLeavesTheOldFileAndTheWorkspaceAsTheyWere) {
     {
       Harness h;
       Prepare(h, writer);
-      ASSERT_TRUE(writer.write(h.s)) << writer.name;
+      ASSERT_TRUE(writer.write(h)) << writer.name;
       written = h.Get(writer.path);
       for (FsCall kind : kinds) counts[static_cast<int>(kind)] = h.fs.Calls(kind);
     }
@@ -73,7 +73,7 @@ TEST(Writers, AFailureAtAnyCallLeavesTheOldFileAndTheWorkspaceAsTheyWere) {
           const std::vector<std::string> listing = h.List("/");
           const std::string old = h.Get(writer.path);
           h.fs.FailCall(kind, n, error);
-          const bool ok = writer.write(h.s);
+          const bool ok = writer.write(h);
           if (must_fail) {
             EXPECT_FALSE(ok);
           }
@@ -108,7 +108,7 @@ TEST(Writers, APaletteOrColourMapOverALongerFileLeavesExactlyItsLength) {
     Harness h;
     Prepare(h, c.writer);
     h.Put(c.writer.path, std::string(c.old_size, 'x'));
-    ASSERT_TRUE(c.writer.write(h.s)) << c.writer.name;
+    ASSERT_TRUE(c.writer.write(h)) << c.writer.name;
     EXPECT_EQ(h.Get(c.writer.path).size(), c.new_size) << c.writer.name;
     EXPECT_EQ(h.List("/").size(), 2u) << c.writer.name << ": written under the name found";
   }
@@ -120,10 +120,10 @@ TEST(Writers, AFileThatIsNotWritableIsRefusedWith70) {
     Prepare(h, writer);
     const std::string old = h.Get(writer.path);
     h.fs.FailAlways(FsCall::Open, EACCES, FileNameTail(writer.path));
-    EXPECT_FALSE(writer.write(h.s)) << writer.name;
+    EXPECT_FALSE(writer.write(h)) << writer.name;
     EXPECT_TRUE(SameBytes(old, h.Get(writer.path))) << writer.name;
     EXPECT_EQ(h.messages, std::vector<std::string>{"70 Bad Filename or Device!"}) << writer.name;
-    EXPECT_EQ(h.ws.GuardCode, 70);
+    EXPECT_EQ(h.guard_code, 70);
   }
 }
 
@@ -132,7 +132,7 @@ TEST(Writers, AFullDiskIsOneSoftReportNotTheFatalScreen) {
     Harness h;
     Prepare(h, writer);
     h.fs.FailAlways(FsCall::Write, ENOSPC);
-    EXPECT_NO_THROW(EXPECT_FALSE(writer.write(h.s))) << writer.name;
+    EXPECT_NO_THROW(EXPECT_FALSE(writer.write(h))) << writer.name;
     EXPECT_EQ(h.messages, std::vector<std::string>{"61 Bad Filename or Device!"}) << writer.name;
   }
 }
@@ -146,13 +146,13 @@ TEST(Writers, WriteOnTheDiskWithoutLeavingATemporaryFile) {
     h.Put(dir / "SEC_CMP.bm", BmFile(2, 2, "abcd"));
     const std::string target = dir.path + writer.path;
     h.Put(target, "old");
-    std::function<bool(Session&)> write = [&](Session& s) {
+    std::function<bool(Harness&)> write = [&](Harness& hh) {
       const std::string name = dir.path + "/" + FileNameTail(writer.path);
-      if (writer.name == std::string("WritePal")) return WritePal(s, name);
-      if (writer.name == std::string("WriteCmp")) return WriteCmp(s, name);
-      return WriteBm(s, h.ws.BmFileName, name);
+      if (writer.name == std::string("WritePal")) return WritePal(hh, name);
+      if (writer.name == std::string("WriteCmp")) return WriteCmp(hh, name);
+      return WriteBm(hh, h.ws.BmFileName, name);
     };
-    ASSERT_TRUE(write(h.s)) << writer.name;
+    ASSERT_TRUE(write(h)) << writer.name;
     EXPECT_NE(h.Get(target), "old") << writer.name;
   }
   Harness h(MakePosixFileSystem());

@@ -1,5 +1,5 @@
 // The palette file: 768 bytes, red, green and blue of each colour in turn.
-#include "formats/formats_test_support.h"
+#include "tests/file_harness.h"
 
 namespace tovik {
 namespace {
@@ -18,7 +18,7 @@ std::string PalOf(const std::function<int(int entry, int component)>& value) {
 TEST(ReadPal, PureRedLoadsAsRed) {
   Harness h;
   h.Put("/red.pal", PalOf([](int, int c) { return c == 0 ? 0x3F : 0; }));
-  ReadPal(h.s, "RED.PAL");
+  ReadPal(h, "RED.PAL");
   for (const auto& entry : h.ws.PAL) EXPECT_EQ(entry, (std::array<int16_t, 3>{63, 0, 0}));
   EXPECT_TRUE(h.messages.empty());
 }
@@ -27,7 +27,7 @@ TEST(ReadPal, StoresEveryByteUnchangedAndSendsItToTheDisplay) {
   Harness h;
   h.Put("/a.pal", PalOf([](int i, int c) { return (i * 3 + c) % 256; }));
   h.ws.PaletteUnsaved = true;
-  ReadPal(h.s, "A.PAL");
+  ReadPal(h, "A.PAL");
   for (int i = 0; i < 256; ++i) {
     for (int c = 0; c < 3; ++c) ASSERT_EQ(h.ws.PAL[i][c], (i * 3 + c) % 256) << i << "," << c;
   }
@@ -45,7 +45,7 @@ TEST(ReadPal, PicksTheBrightestEntryAsTextColourWhenAutomatic) {
     h.ws.AutoTextColour = automatic;
     h.ws.TextColour = 3;
     h.Put("/a.pal", file);
-    ReadPal(h.s, "A.PAL");
+    ReadPal(h, "A.PAL");
     EXPECT_EQ(h.ws.TextColour, automatic ? 7 : 3);
   }
 }
@@ -54,7 +54,7 @@ TEST(WritePal, WritesTheTableByteForByteAndReadsItBack) {
   Harness h;
   for (int i = 0; i < 256; ++i) h.ws.PAL[i] = {int16_t(i % 64), int16_t(255 - i), int16_t(i)};
   h.ws.PaletteUnsaved = true;
-  ASSERT_TRUE(WritePal(h.s, "OUT.PAL"));
+  ASSERT_TRUE(WritePal(h, "OUT.PAL"));
   const std::string want = PalOf([](int i, int c) { return c == 0 ? i % 64 : c == 1 ? 255 - i : i; });
   const std::string got = h.Get("/OUT.PAL");
   EXPECT_TRUE(SameBytes(want, got));
@@ -63,7 +63,7 @@ TEST(WritePal, WritesTheTableByteForByteAndReadsItBack) {
 
   const auto table = h.ws.PAL;
   h.ws.PAL = {};
-  ReadPal(h.s, "OUT.PAL");
+  ReadPal(h, "OUT.PAL");
   EXPECT_EQ(h.ws.PAL, table);
 }
 
@@ -76,7 +76,7 @@ TEST(WritePal, AValueWithoutAByteWritesNothing) {
     h.Arm();
     h.ws.PAL[200][1] = bad;
     h.ws.PaletteUnsaved = true;
-    EXPECT_FALSE(WritePal(h.s, "A.PAL"));
+    EXPECT_FALSE(WritePal(h, "A.PAL"));
     EXPECT_EQ(h.Get("/a.pal"), "old");
     EXPECT_EQ(h.messages, std::vector<std::string>{"5 Bad Filename or Device!"});
     EXPECT_TRUE(h.ws.PaletteUnsaved);

@@ -1,0 +1,26 @@
+// The file guard and the two name operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "files/file_system.h"
+#include "files/outcome.h"
+
+namespace tovik {
+
+// The text of a reported failure, after its code.
+inline constexpr const char* kBadDeviceMessage = "Bad Filename or Device!";
+
+// Opens the name (creating it empty when missing) and closes it again, so
+// that the work that follows knows the name can be used. A failure is
+// reported the soft way. Returns -1 when it opened, the failure code when
+// not. `created` (when given) tells whether the guard made the file just now,
+// so that a save that then fails can remove it again.
+int16_t FileGuard(FileSystem& fs, const std::string& name, Outcome& out, bool* created = nullptr);
+
+bool FileExists(FileSystem& fs, const std::string& name);
+// The part of a path after its last separator (backslash or slash).
+std::string FileNameTail(const std::string& path);
+
+}  // namespace tovik

@@ -1,0 +1,53 @@
+// What a file operation or a statement did, for the editor to show: the
+// messages in the order they arose, the tables that changed, and what the
+// display must follow. Nothing below the editor touches the screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/workspace.h"
+
+namespace tovik {
+
+// What a failure of the file system does.
+enum class OnFailure {
+  Report,  // "NN Bad Filename or Device!", a wait for a key, and on
+  EndRun,  // the fatal screen, which ends the run
+};
+
+struct Report {
+  enum class Kind {
+    Message,  // a line that waits for a key
+    Note,     // a line that waits for nothing
+    Failure,  // a failure code, shown as `policy` says
+  };
+  Kind kind = Kind::Message;
+  std::string text;  // Message and Note
+  int code = 0;      // Failure
+  OnFailure policy = OnFailure::Report;
+
+  bool operator==(const Report&) const = default;
+};
+
+struct Outcome {
+  std::vector<Report> reports;
+  TableSet changed;             // the tables whose values changed
+  bool upload_palette = false;  // the palette goes to the display registers
+  bool text_colour = false;     // the display takes TextColour as its text colour
+
+  void Message(std::string text) { reports.push_back({Report::Kind::Message, std::move(text)}); }
+  void Note(std::string text) { reports.push_back({Report::Kind::Note, std::move(text)}); }
+  void Failure(int code, OnFailure policy) {
+    reports.push_back({Report::Kind::Failure, {}, code, policy});
+  }
+  // Appends what `later` did after this.
+  void Append(const Outcome& later);
+
+  // The code of the last failure reported, 0 when none was.
+  int LastFailure() const;
+  // Whether a failure ends the run: nothing after it is done.
+  bool EndsRun() const;
+};
+
+}  // namespace tovik

@@ -1,0 +1,245 @@
+#include "files/table_io.h"
+
+#include <algorithm>
+
+#include "files/failure_codes.h"
+#include "files/file_reader.h"
+#include "files/guard.h"
+#include "formats/bm.h"
+#include "formats/cmp.h"
+#include "formats/pal.h"
+
+namespace tovik {
+
+namespace {
+
+// The path of a typed name (see ResolvePath); a failed directory search is
+// reported and the result is false.
+bool ResolveForFile(FileSystem& fs, const std::string& name, OnFailure on_failure, Outcome& out,
+                    std::string* path) {
+  if (const int code = ResolvePath(fs, name, path)) {
+    out.Failure(code, on_failure);
+    return false;
+  }
+  return true;
+}
+
+// Reads the file of `name` when it is exactly `length` bytes long. Reports
+// "File does Not Exist!" or `wrong_length` and returns false otherwise.
+bool ReadFixedLengthFile(FileSystem& fs, const std::string& name, size_t length,
+                         const char* wrong_length, OnFailure on_failure, Outcome& out,
+                         std::string* data) {
+  std::string path;
+  if (!ResolveForFile(fs, name, on_failure, out, &path)) return false;
+  if (!PathExists(fs, path)) {
+    out.Message(kNoFileMessage);
+    return false;
+  }
+  // One byte more than the format holds tells a longer file, however long,
+  // without reading all of it.
+  if (const int code = ReadFileUpTo(fs, path, length + 1, data)) {
+    out.Failure(code, on_failure);
+    return false;
+  }
+  if (data->size() != length) {
+    out.Message(wrong_length);
+    return false;
+  }
+  return true;
+}
+
+// Replaces the file of `name` with the encoded table, or reports why not.
+bool WriteEncoded(FileSystem& fs, const std::string& name, const FormatResult<std::string>& encoded,
+                  OnFailure on_failure, Outcome& out) {
+  if (!encoded.ok()) {
+    // A value outside 0..255 has no byte; writing nothing beats a file that
+    // reads back other values than the table holds.
+    out.Failure(kIllegalCall, on_failure);
+    return false;
+  }
+  std::string path;
+  if (!ResolveForFile(fs, name, on_failure, out, &path)) return false;
+  if (const int code = WriteWholeFile(fs, path, *encoded.value)) {
+    out.Failure(code, on_failure);
+    return false;
+  }
+  return true;
+}
+
+const char* BmRefusal(FormatFault fault) {
+  switch (fault) {
+    case FormatFault::NotBm: return kNotBmMessage;
+    case FormatFault::MultipleBm: return kMultipleBmMessage;
+    case FormatFault::CompressedBm: return kCompressedBmMessage;
+    default: return kShortBmMessage;
+  }
+}
+
+}  // namespace
+
+void ReadPal(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+             Outcome& out) {
+  std::string data;
+  if (!ReadFixedLengthFile(fs, name, kPalFileSize, kNotPalMessage, on_failure, out, &data)) return;
+  ws.PAL = *DecodePal(AsBytes(data)).value;
+  ws.PaletteUnsaved = false;
+  out.changed.Add(TableId::Pal);
+  out.upload_palette = true;
+}
+
+void ReadCmp(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+             Outcome& out) {
+  std::string data;
+  if (!ReadFixedLengthFile(fs, name, kCmpFileSize, kNotCmpMessage, on_failure, out, &data)) return;
+  // The spare entry after the HL row is no part of the file and keeps its
+  // value.
+  const CmpFileTable cmp = *DecodeCmp(AsBytes(data)).value;
+  std::copy(cmp.begin(), cmp.end(), ws.CMP.begin());
+  ws.ColourMapUnsaved = false;
+  out.changed.Add(TableId::Cmp);
+  out.changed.Add(TableId::Hl);
+}
+
+void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+            Outcome& out) {
+  std::string path;
+  if (!ResolveForFile(fs, name, on_failure, out, &path)) return;
+  if (!PathExists(fs, path)) {
+    out.Message(kNoFileMessage);
+    return;
+  }
+  FileReader reader(fs);
+  std::string header_bytes;
+  int code = reader.Open(path);
+  if (!code) code = reader.ReadUpTo(kBmHeaderSize, &header_bytes);
+  if (code) {
+    out.Failure(code, on_failure);
+    return;
+  }
+  const FormatResult<BmHeader> header = DecodeBmHeader(AsBytes(header_bytes));
+  if (header.error && header.error->fault == FormatFault::NotBm) {
+    out.Message(kNotBmMessage);
+    return;
+  }
+  out.Note(kBmNote);
+  if (header.error) {
+    out.Message(BmRefusal(header.error->fault));
+    return;
+  }
+
+  // Only what the table can use is read; the rest of the file is dropped
+  // unread.
+  const size_t wanted = BmPixelBytesWanted(*header.value);
+  std::string pixels;
+  if (header.value->complete && wanted > 0) {
+    if (const int e = reader.ReadUpTo(wanted, &pixels)) {
+      out.Failure(e, on_failure);
+      return;
+    }
+  }
+  const FormatResult<BmPicture> picture = DecodeBmPixels(*header.value, AsBytes(pixels));
+  // Cells that the file does not reach are cleared rather than left showing
+  // an older picture through the gap.
+  const BmPicture& p = *picture.value;
+  for (int k = 0; k < p.columns; ++k) {
+    for (int r = 0; r < p.rows; ++r) ws.BM[r][k] = p.at(r, k);
+  }
+  ws.BmSizeX = p.size_x;
+  ws.BmSizeY = p.size_y;
+  out.changed.Add(TableId::Bm);
+  if (picture.error) {
+    out.Message(kShortBmMessage);
+    return;
+  }
+  ws.BitmapUnsaved = false;
+}
+
+void ReadTable(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
+               OnFailure on_failure, Outcome& out) {
+  switch (kind) {
+    case FileKind::Palette: ReadPal(ws, fs, name, on_failure, out); break;
+    case FileKind::ColourMap: ReadCmp(ws, fs, name, on_failure, out); break;
+    case FileKind::Bitmap: ReadBm(ws, fs, name, on_failure, out); break;
+  }
+}
+
+bool WritePal(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+              Outcome& out) {
+  if (!WriteEncoded(fs, name, EncodePal(ws.PAL), on_failure, out)) return false;
+  ws.PaletteUnsaved = false;
+  return true;
+}
+
+bool WriteCmp(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+              Outcome& out) {
+  if (!WriteEncoded(fs, name, EncodeCmp(ws.CMP), on_failure, out)) return false;
+  ws.ColourMapUnsaved = false;
+  return true;
+}
+
+bool WriteBm(Workspace& ws, FileSystem& fs, const std::string& header_source,
+             const std::string& destination, OnFailure on_failure, Outcome& out) {
+  // A cell without a byte refuses the file before any file is looked at.
+  if (!EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY).ok()) {
+    out.Failure(kIllegalCall, on_failure);
+    return false;
+  }
+  // The header template: the bitmap file's own first 32 bytes when it is a
+  // bitmap file. A file that is no bitmap at all (a refused LOAD BM names it
+  // all the same) gives nothing, and an absent one is not created.
+  std::string source_path, source;
+  if (!ResolveForFile(fs, header_source, on_failure, out, &source_path)) return false;
+  const int source_code = ReadFileUpTo(fs, source_path, kBmHeaderSize, &source);
+  if (source_code != 0 && source_code != kFileNotFound) {
+    out.Failure(source_code, on_failure);
+    return false;
+  }
+  std::string data = *EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY, AsBytes(source)).value;
+
+  // The new file is never shorter than the old one: its bytes past the new
+  // pixels are kept, as the editor always did. So a destination that cannot
+  // be read is not replaced either, or its tail would be lost.
+  std::string path, old;
+  if (!ResolveForFile(fs, destination, on_failure, out, &path)) return false;
+  const int code = ReadWholeFile(fs, path, &old);
+  if (code != 0 && code != kFileNotFound) {
+    out.Failure(code, on_failure);
+    return false;
+  }
+  if (old.size() > data.size()) data.append(old, data.size(), std::string::npos);
+  if (const int write_code = WriteWholeFile(fs, path, data)) {
+    out.Failure(write_code, on_failure);
+    return false;
+  }
+  ws.BitmapUnsaved = false;
+  return true;
+}
+
+SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
+                        Outcome& out) {
+  bool created = false;
+  if (FileGuard(fs, name, out, &created) > 0) return SaveOutcome::GuardFailed;
+  bool saved = false;
+  switch (kind) {
+    case FileKind::Palette: saved = WritePal(ws, fs, name, OnFailure::Report, out); break;
+    case FileKind::ColourMap: saved = WriteCmp(ws, fs, name, OnFailure::Report, out); break;
+    case FileKind::Bitmap:
+      saved = WriteBm(ws, fs, ws.BmFileName, name, OnFailure::Report, out);
+      break;
+  }
+  if (saved) return SaveOutcome::Saved;
+  // The guard made an empty file only so that this save could happen.
+  if (created) fs.Remove(ResolveName(fs, name));
+  return SaveOutcome::WriteFailed;
+}
+
+const std::string& FileNameOf(const Workspace& ws, FileKind kind) {
+  switch (kind) {
+    case FileKind::Palette: return ws.PalFileName;
+    case FileKind::ColourMap: return ws.CmpFileName;
+    case FileKind::Bitmap: break;
+  }
+  return ws.BmFileName;
+}
+
+}  // namespace tovik
