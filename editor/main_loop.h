@@ -11,10 +11,6 @@ Next MainLoopReentry(Session& s);
 Next StatusRefresh(Session& s);
 Next MainPoll(Session& s);
 
-// The common end of every statement: drops the blank that the commit
-// appended, uploads the palette when descriptor row 0 is PAL, re-enters.
-Next FinishStatement(Session& s);
-
 // Re-reads one of the three files under its current name (F9, F10, F11).
 // Returns MainLoopReentry, or FinishStatement's result when the guard fails;
 // `guard_failed` tells the caller which (the other screens need to know).

@@ -1,4 +1,5 @@
 #include "editor/main_loop.h"
+#include "editor/statement.h"
 
 #include <gtest/gtest.h>
 
@@ -620,7 +621,10 @@ TEST_F(MainLoopTest, FinishStatementDropsTheAppendedBlankAndUploadsAPalTarget) {
     ws.PAL[0] = {33, 34, 35};
     ws.CommandLine = c.line;
     ws.Descriptors[0].table = static_cast<int16_t>(c.target);
-    EXPECT_EQ(FinishStatement(s), Next::MainLoopReentry) << c.name;
+    // A statement asks for the upload when its target is the palette.
+    Outcome out;
+    out.upload_palette = TargetIsPalette(ws);
+    EXPECT_EQ(FinishStatement(s, out), Next::MainLoopReentry) << c.name;
     // An empty line stays empty until the re-entry makes it one blank.
     EXPECT_EQ(ws.CommandLine, c.line.empty() ? "" : c.after) << c.name;
     EXPECT_EQ(d().Palette()[0].r == 33, c.uploaded) << c.name;

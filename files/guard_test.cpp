@@ -113,16 +113,14 @@ TEST(FileGuard, WorksOnTheDisk) {
   EXPECT_EQ(FileGuard(h, dir / "NODIR/A.PAL"), 76);
 }
 
-TEST(FailureHandler, TheFirstFailureAfterAGuardIsSoftTheNextIsFatal) {
+TEST(FailureHandler, AReportedFailureGoesOnAndOneThatEndsTheRunShowsTheFatalScreen) {
   Harness h;
-  FileGuard(h, "A.PAL");
-  FailureHandler(h, 6);  // returns: the soft way
-  EXPECT_EQ(h.guard_code, 6);
+  FailureHandler(h.s, 6, OnFailure::Report);  // returns: the soft way
   EXPECT_EQ(h.messages, std::vector<std::string>{"6 Bad Filename or Device!"});
   EXPECT_EQ(h.s.display().Mode(), DisplayMode::Graphics);
   ::testing::internal::CaptureStderr();
   try {
-    FailureHandler(h, 11);
+    FailureHandler(h.s, 11, OnFailure::EndRun);
     ADD_FAILURE() << "the fatal way returned";
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.status, 3) << "a failed run does not report success";
@@ -135,14 +133,25 @@ TEST(FailureHandler, TheFirstFailureAfterAGuardIsSoftTheNextIsFatal) {
   EXPECT_EQ(h.s.display().Mode(), DisplayMode::Text);
 }
 
-TEST(FailureHandler, AFailureBeforeAnyGuardOrAfterAFailedOneIsFatal) {
-  for (int16_t guard : {int16_t{0}, int16_t{76}}) {
+TEST(FailureHandler, ACallAskedToEndTheRunOnFailureDoesSoAndChangesNothing) {
+  for (const OnFailure policy : {OnFailure::Report, OnFailure::EndRun}) {
     Harness h;
-    h.guard_code = guard;
+    h.Put("/a.pal", std::string(768, '\x01'));
+    h.fs.FailAlways(FsCall::Read, EIO, "a.pal");
+    const auto before = h.ws.PAL;
+    Outcome out;
+    ReadPal(h.ws, h.fs, "A.PAL", policy, out);
+    EXPECT_EQ(h.ws.PAL, before);
+    ASSERT_EQ(out.reports.size(), 1u);
+    EXPECT_EQ(out.reports[0], (Report{Report::Kind::Failure, {}, kDeviceIo, policy}));
+    EXPECT_EQ(out.EndsRun(), policy == OnFailure::EndRun);
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(FailureHandler(h, 9), RunEnd) << guard;
+    if (policy == OnFailure::EndRun) {
+      EXPECT_THROW(ShowOutcome(h.s, out), RunEnd);
+    } else {
+      EXPECT_NO_THROW(ShowOutcome(h.s, out));
+    }
     ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(h.messages.empty());
   }
 }
 
