@@ -1,0 +1,44 @@
+// What the three parts of recovery share: where the folders are, which of
+// them are ours, and the note that each one holds. Only editor/recovery_*.cpp
+// include this; everyone else goes through editor/recovery.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovik {
+
+class FileSystem;
+
+namespace recovery {
+
+// The note that names the files of a folder and where they came from.
+inline constexpr const char* kNoteName = "RECOVERED.txt";
+
+// A folder is named by the local time it was made at; a second run in the
+// same second adds "-2", "-3" and so on.
+inline constexpr const char* kFolderTimeFormat = "%Y-%m-%d_%H-%M-%S";
+
+// $XDG_STATE_HOME/tovik/recovery, or ~/.local/state/tovik/recovery.
+std::string RecoveryBase();
+
+// The recovery folders under `base`, newest first.
+std::vector<std::string> RecoveryFolders(FileSystem& fs, const std::string& base);
+
+// One file of a folder as the note names it. The note is a first line for
+// people, then one line per file: the kind, the recovered file and the name
+// it came from, separated by tabs.
+struct NoteLine {
+  std::string kind;
+  std::string file;
+  std::string original;
+};
+std::vector<NoteLine> ReadNote(FileSystem& fs, const std::string& folder);
+
+// `tovik --recover` with no arguments: prints the folders with what each
+// holds. Returns the exit status.
+int ListRecoveredWork(FileSystem& fs, const std::string& base,
+                      const std::vector<std::string>& folders);
+
+}  // namespace recovery
+}  // namespace tovik

@@ -1,0 +1,121 @@
+// Where the recovery folders are, which of them are ours, what each holds,
+// and the removal of old ones.
+#include "editor/recovery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "editor/recovery_internal.h"
+#include "files/file_system.h"
+
+namespace tovik {
+
+namespace recovery {
+
+namespace {
+
+constexpr int kKeepDays = 30;
+
+// The time a folder name stands for, or -1 when it is not one of ours. The
+// pattern reads what kFolderTimeFormat writes.
+std::time_t TimeOfName(const std::string& name) {
+  std::tm local{};
+  int extra = 0;
+  if (std::sscanf(name.c_str(), "%4d-%2d-%2d_%2d-%2d-%2d%n", &local.tm_year, &local.tm_mon,
+                  &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &extra) != 6 ||
+      extra < 19) {
+    return -1;
+  }
+  local.tm_year -= 1900;
+  local.tm_mon -= 1;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+}  // namespace
+
+std::string RecoveryBase() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && *state == '/') return std::string(state) + "/tovik/recovery";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/state/tovik/recovery";
+}
+
+std::vector<std::string> RecoveryFolders(FileSystem& fs, const std::string& base) {
+  std::vector<std::string> names;
+  std::vector<std::string> folders;
+  if (fs.ListDir(base, &names) != 0) return folders;
+  for (const std::string& n : names) {
+    FileInfo info;
+    if (TimeOfName(n) >= 0 && fs.Stat(base + "/" + n, false, &info) == 0 &&
+        info.type == EntryType::Directory) {
+      folders.push_back(n);
+    }
+  }
+  // The names sort by date and time; a second run in the same second gets a
+  // suffix and sorts after the first.
+  std::sort(folders.begin(), folders.end(), std::greater<>());
+  return folders;
+}
+
+std::vector<NoteLine> ReadNote(FileSystem& fs, const std::string& folder) {
+  std::vector<NoteLine> lines;
+  std::string text;
+  if (ReadWholeFile(fs, folder + "/" + kNoteName, &text) != 0) return lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const size_t t1 = line.find('\t');
+    const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string::npos) continue;
+    lines.push_back({line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
+  }
+  return lines;
+}
+
+int ListRecoveredWork(FileSystem& fs, const std::string& base,
+                      const std::vector<std::string>& folders) {
+  if (folders.empty()) {
+    std::cout << "No recovered work in " << base << "\n";
+    return 0;
+  }
+  std::cout << "Recovered work in " << base << ", newest first:\n";
+  for (size_t i = 0; i < folders.size(); ++i) {
+    std::cout << "  " << i + 1 << "  " << folders[i] << " ";
+    const std::vector<NoteLine> lines = ReadNote(fs, base + "/" + folders[i]);
+    for (size_t j = 0; j < lines.size(); ++j) {
+      std::cout << (j ? ", " : " ") << lines[j].kind << " " << lines[j].original;
+    }
+    std::cout << "\n";
+  }
+  std::cout << "Copy one into a folder with: tovik --recover N DIR\n";
+  return 0;
+}
+
+}  // namespace recovery
+
+void PruneRecoveryFolders(FileSystem& fs) {
+  using namespace recovery;
+  const std::string base = RecoveryBase();
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& name : RecoveryFolders(fs, base)) {
+    const std::time_t t = TimeOfName(name);
+    if (t < 0 || now - t <= static_cast<std::time_t>(kKeepDays) * 24 * 3600) continue;
+    const std::string folder = base + "/" + name;
+    std::vector<std::string> entries;
+    if (fs.ListDir(folder, &entries) != 0) continue;
+    for (const std::string& e : entries) fs.Remove(folder + "/" + e);
+    fs.RemoveDir(folder);
+  }
+}
+
+}  // namespace tovik

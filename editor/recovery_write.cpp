@@ -1,0 +1,165 @@
+// Writing the unsaved tables of a windowed run that ended abruptly into a
+// new recovery folder.
+#include "editor/recovery.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "editor/recovery_internal.h"
+#include "files/file_system.h"
+#include "files/guard.h"
+#include "formats/bm.h"
+
+namespace tovik {
+
+namespace {
+
+using recovery::kNoteName;
+
+// Creates every missing folder of `path`; 0 or an errno value.
+int MakeDirs(FileSystem& fs, const std::string& path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i != path.size() && path[i] != '/') continue;
+    const std::string part = path.substr(0, i);
+    const int e = fs.MakeDir(part, 0700);
+    if (e && e != EEXIST) return e;
+  }
+  FileInfo info;
+  if (const int e = fs.Stat(path, true, &info)) return e;
+  return info.type == EntryType::Directory ? 0 : ENOTDIR;
+}
+
+uint8_t Byte(int16_t value) {
+  // A table value outside a byte cannot be stored as it is; the nearest byte
+  // value keeps the file readable, and the recovery note says so. (The
+  // palette and colour-map codecs refuse such a value, as a SAVE must.)
+  return static_cast<uint8_t>(std::clamp<int>(value, 0, 255));
+}
+
+struct Recovered {
+  const char* kind;
+  const char* fallback_name;  // when the original name gives none, or one already used
+  std::string data;
+  std::string original;  // the name the editor knew the table by
+  bool clamped = false;
+};
+
+Recovered RecoveredPalette(const Workspace& ws) {
+  Recovered r{"palette", "palette.PAL", {}, ws.PalFileName};
+  for (const auto& entry : ws.PAL) {
+    for (int16_t c : entry) {
+      r.clamped |= c < 0 || c > 255;
+      r.data.push_back(static_cast<char>(Byte(c)));
+    }
+  }
+  return r;
+}
+
+Recovered RecoveredColourMap(const Workspace& ws) {
+  Recovered r{"colour map", "colourmap.CMP", {}, ws.CmpFileName};
+  for (int i = 0; i < kCmpFileEntries; ++i) {
+    r.clamped |= ws.CMP[i] < 0 || ws.CMP[i] > 255;
+    r.data.push_back(static_cast<char>(Byte(ws.CMP[i])));
+  }
+  return r;
+}
+
+Recovered RecoveredBitmap(FileSystem& fs, const Workspace& ws) {
+  Recovered r{"bitmap", "bitmap.BM", {}, ws.BmFileName};
+  // The header of the bitmap's own file keeps what the editor does not
+  // interpret; the codec takes it as the template when it is a bitmap's, and
+  // marks the pixels uncompressed, as they are.
+  std::string header;
+  if (ReadFileUpTo(fs, ResolveName(fs, ws.BmFileName), kBmHeaderSize, &header) != 0) {
+    header.clear();
+  }
+  // Under CellRule::Clamp the codec refuses nothing.
+  FormatResult<std::string> encoded =
+      EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY, AsBytes(header), CellRule::Clamp, &r.clamped);
+  r.data = std::move(*encoded.value);
+  return r;
+}
+
+std::string TimeName(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, recovery::kFolderTimeFormat, &local);
+  return buffer;
+}
+
+std::string CurrentFolder() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+}  // namespace
+
+void RecoverUnsavedWork(Session& s) {
+  if (s.mode != RunMode::Window) return;
+  const Workspace& ws = s.ws;
+  std::vector<Recovered> files;
+  if (ws.PaletteUnsaved) files.push_back(RecoveredPalette(ws));
+  if (ws.ColourMapUnsaved) files.push_back(RecoveredColourMap(ws));
+  if (ws.BitmapUnsaved) files.push_back(RecoveredBitmap(s.files, ws));
+  if (files.empty()) return;
+
+  FileSystem& fs = s.files;
+  const std::string base = recovery::RecoveryBase();
+  const auto fail = [&](const std::string& where, int error) {
+    std::cerr << "tovik: could not keep the unsaved work in " << where << ": "
+              << std::strerror(error) << "\n";
+  };
+  if (const int e = MakeDirs(fs, base)) return fail(base, e);
+  const std::string stamp = TimeName(std::time(nullptr));
+  std::string folder;
+  for (int n = 1;; ++n) {
+    folder = base + "/" + stamp;
+    if (n > 1) {
+      folder += '-';
+      folder += std::to_string(n);
+    }
+    const int e = fs.MakeDir(folder, 0700);
+    if (e == 0) break;
+    if (e != EEXIST || n > 100) return fail(folder, e);
+  }
+
+  std::string note = "tovik kept these unsaved tables when a run in " + CurrentFolder() +
+                     " ended on " + stamp + ":\n";
+  std::vector<std::string> used;
+  std::string kinds;
+  for (Recovered& r : files) {
+    std::string name = FileNameTail(r.original);
+    if (name.empty() || std::find(used.begin(), used.end(), name) != used.end()) {
+      name = r.fallback_name;
+    }
+    used.push_back(name);
+    if (const int e = WriteWholeFile(fs, folder + "/" + name, r.data)) {
+      std::cerr << "tovik: could not keep the unsaved " << r.kind << " in " << folder << "/"
+                << name << " (failure code " << e << ")\n";
+      continue;
+    }
+    note += std::string(r.kind) + "\t" + name + "\t" + r.original + "\n";
+    if (r.clamped) {
+      note += "# the " + std::string(r.kind) +
+              " held values outside 0..255; they were kept as the nearest byte\n";
+    }
+    if (!kinds.empty()) kinds += ", ";
+    kinds += r.kind;
+  }
+  if (const int e = WriteWholeFile(fs, folder + "/" + kNoteName, note)) {
+    std::cerr << "tovik: could not write the recovery note in " << folder << " (failure code "
+              << e << ")\n";
+  }
+  std::cerr << "tovik: unsaved " << kinds << " kept in " << folder
+            << " (tovik --recover lists recovered work)\n";
+}
+
+}  // namespace tovik
