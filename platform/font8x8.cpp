@@ -14,6 +14,8 @@ struct GlyphSource {
   const char* rows[8];
 };
 
+// The glyphs are drawn as pictures; the formatter keeps their rows apart.
+// clang-format off
 constexpr GlyphSource kGlyphs[] = {
     {' ', {"........",
            "........",
@@ -1303,6 +1305,7 @@ struct Font {
   std::array<GlyphRows, 256> rows{};
   std::array<bool, 256> has{};
 };
+// clang-format on
 
 constexpr bool RowIsValid(const char* row) {
   for (int i = 0; i < 8; ++i) {
