@@ -1,48 +1,55 @@
 // Makes the demo files: a palette of colour ramps, a colour map that darkens
 // every colour toward black over the 32 light levels, and a 64 x 64 textured
-// bitmap. Usage: tovik_make_demo FOLDER
+// bitmap. The tables are built as the editor holds them and written by the
+// codecs the editor saves with. Usage: tovik_make_demo FOLDER
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "formats/bm.h"
+#include "formats/cmp.h"
+#include "formats/pal.h"
+#include "model/tables.h"
 
 namespace {
 
-using Rgb = std::array<int, 3>;
+using tovik::BitmapCells;
+using tovik::ColourMap;
+using tovik::FormatResult;
+using tovik::Palette;
 
-std::array<Rgb, 256> MakePalette() {
-  std::array<Rgb, 256> pal{};
+Palette MakePalette() {
+  Palette pal{};
   // 0..31: a grey ramp from black to white.
   for (int i = 0; i < 32; ++i) {
-    const int v = (i * 63 + 15) / 31;
+    const int16_t v = static_cast<int16_t>((i * 63 + 15) / 31);
     pal[i] = {v, v, v};
   }
   // 32..255: fourteen ramps of sixteen, each from a dark to a light shade of
   // one hue, as a game's palette is laid out.
-  static constexpr Rgb kHues[14] = {
-      {63, 16, 12}, {63, 40, 10}, {60, 56, 14}, {30, 58, 12}, {10, 50, 20}, {12, 56, 52},
-      {14, 36, 63}, {20, 18, 60}, {44, 18, 60}, {60, 18, 44}, {46, 30, 18}, {40, 36, 28},
-      {28, 34, 40}, {52, 44, 36}};
+  static constexpr std::array<int, 3> kHues[14] = {
+      {63, 16, 12}, {63, 40, 10}, {60, 56, 14}, {30, 58, 12}, {10, 50, 20},
+      {12, 56, 52}, {14, 36, 63}, {20, 18, 60}, {44, 18, 60}, {60, 18, 44},
+      {46, 30, 18}, {40, 36, 28}, {28, 34, 40}, {52, 44, 36}};
   for (int h = 0; h < 14; ++h) {
     for (int k = 0; k < 16; ++k) {
       const double t = (k + 1) / 16.0;
-      Rgb c{};
       for (int i = 0; i < 3; ++i) {
         // Dark shades follow the hue; the last few lean toward white.
         double v = kHues[h][i] * t;
         if (k > 11) v += (63 - v) * (k - 11) / 8.0;
-        c[i] = static_cast<int>(std::lround(v));
+        pal[32 + h * 16 + k][i] = static_cast<int16_t>(std::lround(v));
       }
-      pal[32 + h * 16 + k] = c;
     }
   }
   return pal;
 }
 
-int Nearest(const std::array<Rgb, 256>& pal, double r, double g, double b) {
+int Nearest(const Palette& pal, double r, double g, double b) {
   int best = 0;
   double best_d = 1e9;
   for (int i = 0; i < 256; ++i) {
@@ -55,9 +62,50 @@ int Nearest(const std::array<Rgb, 256>& pal, double r, double g, double b) {
   return best;
 }
 
-bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Level 31 shows every colour as itself; lower levels darken it linearly
+// toward black, each shade mapped to the nearest palette colour.
+ColourMap MakeColourMap(const Palette& pal) {
+  ColourMap cmp{};
+  for (int level = 0; level < tovik::kLevels; ++level) {
+    const double f = level / 31.0;
+    for (int c = 0; c < tovik::kColours; ++c) {
+      cmp[level * tovik::kColours + c] = static_cast<int16_t>(
+          level == 31 ? c : Nearest(pal, pal[c][0] * f, pal[c][1] * f, pal[c][2] * f));
+    }
+  }
+  // The HL row: a ramp through the greys and the first hues.
+  for (int i = 0; i < tovik::kHlEntries; ++i) {
+    cmp[tovik::kHlBase + i] = static_cast<int16_t>(i < 32 ? i : 32 + (i - 32) * 2);
+  }
+  return cmp;
+}
+
+inline constexpr int kBmSize = 64;
+
+// A 64 x 64 wall of bricks in the brown ramp with mortar in grey and a
+// little noise; row 0 of the table is the bottom row of the picture.
+void MakeBricks(BitmapCells& cells) {
+  uint32_t noise = 12345;
+  for (int y = 0; y < kBmSize; ++y) {
+    for (int x = 0; x < kBmSize; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const int jitter = static_cast<int>((noise >> 16) % 3);
+      const int course = y / 8;
+      const int shift = (course % 2) * 8;
+      const bool mortar = (y % 8 == 7) || ((x + shift) % 16 == 15);
+      const int brick = ((x + shift) / 16 + course * 3) % 4;
+      const int colour = mortar ? 10 + jitter : 32 + 10 * 16 + 6 + brick * 2 + jitter;
+      cells[kBmSize - 1 - y][x] = static_cast<int16_t>(colour);
+    }
+  }
+}
+
+// Every value the makers give lies in 0..255, so an encoding never fails;
+// should one, no file is written.
+bool Write(const std::string& path, const FormatResult<std::string>& encoded) {
+  if (!encoded.ok()) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(encoded.value->data(), static_cast<std::streamsize>(encoded.value->size()));
   return static_cast<bool>(out);
 }
 
@@ -69,49 +117,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const std::array<Rgb, 256> pal = MakePalette();
+  const Palette pal = MakePalette();
+  // The bitmap table is too big for the stack.
+  const auto cells = std::make_unique<BitmapCells>();
+  MakeBricks(*cells);
 
-  std::vector<uint8_t> pal_bytes;
-  for (const Rgb& c : pal) {
-    for (int v : c) pal_bytes.push_back(static_cast<uint8_t>(v));
-  }
-
-  // Level 31 shows every colour as itself; lower levels darken it linearly
-  // toward black, each shade mapped to the nearest palette colour.
-  std::vector<uint8_t> cmp(8320);
-  for (int level = 0; level < 32; ++level) {
-    const double f = level / 31.0;
-    for (int c = 0; c < 256; ++c) {
-      cmp[level * 256 + c] = static_cast<uint8_t>(
-          level == 31 ? c : Nearest(pal, pal[c][0] * f, pal[c][1] * f, pal[c][2] * f));
-    }
-  }
-  // The HL row: a ramp through the greys and the first hues.
-  for (int i = 0; i < 128; ++i) cmp[8192 + i] = static_cast<uint8_t>(i < 32 ? i : 32 + (i - 32) * 2);
-
-  // A 64 x 64 wall of bricks in the brown ramp with mortar in grey and a
-  // little noise, stored column by column from the bottom row up.
-  const int w = 64, h = 64;
-  std::vector<uint8_t> bm = {'B', 'M', ' ', 0x1E, w, 0, h, 0};
-  bm.resize(32, 0);
-  uint32_t noise = 12345;
-  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      noise = noise * 1103515245u + 12345u;
-      const int jitter = static_cast<int>((noise >> 16) % 3);
-      const int course = y / 8;
-      const int shift = (course % 2) * 8;
-      const bool mortar = (y % 8 == 7) || ((x + shift) % 16 == 15);
-      const int brick = ((x + shift) / 16 + course * 3) % 4;
-      int colour = mortar ? 10 + jitter : 32 + 10 * 16 + 6 + brick * 2 + jitter;
-      pixels[static_cast<size_t>(x) * h + (h - 1 - y)] = static_cast<uint8_t>(colour);
-    }
-  }
-  bm.insert(bm.end(), pixels.begin(), pixels.end());
-
-  const bool ok = Write(dir + "/secbase.PAL", pal_bytes) && Write(dir + "/secbase.CMP", cmp) &&
-                  Write(dir + "/SEC_CMP.bm", bm);
+  const bool ok = Write(dir + "/secbase.PAL", tovik::EncodePal(pal)) &&
+                  Write(dir + "/secbase.CMP", tovik::EncodeCmp(MakeColourMap(pal))) &&
+                  Write(dir + "/SEC_CMP.bm", tovik::EncodeBm(*cells, kBmSize, kBmSize));
   if (!ok) {
     std::fprintf(stderr, "tovik_make_demo: cannot write the demo files in %s\n", dir.c_str());
     return 1;
