@@ -16,7 +16,6 @@
 
 #include "model/workspace.h"
 #include "lang/statements.h"
-#include "platform/platform.h"
 #include "tests/session_fixture.h"
 
 namespace tovik {

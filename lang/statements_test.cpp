@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "platform/platform.h"
 #include "tests/session_fixture.h"
 
 namespace tovik {

@@ -242,7 +242,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 // Not run until the sources keep to their layers; run it with
 // --gtest_also_run_disabled_tests to see what is still in the way.
-TEST(Layering, DISABLED_EveryIncludeIsOfALayerTheFileMayUse) {
+TEST(Layering, EveryIncludeIsOfALayerTheFileMayUse) {
   const LayerMatrix layers = ProjectLayers();
   const Sources sources = ReadSources(TOVIK_SOURCE_DIR, layers);
   // A layer without files would mean the walk looked in the wrong place.
