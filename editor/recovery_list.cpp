@@ -1,7 +1,5 @@
 // Where the recovery folders are, which of them are ours, what each holds,
 // and the removal of old ones.
-#include "editor/recovery.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/recovery.h"
 #include "editor/recovery_internal.h"
 #include "files/file_system.h"
 

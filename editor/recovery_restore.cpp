@@ -1,12 +1,11 @@
 // `tovik --recover`: the list of folders, or the copy of one folder's files
 // back under the names they came from.
-#include "editor/recovery.h"
-
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "editor/recovery.h"
 #include "editor/recovery_internal.h"
 #include "files/file_system.h"
 #include "files/guard.h"
@@ -33,8 +32,8 @@ int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
     if (name.empty()) name = line.file;
     const std::string destination = dir + "/" + name;
     if (PathExists(fs, destination)) {
-      std::cerr << "tovik: " << destination << " exists and was kept; the recovered "
-                << line.kind << " stays in " << folder << "/" << line.file << "\n";
+      std::cerr << "tovik: " << destination << " exists and was kept; the recovered " << line.kind
+                << " stays in " << folder << "/" << line.file << "\n";
       status = 1;
       continue;
     }

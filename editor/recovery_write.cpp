@@ -1,7 +1,5 @@
 // Writing the unsaved tables of a windowed run that ended abruptly into a
 // new recovery folder.
-#include "editor/recovery.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/recovery.h"
 #include "editor/recovery_internal.h"
 #include "files/file_system.h"
 #include "files/guard.h"
@@ -142,8 +141,8 @@ void RecoverUnsavedWork(Session& s) {
     }
     used.push_back(name);
     if (const int e = WriteWholeFile(fs, folder + "/" + name, r.data)) {
-      std::cerr << "tovik: could not keep the unsaved " << r.kind << " in " << folder << "/"
-                << name << " (failure code " << e << ")\n";
+      std::cerr << "tovik: could not keep the unsaved " << r.kind << " in " << folder << "/" << name
+                << " (failure code " << e << ")\n";
       continue;
     }
     note += std::string(r.kind) + "\t" + name + "\t" + r.original + "\n";
@@ -155,8 +154,8 @@ void RecoverUnsavedWork(Session& s) {
     kinds += r.kind;
   }
   if (const int e = WriteWholeFile(fs, folder + "/" + kNoteName, note)) {
-    std::cerr << "tovik: could not write the recovery note in " << folder << " (failure code "
-              << e << ")\n";
+    std::cerr << "tovik: could not write the recovery note in " << folder << " (failure code " << e
+              << ")\n";
   }
   std::cerr << "tovik: unsaved " << kinds << " kept in " << folder
             << " (tovik --recover lists recovered work)\n";

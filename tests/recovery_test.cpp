@@ -9,11 +9,11 @@
 #include <iterator>
 
 #include "app/program.h"
+#include "editor/messages.h"
 #include "editor/startup.h"
+#include "files/failure_codes.h"
 #include "files/file_system.h"
 #include "formats/bm.h"
-#include "editor/messages.h"
-#include "files/failure_codes.h"
 #include "platform/headless.h"
 #include "tests/process.h"
 
