@@ -1,6 +1,7 @@
-// The bodies of the fuzz targets, one function per target. The libFuzzer
-// programs call them, and so does the test program, which replays the seed
-// corpus and every past finding through the very same code in each ctest run.
+// The bodies of the fuzz targets, one function per target, each in its own
+// NAME_target.cpp over fuzz_support.h. The libFuzzer programs call them, and
+// so does the test program, which replays the seed corpus and every past
+// finding through the very same code in each ctest run.
 //
 // Each body builds a fresh headless editor on the in-memory file system, so
 // an input does the same whatever ran before it and no target touches the

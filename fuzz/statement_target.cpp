@@ -1,0 +1,71 @@
+// Statements on random tables: each line goes to ParseOperand as it is and,
+// as far as the command line can hold it, through the commit to the
+// statement, with the sample files there to load and save.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/command_line.h"
+#include "editor/dispatch.h"
+#include "fuzz/fuzz_entries.h"
+#include "fuzz/fuzz_support.h"
+#include "lang/parse.h"
+
+namespace tovik::fuzz {
+
+namespace {
+
+// A random palette, colour map and bitmap in the workspace.
+void RandomiseTables(Workspace& ws, uint32_t seed) {
+  Random r(seed);
+  for (auto& entry : ws.PAL) {
+    for (int16_t& c : entry) c = r.Component();
+  }
+  for (int i = 0; i < kCmpFileEntries; ++i) ws.CMP[i] = static_cast<int16_t>(r.Below(256));
+  ws.BmSizeX = r.Below(kBmMaxSizeX + 1);
+  ws.BmSizeY = r.Below(kBmMaxSizeY + 1);
+  for (int y = 0; y < ws.BmSizeY; ++y) {
+    for (int x = 0; x < ws.BmSizeX; ++x) ws.BM[y][x] = static_cast<int16_t>(r.Below(256));
+  }
+  ws.CurrentColour = static_cast<int16_t>(r.Below(256));
+}
+
+// What the command line can hold of a line: the characters 32..122, letters
+// upper-cased, at most 77 of them.
+std::string Typed(const std::string& line) {
+  std::string typed;
+  for (const char c : line) {
+    if (c < 32 || c > 122) continue;
+    typed += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (typed.size() == static_cast<size_t>(kCommandLineMax)) break;
+  }
+  return typed;
+}
+
+}  // namespace
+
+void StatementInput(Input data) {
+  const uint32_t seed = TakeSeed(&data);
+  Editor& e = NewEditor(seed);
+  RandomiseTables(e.ws, seed);
+  PutSampleFiles(*e.fs, seed);
+  std::vector<std::string> lines = SplitLines(Bytes(data));
+  if (lines.size() > static_cast<size_t>(kMaxStatements)) lines.resize(kMaxStatements);
+  RunChecked(e, [&] {
+    RunUntilIdle(e.s, Next::MainLoopFullEntry);
+    for (const std::string& line : lines) {
+      ParseOperand(e.ws, line, 0);
+      ParseOperand(e.ws, line, 1);
+      Workspace& ws = e.ws;
+      ws.CommandLine = Typed(line);
+      ws.CursorPosition = static_cast<int16_t>(ws.CommandLine.size() + 1);
+      ws.HistoryPosition = 0;
+      if (IsLongPaletteSort(ws, ws.CommandLine + " ")) continue;
+      RunUntilIdle(e.s, CommitCommandLine(e.s));
+      CheckBounded(ws);
+    }
+  });
+}
+
+}  // namespace tovik::fuzz
