@@ -24,12 +24,21 @@
 #include "files/table_io.h"
 #include "lang/statements.h"
 #include "platform/headless.h"
+#include "tests/headless_editor.h"
 
 namespace tovik::testing_files {
 
-struct Harness {
+// The file system under the seam, made before the editor that uses it.
+struct InnerFiles {
+  explicit InnerFiles(std::unique_ptr<FileSystem> base) : inner(std::move(base)) {}
+  std::unique_ptr<FileSystem> inner;
+};
+
+struct Harness : InnerFiles, test::HeadlessEditor {
   explicit Harness(std::unique_ptr<FileSystem> base = MakeMemoryFileSystem())
-      : inner(std::move(base)), fs(*inner), s(ws, backend.platform(), fs) {
+      : InnerFiles(std::move(base)),
+        HeadlessEditor(std::make_unique<FaultyFileSystem>(*inner)),
+        fs(static_cast<FaultyFileSystem&>(*HeadlessEditor::fs)) {
     s.mode = RunMode::Headless;
     s.on_message = [this](const std::string& text) { messages.push_back(text); };
     s.on_note = [this](const std::string& text) { notes.push_back(text); };
@@ -71,11 +80,8 @@ struct Harness {
   // after one that did not; 0 before any.
   int16_t guard_code = 0;
 
-  HeadlessBackend backend;
-  Workspace ws;
-  std::unique_ptr<FileSystem> inner;
-  FaultyFileSystem fs;
-  Session s;
+  // The seam in front of the inner file system, where tests make calls fail.
+  FaultyFileSystem& fs;
   std::vector<std::string> messages;
   std::vector<std::string> notes;
 };

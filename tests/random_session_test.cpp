@@ -28,6 +28,7 @@
 #include "files/file_system.h"
 #include "editor/messages.h"
 #include "platform/headless.h"
+#include "tests/headless_editor.h"
 #include "platform/platform.h"
 
 #if defined(__has_feature)
@@ -247,10 +248,11 @@ TEST(RandomSession, ThousandsOfStepsRunInConstantRoomWithoutTheFatalScreen) {
   constexpr int kSteps = 3000;
   constexpr int kWindow = 750;  // the early and the last stretch compared
 
-  Workspace ws;
-  HeadlessBackend backend;
-  auto fs = MakeMemoryFileSystem();
-  Session s{ws, backend.platform(), *fs};
+  test::HeadlessEditor e;
+  Workspace& ws = e.ws;
+  HeadlessBackend& backend = e.backend;
+  FileSystem* fs = e.fs.get();
+  Session& s = e.s;
   SessionScript script(20240611);
   InitialiseWorkspace(ws, 7);
   for (const char* name : kNames) ASSERT_EQ(WriteWholeFile(*fs, name, script.RandomFile()), 0);

@@ -15,6 +15,7 @@
 #include "files/file_system.h"
 #include "formats/bm.h"
 #include "platform/headless.h"
+#include "tests/headless_editor.h"
 #include "tests/process.h"
 
 namespace tovik {
@@ -28,9 +29,9 @@ using testing::WriteFile;
 
 std::string Demo(const char* name) { return testing::DemoFile(name); }
 
-class RecoveryTest : public ::testing::Test {
+class RecoveryTest : public ::testing::Test, public test::HeadlessEditor {
  protected:
-  RecoveryTest() : fs(MakePosixFileSystem()), s(ws, backend.platform(), *fs) {}
+  RecoveryTest() : HeadlessEditor(MakePosixFileSystem()) {}
   void SetUp() override {
     dir = MakeTempDir();
     state = dir + "/state";
@@ -62,10 +63,6 @@ class RecoveryTest : public ::testing::Test {
     return RunEditor(s, all);
   }
 
-  Workspace ws;
-  HeadlessBackend backend;
-  std::unique_ptr<FileSystem> fs;
-  Session s;
   std::string dir;
   std::string state;
 };

@@ -1,6 +1,6 @@
-// A headless editor for tests: a workspace, the headless backend and the real
-// file system, with a way to enter one statement on the command line as a
-// user does (the line, Enter, and the statement's end back in the main loop).
+// The headless editor on the real file system, with a way to enter one
+// statement on the command line as a user does (the line, Enter, and the
+// statement's end back in the main loop).
 //
 //   tovik::test::SessionFixture f;
 //   f.ws.PAL[5] = {1, 2, 3};
@@ -16,14 +16,11 @@
 
 #include "editor/command_line.h"
 #include "editor/dispatch.h"
-#include "editor/session.h"
-#include "model/workspace.h"
-#include "files/file_system.h"
-#include "platform/headless.h"
+#include "tests/headless_editor.h"
 
 namespace tovik::test {
 
-struct SessionFixture {
+struct SessionFixture : HeadlessEditor {
   struct TextPosition {
     int row = 0;
     int column = 0;
@@ -38,7 +35,7 @@ struct SessionFixture {
     TextPosition after;    // the text position after the message
   };
 
-  SessionFixture() {
+  SessionFixture() : HeadlessEditor(MakePosixFileSystem()) {
     s.on_message = [this](const std::string& m) {
       Display& d = backend.display();
       shown.push_back({m, d.TextRowString(before.row), {d.TextRow(), d.TextColumn()}});
@@ -70,10 +67,6 @@ struct SessionFixture {
     return RunUntilIdle(s, CommitCommandLine(s));
   }
 
-  Workspace ws;
-  HeadlessBackend backend;
-  std::unique_ptr<FileSystem> fs = MakePosixFileSystem();
-  Session s{ws, backend.platform(), *fs};
   TextPosition before;       // the text position when Enter was pressed
   std::vector<Shown> shown;  // the messages of the last Enter
 };
