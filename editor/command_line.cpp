@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/layout.h"
 #include "editor/statement.h"
 #include "platform/display.h"
 
@@ -13,8 +14,6 @@ namespace tovik {
 
 namespace {
 
-constexpr int kFirstRow = 22;
-constexpr int kSecondRow = 23;
 constexpr char kPrompt[] = "?> ";
 constexpr int kPromptWidth = 3;
 // Characters of the line that row 22 holds after the prompt.
@@ -35,16 +34,16 @@ void WriteLine(Session& s, TextEnd end) {
   // character or second block stays beside the line. The text position
   // after the line is the same as without this.
   if (n == kFirstRowChars - 1) {
-    d.MoveTextCursor(kFirstRow, kPromptWidth + kFirstRowChars);
+    d.MoveTextCursor(kCommandLineRow, kPromptWidth + kFirstRowChars);
     d.PrintText(" ", TextEnd::Stay);
   } else if (n == kFirstRowChars) {
-    d.MoveTextCursor(kSecondRow, 1);
+    d.MoveTextCursor(kCommandLineSecondRow, 1);
     d.PrintText("  ", TextEnd::Stay);
   }
   std::string text = kPrompt + line;
   // Past 37 characters the rest runs on into row 23 by itself.
   if (n != kFirstRowChars - 1 && n != kFirstRowChars) text += "  ";
-  d.MoveTextCursor(kFirstRow, 1);
+  d.MoveTextCursor(kCommandLineRow, 1);
   d.PrintText(text, end);
 }
 
@@ -53,9 +52,9 @@ void WriteBlock(Session& s, TextEnd end) {
   Display& d = s.display();
   const int p = s.ws.CursorPosition;
   if (p <= kFirstRowChars) {
-    d.MoveTextCursor(kFirstRow, p + kPromptWidth);
+    d.MoveTextCursor(kCommandLineRow, p + kPromptWidth);
   } else {
-    d.MoveTextCursor(kSecondRow, p - kFirstRowChars);
+    d.MoveTextCursor(kCommandLineSecondRow, p - kFirstRowChars);
   }
   d.PrintText(std::string(1, kBlock), end);
 }
@@ -144,7 +143,7 @@ void BlinkCursor(Session& s) {
 void ClearCommandLineRows(Session& s) {
   // The 72 blanks do not fit in the rest of row 21, so they start on row 22
   // and fill it and 32 cells of row 23.
-  s.display().MoveTextCursor(21, 3);
+  s.display().MoveTextCursor(kStatusRow, 3);
   s.display().PrintText(std::string(72, ' '), TextEnd::Stay);
 }
 

@@ -1,6 +1,6 @@
 #include "editor/dispatch.h"
 
-#include "editor/main_loop.h"
+#include "editor/main_screen.h"
 #include "editor/screens/screens.h"
 
 namespace tovik {

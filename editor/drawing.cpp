@@ -25,20 +25,16 @@ void DrawMainLayout(Session& s) {
       d.SetPixel(kMainTableX + col, kCmpY0 + j, ws.CMP[(31 - j) * 256 + col]);
     }
   }
-  // The HL row's 128 entries are boxes two pixels wide.
   for (int i = 0; i < kHlEntries; ++i) {
-    d.FillBox(kMainTableX + 2 * i, kHlY0, kMainTableX + 1 + 2 * i, kHlY1, ws.CMP[kHlBase + i]);
+    FillBox(d, HlEntryBox(i), ws.CMP[kHlBase + i]);
   }
   for (int k = 0; k < 4; ++k) {
-    const int y0 = kLRowY0 + kLRowStep * k;
+    const int y0 = LRowY0(k);
     for (int j = 0; j < 256; ++j) {
       d.DrawLine(kMainTableX + j, y0, kMainTableX + j, y0 + kLRowHeight, ws.LRows[k][j]);
     }
   }
-  struct Label { int row; const char* text; };
-  static constexpr Label kLabels[] = {{2, "PAL"}, {5, "CMP"}, {9, "HL"},  {11, "L0"},
-                                      {13, "L1"}, {15, "L2"}, {17, "L3"}};
-  for (const Label& label : kLabels) {
+  for (const RowLabel& label : kMainLabels) {
     d.MoveTextCursor(label.row, 1);
     d.PrintText(label.text, TextEnd::Stay);
   }
@@ -49,8 +45,9 @@ void DrawGridLayout(Session& s) {
   DrawPaletteStrip(d, kGridX, kGridStripY0, kGridStripY1);
   for (int col = 0; col < kColours; ++col) {
     for (int level = 0; level < kLevels; ++level) {
-      const int y = kGridY0 + 3 * (31 - level);
-      d.DrawLine(kGridX + col, y, kGridX + col, y + 2, s.ws.CMP[level * 256 + col]);
+      const int y = GridLevelY0(level);
+      d.DrawLine(kGridX + col, y, kGridX + col, y + kGridLevelHeight - 1,
+                 s.ws.CMP[level * 256 + col]);
     }
   }
 }
@@ -67,9 +64,13 @@ void DrawTables(Session& s, Layout layout) {
 
 void ShowHoverSwatch(Session& s, int value) {
   Display& d = s.display();
-  d.MoveTextCursor(20, 30);
+  d.MoveTextCursor(kHoverRow, kColFieldColumn);
   d.PrintText("Col:" + NumberText(value) + "  ", TextEnd::LineEnd);
-  d.FillBox(kHoverSwatchX0, kHoverSwatchY0, kHoverSwatchX1, kHoverSwatchY1, value);
+  FillBox(d, kMainHoverSwatch, value);
+}
+
+void FillBox(Display& d, const PixelBox& box, int colour) {
+  d.FillBox(box.x0, box.y0, box.x1, box.y1, colour);
 }
 
 void UploadPalette(Session& s) {

@@ -1,15 +1,11 @@
-// The main screen's loop: hover, paint and pick with the pointer, hot keys,
-// and the command-line editor's keys.
+// The reload that every screen's F9, F10 and F11 run, and that ends in the
+// main loop when the guard fails. The main screen's own steps are in
+// main_screen.h; the end of a statement is in statement.h.
 #pragma once
 
 #include "editor/session.h"
 
 namespace tovik {
-
-Next MainLoopFullEntry(Session& s);
-Next MainLoopReentry(Session& s);
-Next StatusRefresh(Session& s);
-Next MainPoll(Session& s);
 
 // Re-reads one of the three files under its current name (F9, F10, F11).
 // Returns MainLoopReentry, or FinishStatement's result when the guard fails;

@@ -9,13 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "editor/drawing.h"
+#include "editor/layout.h"
 #include "editor/main_loop.h"
 #include "editor/messages.h"
+#include "editor/screens/screen_parts.h"
+#include "editor/screens/screens.h"
 #include "editor/statement.h"
 #include "platform/display.h"
 #include "platform/input_line.h"
-#include "editor/screens/screen_parts.h"
-#include "editor/screens/screens.h"
 
 namespace tovik {
 
@@ -24,17 +26,6 @@ using namespace screen_parts;
 namespace {
 
 constexpr int kRawLevel = 32;  // the level that shows raw palette indices
-constexpr int kStripX = 1;
-constexpr int kStripY0 = 0, kStripY1 = 6;
-constexpr int kBitmapY = 18;  // the top row of the image
-constexpr int kUnderSwatchX0 = 296, kUnderSwatchY0 = 0, kUnderSwatchX1 = 306,
-              kUnderSwatchY1 = 6;
-constexpr int kDrawSwatchX0 = 296, kDrawSwatchY0 = 8, kDrawSwatchX1 = 306,
-              kDrawSwatchY1 = 14;
-// "X: 319.5 Y: 181 " is the longest position text; shorter ones are padded to
-// it so that no digits of an earlier position stay behind. Column 12 plus 16
-// ends just before "Draw:" at column 28.
-constexpr size_t kPositionWidth = 16;
 
 // The part of the table that the screen shows: at most 320 x 182 cells.
 int ShownWidth(const Workspace& ws) { return std::clamp<int32_t>(ws.BmSizeX, 0, kBmMaxSizeX); }
@@ -62,25 +53,26 @@ PreviewHit HitPreview(const Workspace& ws, const PointerReading& r) {
   PreviewHit h;
   h.px = r.x / 2.0;
   h.py = r.y;
-  const double on_strip = h.px - kStripX;
+  const double on_strip = h.px - kPreviewStripX;
   h.index = RoundedColumn(on_strip);
   // The strip's last half-pixel rounds to 256, which is no palette index; it
   // counts as off the strip. The same holds for the half-pixel past the
   // bitmap's last column when it rounds up to BmSizeX.
   h.over_strip = on_strip >= 0 && on_strip < kPalEntries && h.index < kPalEntries &&
-                 h.py >= kStripY0 && h.py <= kStripY1;
+                 h.py >= kPreviewStripY0 && h.py <= kPreviewStripY1;
   if (h.over_strip) return h;
   const int width = ShownWidth(ws);
   const int height = ShownHeight(ws);
   h.column = RoundedColumn(h.px);
-  h.over_bitmap = h.px >= 0 && h.px < width && h.column < width && h.py >= kBitmapY &&
-                  h.py < kBitmapY + height;
-  if (h.over_bitmap) h.row = height + kBitmapY - 1 - h.py;
+  h.over_bitmap = h.px >= 0 && h.px < width && h.column < width && h.py >= kPreviewBitmapY &&
+                  h.py < kPreviewBitmapY + height;
+  if (h.over_bitmap) h.row = height + kPreviewBitmapY - 1 - h.py;
   return h;
 }
 
 void DrawStrip(Display& d) {
-  for (int a = 0; a < kPalEntries; ++a) d.DrawLine(a + kStripX, kStripY0, a + kStripX, kStripY1, a);
+  for (int a = 0; a < kPalEntries; ++a)
+    d.DrawLine(a + kPreviewStripX, kPreviewStripY0, a + kPreviewStripX, kPreviewStripY1, a);
 }
 
 // The bitmap and the status, drawn over what is there: earlier text in these
@@ -92,26 +84,26 @@ void DrawBitmapAndStatus(Session& s) {
   const int height = ShownHeight(ws);
   s.platform.pointer.HidePointer();
   for (int r = 0; r < height; ++r) {
-    const int y = kBitmapY + height - 1 - r;  // row 0 is the bottom row of the image
+    const int y = kPreviewBitmapY + height - 1 - r;  // row 0 is the bottom row of the image
     for (int k = 0; k < width; ++k) d.SetPixel(k, y, ColourAtLevel(ws, ws.BM[r][k]));
   }
-  d.MoveTextCursor(2, 1);
+  d.MoveTextCursor(kPreviewStatusRow, 1);
   d.PrintText("Light:" + NumberText(ws.PreviewLightLevel), TextEnd::LineEnd);
-  d.MoveTextCursor(2, 28);
+  d.MoveTextCursor(kPreviewStatusRow, kPreviewDrawFieldColumn);
   d.PrintText("Draw:" + NumberText(ws.CurrentColour) + "  ", TextEnd::LineEnd);
-  d.FillBox(kDrawSwatchX0, kDrawSwatchY0, kDrawSwatchX1, kDrawSwatchY1, ws.CurrentColour);
+  FillBox(d, kPreviewDrawSwatch, ws.CurrentColour);
   s.platform.pointer.ShowPointer();
 }
 
-// The index under the pointer at row 1, column 34, and its swatch. The field
+// The index under the pointer beside its swatch on the top row. The field
 // names the palette index that the swatch shows and a right click picks, so
 // over the strip it is the rounded index, never a half (which would not fit
 // before the end of the row either).
 void ShowUnderPointer(Session& s, int value) {
   Display& d = s.display();
-  d.MoveTextCursor(1, 34);
+  d.MoveTextCursor(kPreviewValueRow, kPreviewValueColumn);
   d.PrintText(NumberWithoutSign(value) + "  ", TextEnd::LineEnd);
-  d.FillBox(kUnderSwatchX0, kUnderSwatchY0, kUnderSwatchX1, kUnderSwatchY1, value);
+  FillBox(d, kPreviewUnderSwatch, value);
 }
 
 void HandlePointer(Session& s, const PreviewHit& h, int buttons) {
@@ -123,8 +115,8 @@ void HandlePointer(Session& s, const PreviewHit& h, int buttons) {
   }
   if (!h.over_bitmap) return;
   Display& d = s.display();
-  d.MoveTextCursor(2, 12);
-  d.PrintText(PaddedTo("X:" + NumberText(h.px) + "Y:" + NumberText(h.row), kPositionWidth),
+  d.MoveTextCursor(kPreviewStatusRow, kPreviewPositionColumn);
+  d.PrintText(PaddedTo("X:" + NumberText(h.px) + "Y:" + NumberText(h.row), kPreviewPositionWidth),
               TextEnd::LineEnd);
   int16_t& cell = ws.BM[h.row][h.column];
   ShowUnderPointer(s, cell);

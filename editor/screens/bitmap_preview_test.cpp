@@ -4,10 +4,11 @@
 #include <string>
 
 #include "editor/dispatch.h"
-#include "files/faulty_file_system.h"
-#include "files/file_system.h"
+#include "editor/layout.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
+#include "files/faulty_file_system.h"
+#include "files/file_system.h"
 
 namespace tovik {
 namespace {
@@ -35,7 +36,26 @@ class BitmapPreviewTest : public ::testing::Test, public ScreenSession {
   void Enter() { ASSERT_EQ(RunUntilIdle(s, Next::BitmapPreview), Next::Idle); }
   void Poll() { ASSERT_EQ(RunUntilIdle(s, Next::PreviewPoll), Next::Idle); }
   // The pixel of table cell (row, column) on the screen.
-  int CellPixel(int row, int column) { return d().Pixel(column, 18 + ws.BmSizeY - 1 - row); }
+  int CellPixel(int row, int column) { return d().Pixel(column, YOf(row)); }
+  // The pixel row, and the driver y, of the bitmap's row `row`.
+  int YOf(int row) { return kPreviewBitmapY + ws.BmSizeY - 1 - row; }
+  // The status row's texts from "Light:", the position and "Draw:".
+  std::string LightText(size_t length) { return Text(kPreviewStatusRow, 1, length); }
+  std::string PositionText(size_t length) {
+    return Text(kPreviewStatusRow, kPreviewPositionColumn, length);
+  }
+  std::string DrawText(size_t length) {
+    return Text(kPreviewStatusRow, kPreviewDrawFieldColumn, length);
+  }
+  // The index under the pointer, beside its swatch.
+  std::string ValueText(size_t length) {
+    return Text(kPreviewValueRow, kPreviewValueColumn, length);
+  }
+  int UnderSwatch() { return d().Pixel(kPreviewUnderSwatch.x0 + 4, kPreviewUnderSwatch.y0 + 3); }
+  int DrawSwatch() { return d().Pixel(kPreviewDrawSwatch.x0 + 4, kPreviewDrawSwatch.y0 + 2); }
+  // A row of pixels across the strip, and its pixel of one palette index.
+  static constexpr int kStripY = kPreviewStripY0 + 3;
+  int StripPixel(int index) { return d().Pixel(kPreviewStripX + index, kStripY); }
 };
 
 TEST_F(BitmapPreviewTest, EnteringDrawsStripBitmapAndStatus) {
@@ -68,7 +88,7 @@ TEST_F(BitmapPreviewTest, LevelsZeroAndRawShowTheirColours) {
   }
   ws.PreviewLightLevel = 32;
   Enter();
-  EXPECT_EQ(Text(2, 1, 10), "Light: 32 ");
+  EXPECT_EQ(LightText(10), "Light: 32 ");
   for (int r = 0; r < 4; ++r) {
     for (int k = 0; k < 10; ++k) EXPECT_EQ(CellPixel(r, k), ws.BM[r][k]);
   }
@@ -80,32 +100,34 @@ TEST_F(BitmapPreviewTest, CellUnderThePointer) {
     int width;  // of a bitmap 4 rows high
     int x, y;   // driver units
     int row, column;
-    const char* position;  // from row 2, column 12
+    const char* position;  // the position field
   } cases[] = {
-      {"bottom-left pixel is row 0, column 0", 10, 0, 21, 0, 0, "X: 0 Y: 0       "},
-      {"top-left pixel is row 3", 10, 0, 18, 3, 0, "X: 0 Y: 3       "},
-      {"the last pixel of the bitmap", 10, 2 * 9, 18, 3, 9, "X: 9 Y: 3       "},
-      {"an odd driver position shows a half and uses the even column", 16, 2 * 10 + 1, 19, 2,
-       10, "X: 10.5 Y: 2    "},
-      {"11.5 uses column 12", 16, 2 * 11 + 1, 20, 1, 12, "X: 11.5 Y: 1    "},
-      {"8.5 in a 10-wide bitmap uses column 8", 10, 2 * 8 + 1, 20, 1, 8, "X: 8.5 Y: 1     "},
+      {"bottom-left pixel is row 0, column 0", 10, 0, kPreviewBitmapY + 3, 0, 0,
+       "X: 0 Y: 0       "},
+      {"top-left pixel is row 3", 10, 0, kPreviewBitmapY, 3, 0, "X: 0 Y: 3       "},
+      {"the last pixel of the bitmap", 10, 2 * 9, kPreviewBitmapY, 3, 9, "X: 9 Y: 3       "},
+      {"an odd driver position shows a half and uses the even column", 16, 2 * 10 + 1,
+       kPreviewBitmapY + 1, 2, 10, "X: 10.5 Y: 2    "},
+      {"11.5 uses column 12", 16, 2 * 11 + 1, kPreviewBitmapY + 2, 1, 12, "X: 11.5 Y: 1    "},
+      {"8.5 in a 10-wide bitmap uses column 8", 10, 2 * 8 + 1, kPreviewBitmapY + 2, 1, 8,
+       "X: 8.5 Y: 1     "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MakeBitmap(c.width, 4);
     backend.PushPointer(c.x, c.y);
     Enter();
-    EXPECT_EQ(Text(2, 12, 16), c.position);
+    EXPECT_EQ(PositionText(16), c.position);
     const int value = ws.BM[c.row][c.column];
     const std::string shown = std::to_string(value) + "   ";
-    EXPECT_EQ(Text(1, 34, shown.size()), shown);
-    EXPECT_EQ(d().Pixel(300, 3), value);
+    EXPECT_EQ(ValueText(shown.size()), shown);
+    EXPECT_EQ(UnderSwatch(), value);
     // The right button picks that same cell, the one the left button paints.
     backend.PushPointer(c.x, c.y, 2);
     Poll();
     EXPECT_EQ(ws.CurrentColour, value);
     const std::string draw = "Draw:" + NumberText(value) + "  ";
-    EXPECT_EQ(Text(2, 28, draw.size()), draw);
+    EXPECT_EQ(DrawText(draw.size()), draw);
     ws.CurrentColour = 250;
     backend.PushPointer(c.x, c.y, 1);
     Poll();
@@ -120,70 +142,71 @@ TEST_F(BitmapPreviewTest, TheHalfPastTheLastColumnIsOffTheBitmap) {
   // px 9.5 rounds to column 10, which the 10-wide bitmap does not have.
   ws.CurrentColour = 250;
   const int16_t beyond = ws.BM[0][10];
-  backend.PushPointer(2 * 9 + 1, 21);
-  backend.PushPointer(2 * 9 + 1, 21, 2);
-  backend.PushPointer(2 * 9 + 1, 21, 1);
+  backend.PushPointer(2 * 9 + 1, YOf(0));
+  backend.PushPointer(2 * 9 + 1, YOf(0), 2);
+  backend.PushPointer(2 * 9 + 1, YOf(0), 1);
   Enter();
-  EXPECT_EQ(Text(2, 12, 2), "  ");
-  EXPECT_EQ(Text(1, 34, 2), "  ");
+  EXPECT_EQ(PositionText(2), "  ");
+  EXPECT_EQ(ValueText(2), "  ");
   EXPECT_EQ(ws.CurrentColour, 250);
   EXPECT_EQ(ws.BM[0][10], beyond);
-  EXPECT_EQ(d().Pixel(10, 21), 0);
+  EXPECT_EQ(CellPixel(0, 10), 0);
   EXPECT_FALSE(ws.BitmapUnsaved);
 }
 
 TEST_F(BitmapPreviewTest, PaintingMarksTheBitmapAndDrawsAtTheLevel) {
   ws.CurrentColour = 77;
   ws.PreviewLightLevel = 4;
-  backend.PushPixelPointer(3, 20, 1);  // row 1, column 3
+  backend.PushPixelPointer(3, YOf(1), 1);  // row 1, column 3
   Enter();
   EXPECT_EQ(ws.BM[1][3], 77);
-  EXPECT_EQ(d().Pixel(3, 20), CmpValue(4, 77));
+  EXPECT_EQ(CellPixel(1, 3), CmpValue(4, 77));
   EXPECT_TRUE(ws.BitmapUnsaved);
   // Held still it paints nothing more.
   ws.BM[1][3] = 5;
-  backend.PushPixelPointer(3, 20, 1);
+  backend.PushPixelPointer(3, YOf(1), 1);
   Poll();
   EXPECT_EQ(ws.BM[1][3], 5);
 }
 
 TEST_F(BitmapPreviewTest, StripShowsAndPicksItsIndex) {
   ws.CurrentColour = 200;
-  backend.PushPixelPointer(8, 3);  // px - 1 = 7
+  backend.PushPixelPointer(kPreviewStripX + 7, kStripY);
   Enter();
-  EXPECT_EQ(Text(1, 34, 4), "7   ");
-  EXPECT_EQ(d().Pixel(296, 0), 7);
-  backend.PushPixelPointer(8, 3, 2);
+  EXPECT_EQ(ValueText(4), "7   ");
+  EXPECT_EQ(d().Pixel(kPreviewUnderSwatch.x0, kPreviewUnderSwatch.y0), 7);
+  backend.PushPixelPointer(kPreviewStripX + 7, kStripY, 2);
   Poll();
   EXPECT_EQ(ws.CurrentColour, 7);
-  EXPECT_EQ(Text(2, 28, 10), "Draw: 7   ");
-  EXPECT_EQ(d().Pixel(300, 10), 7);
+  EXPECT_EQ(DrawText(10), "Draw: 7   ");
+  EXPECT_EQ(DrawSwatch(), 7);
   // A half on the strip shows and picks the rounded index.
-  backend.PushPointer(2 * 9 + 1, 3, 2);  // px - 1 = 8.5, index 8
+  backend.PushPointer(2 * (kPreviewStripX + 8) + 1, kStripY, 2);  // index 8.5 rounds to 8
   Poll();
-  EXPECT_EQ(Text(1, 34, 4), "8   ");
+  EXPECT_EQ(ValueText(4), "8   ");
   EXPECT_EQ(ws.CurrentColour, 8);
 }
 
 TEST_F(BitmapPreviewTest, TheStripsLastHalfPixelPicksNothing) {
   ws.CurrentColour = 200;
-  backend.PushPointer(2 * 256 + 1, 3, 2);  // px - 1 = 255.5 would be index 256
+  // Index 255.5 would round to 256.
+  backend.PushPointer(2 * (kPreviewStripX + 255) + 1, kStripY, 2);
   Enter();
-  EXPECT_EQ(Text(1, 34, 4), "    ");
+  EXPECT_EQ(ValueText(4), "    ");
   EXPECT_EQ(ws.CurrentColour, 200);
-  backend.PushPointer(2 * 256, 3, 2);  // px - 1 = 255
+  backend.PushPointer(2 * (kPreviewStripX + 255), kStripY, 2);
   Poll();
-  EXPECT_EQ(Text(1, 34, 6), "255   ");
+  EXPECT_EQ(ValueText(6), "255   ");
   EXPECT_EQ(ws.CurrentColour, 255);
 }
 
 TEST_F(BitmapPreviewTest, AShorterPositionOverwritesALongerOne) {
   MakeBitmap(320, 182);
-  backend.PushPointer(2 * 300 + 1, 18);  // X: 300.5 Y: 181
-  backend.PushPointer(0, 199);           // X: 0 Y: 0
+  backend.PushPointer(2 * 300 + 1, YOf(181));  // X: 300.5 Y: 181
+  backend.PushPointer(0, YOf(0));              // X: 0 Y: 0
   Enter();
-  EXPECT_EQ(Text(2, 12, 16), "X: 0 Y: 0       ");
-  EXPECT_EQ(Text(2, 28, 5), "Draw:");
+  EXPECT_EQ(PositionText(16), "X: 0 Y: 0       ");
+  EXPECT_EQ(DrawText(5), "Draw:");
 }
 
 TEST_F(BitmapPreviewTest, ArrowKeysStopAtBothEnds) {
@@ -212,7 +235,7 @@ TEST_F(BitmapPreviewTest, ArrowKeysStopAtBothEnds) {
       EXPECT_EQ(backend.HideCalls(), hides);
     } else {
       const std::string light = "Light:" + NumberText(c.after);
-      EXPECT_EQ(Text(2, 1, light.size()), light);
+      EXPECT_EQ(LightText(light.size()), light);
       const int expected = c.after == 32 ? ws.BM[0][0] : CmpValue(c.after, ws.BM[0][0]);
       EXPECT_EQ(CellPixel(0, 0), expected);
     }
@@ -268,7 +291,7 @@ TEST_F(BitmapPreviewTest, UsageListingWaitsForAKeyThenEntersAgain) {
   EXPECT_EQ(idles, 2);  // the listing's wait, then the fresh screen's poll
   EXPECT_EQ(listed, " 1  1 ");
   EXPECT_EQ(Text(3, 1, 6), "      ") << "entered afresh";
-  EXPECT_EQ(Text(2, 1, 10), "Light: 31 ");
+  EXPECT_EQ(LightText(10), "Light: 31 ");
 }
 
 TEST_F(BitmapPreviewTest, SaveIntoAMissingFolderWritesNothing) {
@@ -340,10 +363,10 @@ TEST_F(BitmapPreviewTest, AnEmptyBitmapDrawsNothingAndIsNeverUnderThePointer) {
     ws.BmSizeX = size.first;
     ws.BmSizeY = size.second;
     d().ClearScreen();
-    backend.PushPixelPointer(0, 18, 1);
+    backend.PushPixelPointer(0, kPreviewBitmapY, 1);
     Enter();
-    EXPECT_EQ(d().Pixel(0, 18), 0);
-    EXPECT_EQ(Text(2, 12, 2), "  ");
+    EXPECT_EQ(d().Pixel(0, kPreviewBitmapY), 0);
+    EXPECT_EQ(PositionText(2), "  ");
     EXPECT_EQ(ws.BM[3][0], 31);
     EXPECT_FALSE(ws.BitmapUnsaved);
   }
@@ -379,7 +402,7 @@ TEST_F(BitmapPreviewTest, KeysLeadWhereTheyShould) {
     Enter();
     backend.PushKey(c.key);
     EXPECT_EQ(PreviewPoll(s), c.next);
-    EXPECT_EQ(d().Pixel(8, 3) == 0, c.cleared);
+    EXPECT_EQ(StripPixel(7) == 0, c.cleared);
   }
 }
 
@@ -398,7 +421,7 @@ TEST_F(BitmapPreviewTest, ReloadEntersAgainOrEndsInTheMainLoop) {
   ws.PalFileName = "nodir/X.PAL";
   backend.PushExtended(keys::kF9);
   EXPECT_EQ(PreviewPoll(s), Next::MainLoopReentry);
-  EXPECT_EQ(d().Pixel(8, 3), 0) << "no part of the preview stays under the main screen";
+  EXPECT_EQ(StripPixel(7), 0) << "no part of the preview stays under the main screen";
 }
 
 TEST_F(BitmapPreviewTest, StartsFromAFreshSessionAndStopsIdle) {
@@ -406,7 +429,7 @@ TEST_F(BitmapPreviewTest, StartsFromAFreshSessionAndStopsIdle) {
   ScreenSession fresh;
   fresh.ws.PreviewLightLevel = 32;
   EXPECT_EQ(RunUntilIdle(fresh.s, Next::BitmapPreview), Next::Idle);
-  EXPECT_EQ(fresh.Text(2, 1, 10), "Light: 32 ");
+  EXPECT_EQ(fresh.Text(kPreviewStatusRow, 1, 10), "Light: 32 ");
   EXPECT_EQ(fresh.s.resume, Next::PreviewPoll);
 }
 

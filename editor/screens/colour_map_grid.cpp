@@ -4,10 +4,11 @@
 #include <string>
 
 #include "editor/drawing.h"
+#include "editor/layout.h"
 #include "editor/main_loop.h"
-#include "platform/display.h"
 #include "editor/screens/screen_parts.h"
 #include "editor/screens/screens.h"
+#include "platform/display.h"
 
 namespace tovik {
 
@@ -15,15 +16,7 @@ using namespace screen_parts;
 
 namespace {
 
-constexpr int kGridLevelHeight = 3;
 constexpr int kGridHeight = kLevels * kGridLevelHeight;  // y 40..135
-constexpr int kUnderSwatchX0 = 50, kUnderSwatchY0 = 148, kUnderSwatchX1 = 60,
-              kUnderSwatchY1 = 158;
-constexpr int kDrawSwatchX0 = 240, kDrawSwatchY0 = 150, kDrawSwatchX1 = 250,
-              kDrawSwatchY1 = 160;
-// The position text is blanked with 20 blanks when the pointer leaves the
-// columns, so every position text fills those 20 cells.
-constexpr size_t kPositionWidth = 20;
 
 struct GridHit {
   double q = 0;        // the column position, in steps of one half
@@ -54,13 +47,13 @@ void DrawGridScreen(Session& s) {
   const int colour = s.ws.CurrentColour;
   s.platform.pointer.HidePointer();
   DrawTables(s, Layout::GridLayout);
-  d.FillBox(kDrawSwatchX0, kDrawSwatchY0, kDrawSwatchX1, kDrawSwatchY1, colour);
-  d.MoveTextCursor(20, 1);
+  FillBox(d, kGridDrawSwatch, colour);
+  d.MoveTextCursor(kGridStatusRow, 1);
   d.PrintText("Col:");
   // The value is padded to three digits, so a shorter colour overwrites a
   // longer one: "Draw: 7   " and "Draw: 255 " are equally long.
   const size_t digits = BareDigits(colour < 0 ? -colour : colour).size();
-  d.MoveTextCursor(20, 20);
+  d.MoveTextCursor(kGridStatusRow, kGridDrawFieldColumn);
   d.PrintText("Draw:" + NumberText(colour) + std::string(digits < 3 ? 3 - digits : 0, ' '),
               TextEnd::LineEnd);
   s.platform.pointer.ShowPointer();
@@ -68,30 +61,30 @@ void DrawGridScreen(Session& s) {
 
 void ShowValueAndRgb(Session& s, int value) {
   Display& d = s.display();
-  d.MoveTextCursor(20, 10);
+  d.MoveTextCursor(kGridStatusRow, kGridValueColumn);
   d.PrintText(NumberText(value) + "  ", TextEnd::LineEnd);
-  d.MoveTextCursor(22, 1);
+  d.MoveTextCursor(kGridRgbRow, 1);
   d.PrintText("RGB: " + RgbText(s.ws, value) + "   ", TextEnd::LineEnd);
 }
 
 // The texts and the swatch for the place under the pointer.
 void ShowGridHover(Session& s, const GridHit& h) {
   Display& d = s.display();
-  d.MoveTextCursor(1, 1);
+  d.MoveTextCursor(kGridPositionRow, 1);
   if (!h.over_columns) {
-    d.PrintText(std::string(kPositionWidth, ' '), TextEnd::LineEnd);
+    d.PrintText(std::string(kGridPositionWidth, ' '), TextEnd::LineEnd);
     return;
   }
   if (h.over_rows) {
     const int value = CmpAt(s.ws, h.level, h.column);
-    d.PrintText(PaddedTo(" X:" + NumberText(h.q) + " Y:" + NumberText(h.level), kPositionWidth),
+    d.PrintText(PaddedTo(" X:" + NumberText(h.q) + " Y:" + NumberText(h.level), kGridPositionWidth),
                 TextEnd::LineEnd);
-    d.FillBox(kUnderSwatchX0, kUnderSwatchY0, kUnderSwatchX1, kUnderSwatchY1, value);
+    FillBox(d, kGridUnderSwatch, value);
     ShowValueAndRgb(s, value);
   } else {
-    d.PrintText(PaddedTo(" X:" + NumberText(h.q) + std::string(8, ' '), kPositionWidth),
+    d.PrintText(PaddedTo(" X:" + NumberText(h.q) + std::string(8, ' '), kGridPositionWidth),
                 TextEnd::LineEnd);
-    d.FillBox(kUnderSwatchX0, kUnderSwatchY0, kUnderSwatchX1, kUnderSwatchY1, h.column);
+    FillBox(d, kGridUnderSwatch, h.column);
     // The value field names the palette index that the swatch shows and a
     // right click picks: the column, never a half.
     ShowValueAndRgb(s, h.column);
@@ -104,7 +97,7 @@ void PaintEntry(Session& s, const GridHit& h) {
   MarkUnsaved(ws, TableId::Cmp);
   // Only the painted entry's line is drawn again.
   const int x = kGridX + h.column;
-  const int y0 = kGridY0 + kGridLevelHeight * (kLevels - 1 - h.level);
+  const int y0 = GridLevelY0(h.level);
   s.platform.pointer.HidePointer();
   s.display().DrawLine(x, y0, x, y0 + kGridLevelHeight - 1, ws.CurrentColour);
   s.platform.pointer.ShowPointer();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/dispatch.h"
+#include "editor/drawing.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
 
@@ -11,6 +12,13 @@ namespace {
 
 // Every entry of the colour map and the palette is told apart by its value.
 int CmpValue(int level, int index) { return (level * 7 + index * 3 + 1) % 256; }
+
+// Driver x of the pointer over column `index` of the strip and the grid.
+int XOf(int index) { return 2 * (kGridX + index); }
+// A row of pixels across the strip, and the bottom row of the grid (level 0's
+// last line).
+constexpr int kStripY = kGridStripY0 + 10;
+constexpr int kGridBottomY = GridLevelY0(0) + kGridLevelHeight - 1;
 
 class ColourMapGridTest : public ::testing::Test, public ScreenSession {
  protected:
@@ -31,8 +39,15 @@ class ColourMapGridTest : public ::testing::Test, public ScreenSession {
   void Poll() { ASSERT_EQ(RunUntilIdle(s, Next::GridPoll), Next::Idle); }
   // The grid's line for one entry, as the layout places it.
   int GridPixel(int level, int index, int dy = 0) {
-    return d().Pixel(10 + index, 40 + 3 * (31 - level) + dy);
+    return d().Pixel(kGridX + index, GridLevelY0(level) + dy);
   }
+  // The strip's line for one palette index.
+  int StripPixel(int index) { return d().Pixel(kGridX + index, kStripY); }
+  int DrawSwatch() { return d().Pixel(kGridDrawSwatch.x0 + 5, kGridDrawSwatch.y0 + 5); }
+  // Texts of the status row from the value field and from "Draw:".
+  std::string ValueText(size_t length) { return Text(kGridStatusRow, kGridValueColumn, length); }
+  std::string DrawText(size_t length) { return Text(kGridStatusRow, kGridDrawFieldColumn, length); }
+  std::string PositionText() { return Text(kGridPositionRow, 1, kGridPositionWidth); }
   std::string Rgb(int i) {
     return std::to_string(ws.PAL[i][0]) + "," + std::to_string(ws.PAL[i][1]) + "," +
            std::to_string(ws.PAL[i][2]);
@@ -61,31 +76,39 @@ TEST_F(ColourMapGridTest, DrawStatusPadsTheColourToThreeDigits) {
   for (const auto& c : cases) {
     ws.CurrentColour = static_cast<int16_t>(c.colour);
     Enter();
-    EXPECT_EQ(Text(20, 20, 10), c.status) << c.colour;
+    EXPECT_EQ(DrawText(10), c.status) << c.colour;
   }
 }
 
-// The position text fills 20 cells, the width that blanks it.
-std::string Cells20(const std::string& text) { return text + std::string(20 - text.size(), ' '); }
+// The position text fills the cells that blank it.
+std::string PositionField(const std::string& text) {
+  return text + std::string(kGridPositionWidth - text.size(), ' ');
+}
 
 TEST_F(ColourMapGridTest, PointerTextsFollowTheHitRules) {
   const struct {
     const char* name;
     int x, y;              // driver units
-    std::string position;  // text row 1, columns 1..20
+    std::string position;  // the position field
     int value;             // "Col:" value and swatch colour; -1: unchanged
   } cases[] = {
-      {"top left entry is level 31, index 0", 20, 40, Cells20(" X: 0  Y: 31 "), CmpValue(31, 0)},
-      {"bottom right entry is level 0, index 255", 530, 135, Cells20(" X: 255  Y: 0 "),
-       CmpValue(0, 255)},
-      {"below the grid is over the columns only", 20, 136, Cells20(" X: 0         "), 0},
-      {"the palette strip shows its column", 34, 20, Cells20(" X: 7 "), 7},
-      {"a half goes to the even column 0", 21, 40, Cells20(" X: .5  Y: 31 "), CmpValue(31, 0)},
-      {"a half goes to the even column 2", 23, 42, Cells20(" X: 1.5  Y: 31 "), CmpValue(31, 2)},
-      {"a half over the strip shows the rounded index", 35, 20, Cells20(" X: 7.5 "), 8},
+      {"top left entry is level 31, index 0", XOf(0), kGridY0, PositionField(" X: 0  Y: 31 "),
+       CmpValue(31, 0)},
+      {"bottom right entry is level 0, index 255", XOf(255), kGridBottomY,
+       PositionField(" X: 255  Y: 0 "), CmpValue(0, 255)},
+      {"below the grid is over the columns only", XOf(0), kGridBottomY + 1,
+       PositionField(" X: 0         "), 0},
+      {"the palette strip shows its column", XOf(7), kStripY, PositionField(" X: 7 "), 7},
+      {"a half goes to the even column 0", XOf(0) + 1, kGridY0, PositionField(" X: .5  Y: 31 "),
+       CmpValue(31, 0)},
+      {"a half goes to the even column 2", XOf(1) + 1, kGridY0 + 2,
+       PositionField(" X: 1.5  Y: 31 "), CmpValue(31, 2)},
+      {"a half over the strip shows the rounded index", XOf(7) + 1, kStripY,
+       PositionField(" X: 7.5 "), 8},
       // The last half-pixel would round to index 256: off the columns.
-      {"the half past the last column shows nothing", 531, 135, Cells20(""), -1},
-      {"left of the columns shows nothing", 19, 40, Cells20(""), -1},
+      {"the half past the last column shows nothing", XOf(255) + 1, kGridBottomY, PositionField(""),
+       -1},
+      {"left of the columns shows nothing", XOf(0) - 1, kGridY0, PositionField(""), -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,58 +117,59 @@ TEST_F(ColourMapGridTest, PointerTextsFollowTheHitRules) {
     // A reading off the columns first, so that the texts below are this case's.
     backend.PushPointer(2, 150);
     Enter();
-    d().FillBox(50, 148, 60, 158, 99);
+    const PixelBox& swatch = kGridUnderSwatch;
+    FillBox(d(), swatch, 99);
     backend.PushPointer(c.x, c.y);
     Enter();
-    EXPECT_EQ(Text(1, 1, 20), c.position);
+    EXPECT_EQ(PositionText(), c.position);
     if (c.value < 0) {
-      EXPECT_EQ(d().Pixel(55, 150), 99);
-      EXPECT_EQ(Text(22, 1, 4), "    ");
-      EXPECT_EQ(Text(20, 10, 7), "       ");
+      EXPECT_EQ(d().Pixel(swatch.x0 + 5, swatch.y0 + 2), 99);
+      EXPECT_EQ(Text(kGridRgbRow, 1, 4), "    ");
+      EXPECT_EQ(ValueText(7), "       ");
     } else {
       const std::string value = NumberText(c.value) + "  ";
-      EXPECT_EQ(Text(20, 10, value.size()), value);
-      EXPECT_EQ(d().Pixel(50, 148), c.value);
-      EXPECT_EQ(d().Pixel(60, 158), c.value);
+      EXPECT_EQ(ValueText(value.size()), value);
+      EXPECT_EQ(d().Pixel(swatch.x0, swatch.y0), c.value);
+      EXPECT_EQ(d().Pixel(swatch.x1, swatch.y1), c.value);
       const std::string rgb = "RGB: " + Rgb(c.value) + "   ";
-      EXPECT_EQ(Text(22, 1, rgb.size()), rgb);
+      EXPECT_EQ(Text(kGridRgbRow, 1, rgb.size()), rgb);
     }
   }
 }
 
 TEST_F(ColourMapGridTest, AShorterPositionOverwritesALongerOne) {
-  backend.PushPointer(2 * 264 + 1, 40);  // X: 254.5, Y: 31
-  backend.PushPointer(20, 135);          // X: 0, Y: 0
+  backend.PushPointer(XOf(254) + 1, kGridY0);  // X: 254.5, Y: 31
+  backend.PushPointer(XOf(0), kGridBottomY);   // X: 0, Y: 0
   Enter();
-  EXPECT_EQ(Text(1, 1, 20), " X: 0  Y: 0         ");
+  EXPECT_EQ(PositionText(), " X: 0  Y: 0         ");
 }
 
 TEST_F(ColourMapGridTest, RightClickPicksFromStripOrGrid) {
   // Over the strip at column 7 the palette index itself is picked.
-  backend.PushPixelPointer(17, 20, 2);
-  backend.PushPixelPointer(17, 20, 0);
+  backend.PushPixelPointer(kGridX + 7, kStripY, 2);
+  backend.PushPixelPointer(kGridX + 7, kStripY, 0);
   Enter();
   EXPECT_EQ(ws.CurrentColour, 7);
   // Over grid entry (level 5, index 7) that entry's value is picked.
-  backend.PushPixelPointer(17, 40 + 3 * (31 - 5) + 1, 2);
+  backend.PushPixelPointer(kGridX + 7, GridLevelY0(5) + 1, 2);
   Enter();
   EXPECT_EQ(ws.CurrentColour, CmpValue(5, 7));
 }
 
 TEST_F(ColourMapGridTest, StatusAfterAPickShowsTheNewColour) {
   ws.CurrentColour = 200;
-  backend.PushPixelPointer(17, 20, 2);
+  backend.PushPixelPointer(kGridX + 7, kStripY, 2);
   Enter();
   // The pick enters the screen again: "Draw:" and its swatch show 7.
-  EXPECT_EQ(Text(20, 20, 10), "Draw: 7   ");
-  EXPECT_EQ(d().Pixel(245, 155), 7);
+  EXPECT_EQ(DrawText(10), "Draw: 7   ");
+  EXPECT_EQ(DrawSwatch(), 7);
   EXPECT_FALSE(ws.ColourMapUnsaved);
 }
 
 TEST_F(ColourMapGridTest, RightClickOffTheColumnsPicksNothing) {
   ws.CurrentColour = 200;
-  backend.PushPointer(531, 20, 2);  // the half past the last column, on the strip
-  backend.PushPointer(531, 135, 2);
+  backend.PushPointer(XOf(255) + 1, kStripY, 2);  // the half past the last column, on the strip
+  backend.PushPointer(XOf(255) + 1, kGridBottomY, 2);
   backend.PushPointer(2, 60, 2);
   Enter();
   EXPECT_EQ(ws.CurrentColour, 200);
@@ -157,7 +181,7 @@ TEST_F(ColourMapGridTest, LeftClickPaintsTheEntryAndRedrawsOnlyItsLine) {
   // Changed behind the screen's back: a full redraw would show it.
   ws.CMP[3 * 256 + 3] = 77;
   const std::vector<uint8_t> before = d().Pixels();
-  backend.PushPixelPointer(265, 135, 1);
+  backend.PushPixelPointer(kGridX + 255, kGridBottomY, 1);
   Poll();
   EXPECT_EQ(ws.CMP[255], 42);
   EXPECT_TRUE(ws.ColourMapUnsaved);
@@ -180,11 +204,11 @@ TEST_F(ColourMapGridTest, LeftClickPaintsTheEntryAndRedrawsOnlyItsLine) {
 
 TEST_F(ColourMapGridTest, HeldLeftButtonPaintsEachNewPositionOnce) {
   ws.CurrentColour = 42;
-  backend.PushPixelPointer(10, 40, 1);
+  backend.PushPixelPointer(kGridX, kGridY0, 1);
   Enter();
   ws.CMP[31 * 256 + 0] = 5;  // a second paint at the same place would undo this
-  backend.PushPixelPointer(10, 40, 1);  // held still: the same reading again
-  backend.PushPixelPointer(12, 40, 1);  // moved while held
+  backend.PushPixelPointer(kGridX, kGridY0, 1);      // held still: the same reading again
+  backend.PushPixelPointer(kGridX + 2, kGridY0, 1);  // moved while held
   Poll();
   EXPECT_EQ(ws.CMP[31 * 256 + 0], 5);
   EXPECT_EQ(ws.CMP[31 * 256 + 2], 42);
@@ -196,7 +220,7 @@ TEST_F(ColourMapGridTest, PaintingPastTheLastColumnTouchesNothing) {
   const auto saved = ws.CMP;
   Enter();
   // q = 255.5 would round to 256, the next level's index 0 or the HL row.
-  for (int y : {40, 100, 135}) backend.PushPointer(531, y, 1);
+  for (int y : {kGridY0, 100, kGridBottomY}) backend.PushPointer(XOf(255) + 1, y, 1);
   Poll();
   EXPECT_EQ(ws.CMP, saved);
   EXPECT_FALSE(ws.ColourMapUnsaved);
@@ -206,7 +230,7 @@ TEST_F(ColourMapGridTest, PaintingPastTheLastColumnTouchesNothing) {
 TEST_F(ColourMapGridTest, LeftClickOutsideTheGridRedrawsTheScreen) {
   Enter();
   ws.CMP[3 * 256 + 3] = 77;
-  backend.PushPixelPointer(17, 20, 1);  // on the strip: nothing to paint
+  backend.PushPixelPointer(kGridX + 7, kStripY, 1);  // on the strip: nothing to paint
   Poll();
   EXPECT_EQ(GridPixel(3, 3), 77);
   EXPECT_FALSE(ws.ColourMapUnsaved);
@@ -241,7 +265,7 @@ TEST_F(ColourMapGridTest, KeysLeadWhereTheyShould) {
     Enter();
     backend.PushKey(c.key);
     EXPECT_EQ(GridPoll(s), c.next);
-    EXPECT_EQ(d().Pixel(17, 20) == 0, c.cleared);
+    EXPECT_EQ(StripPixel(7) == 0, c.cleared);
   }
 }
 
@@ -278,7 +302,7 @@ TEST_F(ColourMapGridTest, ReloadComesBackClearedOrEndsInTheMainLoop) {
   backend.PushExtended(keys::kF9);
   EXPECT_EQ(GridPoll(s), Next::ColourMapGrid);
   EXPECT_EQ(ws.PAL[5][0], 63);
-  EXPECT_EQ(d().Pixel(17, 20), 0) << "cleared before entering again";
+  EXPECT_EQ(StripPixel(7), 0) << "cleared before entering again";
   // A name in a folder that does not exist fails the guard: the main loop.
   ws.CmpFileName = "nodir/X.CMP";
   Enter();
@@ -288,12 +312,12 @@ TEST_F(ColourMapGridTest, ReloadComesBackClearedOrEndsInTheMainLoop) {
 }
 
 TEST_F(ColourMapGridTest, PointerTextsReturnAfterTheScreenWasCleared) {
-  backend.PushPixelPointer(17, 20);
+  backend.PushPixelPointer(kGridX + 7, kStripY);
   Enter();
   backend.PushExtended(keys::kF7);  // the information screen, then cleared
   Enter();
   // The pointer has not moved, yet its texts are written again.
-  EXPECT_EQ(Text(1, 1, 6), " X: 7 ");
+  EXPECT_EQ(Text(kGridPositionRow, 1, 6), " X: 7 ");
 }
 
 TEST_F(ColourMapGridTest, ScreensFollowEachOtherThroughTheDispatch) {
@@ -303,7 +327,7 @@ TEST_F(ColourMapGridTest, ScreensFollowEachOtherThroughTheDispatch) {
   backend.PushKey(keys::Char(keys::kEsc));
   EXPECT_EQ(RunUntilIdle(s, Next::Idle), Next::Idle);
   EXPECT_EQ(s.resume, Next::GridPoll);
-  EXPECT_EQ(d().Pixel(17, 20), 7) << "the grid drew itself";
+  EXPECT_EQ(StripPixel(7), 7) << "the grid drew itself";
   backend.PushExtended(keys::kF3);
   RunUntilIdle(s, Next::Idle);
   EXPECT_EQ(s.resume, Next::PreviewPoll);

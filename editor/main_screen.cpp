@@ -1,10 +1,10 @@
-// The main screen's loop. It rests in MainPoll, which looks at the keyboard,
-// the clock and the pointer, and does work only when one of them changed:
-// the hover line and swatch for the entry under the pointer, a paint or a
-// pick, an editing key, a hot key, or the cursor blink. Every step returns
-// the step that follows, so statements and screens come back through
+// The main screen. It rests in MainPoll, which looks at the keyboard, the
+// clock and the pointer, and does work only when one of them changed: the
+// hover line and swatch for the entry under the pointer, a paint or a pick,
+// an editing key, a hot key, or the cursor blink. Every step returns the step
+// that follows, so statements and screens come back through
 // MainLoopFullEntry or MainLoopReentry without the stack growing.
-#include "editor/main_loop.h"
+#include "editor/main_screen.h"
 
 #include <initializer_list>
 #include <optional>
@@ -12,9 +12,11 @@
 
 #include "editor/command_line.h"
 #include "editor/drawing.h"
-#include "platform/display.h"
+#include "editor/layout.h"
+#include "editor/main_loop.h"
 #include "editor/screens/screen_parts.h"
 #include "editor/screens/screens.h"
+#include "platform/display.h"
 
 namespace tovik {
 
@@ -23,14 +25,6 @@ using screen_parts::kRightButton;
 
 namespace {
 
-constexpr int kHoverRow = 20;
-constexpr int kStatusRow = 21;
-constexpr int kDrawStatusColumn = 29;
-constexpr int kHoverSwatchColumn = 30;
-// The hover line and the status row's left part are blanked with 28 blanks,
-// which leave the "Col:" and "Draw:" fields from column 29 on alone.
-constexpr int kBlankWidth = 28;
-
 enum class Area { None, PaletteStrip, ColourMap, HlRow, LRow };
 
 // What lies under the pointer on the main screen.
@@ -38,7 +32,7 @@ struct MainHit {
   int col = 0;              // the pointer's column, rounded half to even
   bool in_columns = false;  // 0 <= col <= 255
   Area area = Area::None;
-  int level = 0;  // colour map: 54 - y
+  int level = 0;  // colour map: kCmpY1 - y
   int k = 0;      // L row number
   int hl = 0;     // HL entry: col div 2
 };
@@ -55,10 +49,10 @@ MainHit HitMain(const PointerReading& r) {
     h.level = kCmpY1 - y;
   } else if (y >= kHlY0 && y <= kHlY1) {
     h.area = Area::HlRow;
-    h.hl = h.col / 2;
+    h.hl = h.col / kHlEntryWidth;
   } else {
     for (int k = 0; k < 4; ++k) {
-      const int y0 = kLRowY0 + kLRowStep * k;
+      const int y0 = LRowY0(k);
       if (y >= y0 && y <= y0 + kLRowHeight) {
         h.area = Area::LRow;
         h.k = k;
@@ -140,20 +134,20 @@ void PaintUnder(Session& s, const MainHit& h) {
       CmpEntry(ws, h) = colour;
       MarkUnsaved(ws, TableId::Cmp);
       pointer.HidePointer();
-      d.SetPixel(x, kCmpY1 - h.level, colour);
+      d.SetPixel(x, CmpLevelY(h.level), colour);
       pointer.ShowPointer();
       break;
     case Area::HlRow:
       HlEntry(ws, h) = colour;
       MarkUnsaved(ws, TableId::Hl);
       pointer.HidePointer();
-      d.FillBox(kMainTableX + 2 * h.hl, kHlY0, kMainTableX + 1 + 2 * h.hl, kHlY1, colour);
+      FillBox(d, HlEntryBox(h.hl), colour);
       pointer.ShowPointer();
       break;
     case Area::LRow: {
       LRowEntry(ws, h) = colour;
       MarkUnsaved(ws, static_cast<TableId>(static_cast<int>(TableId::L0) + h.k));
-      const int y0 = kLRowY0 + kLRowStep * h.k;
+      const int y0 = LRowY0(h.k);
       pointer.HidePointer();
       d.DrawLine(x, y0, x, y0 + kLRowHeight, colour);
       pointer.ShowPointer();
@@ -246,7 +240,7 @@ Next MainLoopReentry(Session& s) {
   Pointer& pointer = s.platform.pointer;
   pointer.HidePointer();
   s.display().MoveTextCursor(kStatusRow, 1);
-  s.display().PrintText(std::string(kBlankWidth, ' '), TextEnd::Stay);
+  s.display().PrintText(std::string(kMainBlankWidth, ' '), TextEnd::Stay);
   DrawTables(s, Layout::MainLayout);
   pointer.ShowPointer();
   return Next::StatusRefresh;
@@ -258,12 +252,12 @@ Next StatusRefresh(Session& s) {
   if (ws.CursorPosition > kCommandLineMax) ws.CursorPosition = kCommandLineMax;
   if (ws.CommandLine.size() > kCommandLineMax) ws.CommandLine.resize(kCommandLineMax);
   s.main.blink_timer = s.platform.clock.Monotonic();
-  d.MoveTextCursor(kHoverRow, kHoverSwatchColumn);
+  d.MoveTextCursor(kHoverRow, kColFieldColumn);
   d.PrintText("Col: ", TextEnd::LineEnd);
-  d.MoveTextCursor(kStatusRow, kDrawStatusColumn);
+  d.MoveTextCursor(kStatusRow, kDrawFieldColumn);
   d.PrintText("Draw:" + NumberText(ws.CurrentColour) + "  ", TextEnd::LineEnd);
   DrawCommandLine(s);
-  d.FillBox(kDrawSwatchX0, kDrawSwatchY0, kDrawSwatchX1, kDrawSwatchY1, ws.CurrentColour);
+  FillBox(d, kMainDrawSwatch, ws.CurrentColour);
   return Next::MainPoll;
 }
 
@@ -292,13 +286,13 @@ Next MainPoll(Session& s) {
   Display& d = s.display();
   d.MoveTextCursor(kHoverRow, 1);
   if (h.area == Area::None) {
-    d.PrintText(std::string(kBlankWidth, ' '), TextEnd::LineEnd);
+    d.PrintText(std::string(kMainBlankWidth, ' '), TextEnd::LineEnd);
     return HandleKey(s, key, buttons);
   }
   // A shorter line is padded with blanks up to the "Col:" field, so that no
   // character of a longer one stays behind it; the text position after the
   // line end is the same.
-  d.PrintText(screen_parts::PaddedTo(HoverLine(s.ws, h), kHoverSwatchColumn - 1), TextEnd::LineEnd);
+  d.PrintText(screen_parts::PaddedTo(HoverLine(s.ws, h), kColFieldColumn - 1), TextEnd::LineEnd);
   ShowHoverSwatch(s, ValueUnder(s.ws, h));
   // A paint or a pick drops the key read in the same poll.
   if (buttons == kLeftButton) {
@@ -311,6 +305,5 @@ Next MainPoll(Session& s) {
   }
   return HandleKey(s, key, buttons);
 }
-
 
 }  // namespace tovik

@@ -1,5 +1,4 @@
-#include "editor/main_loop.h"
-#include "editor/statement.h"
+#include "editor/main_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,9 @@
 #include <vector>
 
 #include "editor/dispatch.h"
+#include "editor/layout.h"
 #include "editor/screens/screens_test_support.h"
+#include "editor/statement.h"
 
 namespace tovik {
 namespace {
@@ -19,11 +20,11 @@ namespace {
 constexpr unsigned char kBlock = 219;
 
 // Driver x of the pointer over column `col` of the main screen's tables.
-int XOf(int col) { return 2 * (30 + col); }
+int XOf(int col) { return 2 * (kMainTableX + col); }
 
-class MainLoopTest : public ::testing::Test, public ScreenSession {
+class MainScreenTest : public ::testing::Test, public ScreenSession {
  protected:
-  MainLoopTest() {
+  MainScreenTest() {
     for (int i = 0; i < kPalEntries; ++i) {
       ws.PAL[i] = {static_cast<int16_t>(i % 64), static_cast<int16_t>((i / 4) % 64),
                    static_cast<int16_t>(63 - i % 64)};
@@ -70,21 +71,30 @@ class MainLoopTest : public ::testing::Test, public ScreenSession {
     backend.PushKey(key);
     Run();
   }
-  // Row 20 up to the "Col:" field, which starts at column 30.
-  std::string HoverText() { return Text(20, 1, 29); }
-  std::string ColField() { return Text(20, 30, 11); }
-  std::string DrawField() { return Text(21, 29, 12); }
-  int HoverSwatch() { return d().Pixel(304, 151); }
-  int DrawSwatch() { return d().Pixel(314, 167); }
+  // The hover row up to the "Col:" field.
+  std::string HoverText() { return Text(kHoverRow, 1, kColFieldColumn - 1); }
+  // The "Col:" and "Draw:" fields, as far as they reach.
+  std::string ColField() { return Text(kHoverRow, kColFieldColumn, 11); }
+  std::string DrawField() { return Text(kStatusRow, kDrawFieldColumn, 12); }
+  int HoverSwatch() { return d().Pixel(kMainHoverSwatch.x0, kMainHoverSwatch.y0); }
+  int DrawSwatch() { return d().Pixel(kMainDrawSwatch.x1, kMainDrawSwatch.y1); }
+  // The colour map's pixel of an entry, as the main screen shows it.
+  int CmpPixel(int level, int col) { return d().Pixel(kMainTableX + col, CmpLevelY(level)); }
+  // The left part of the hover row or the status row, which a blank line
+  // covers.
+  std::string LeftPart(int row) { return Text(row, 1, kMainBlankWidth); }
 };
 
-// The hover line as far as row 20 shows it before the "Col:" field.
-std::string Upto29(const std::string& line) {
-  std::string cut = line.substr(0, std::min<size_t>(line.size(), 29));
-  return cut + std::string(29 - cut.size(), ' ');
+const std::string kBlankLeftPart(kMainBlankWidth, ' ');
+
+// The hover line as far as the hover row shows it before the "Col:" field.
+std::string UpToColField(const std::string& line) {
+  const size_t width = kColFieldColumn - 1;
+  std::string cut = line.substr(0, std::min(line.size(), width));
+  return cut + std::string(width - cut.size(), ' ');
 }
 
-TEST_F(MainLoopTest, FullEntryDrawsTheScreenAndTheStatus) {
+TEST_F(MainScreenTest, FullEntryDrawsTheScreenAndTheStatus) {
   ws.CurrentColour = 200;
   ws.CommandLine = "";
   ws.CursorPosition = 0;
@@ -105,47 +115,47 @@ TEST_F(MainLoopTest, FullEntryDrawsTheScreenAndTheStatus) {
   EXPECT_EQ(s.resume, Next::MainPoll);
 }
 
-TEST_F(MainLoopTest, ReentryBlanksTheStatusRowAndRedrawsTablesOverTheScreen) {
+TEST_F(MainScreenTest, ReentryBlanksTheStatusRowAndRedrawsTablesOverTheScreen) {
   Enter();
-  d().MoveTextCursor(21, 1);
+  d().MoveTextCursor(kStatusRow, 1);
   d().PrintText("a message left on row 21");
   d().MoveTextCursor(1, 39);
   d().PrintText("Z");  // outside everything the re-entry draws
   ws.CMP[31 * 256 + 0] = 123;
   ASSERT_EQ(RunUntilIdle(s, Next::MainLoopReentry), Next::Idle);
-  EXPECT_EQ(Text(21, 1, 28), std::string(28, ' '));
-  EXPECT_EQ(d().Pixel(30, 23), 123);
+  EXPECT_EQ(LeftPart(kStatusRow), kBlankLeftPart);
+  EXPECT_EQ(CmpPixel(31, 0), 123);
   EXPECT_EQ(Text(1, 39, 1), "Z");  // not cleared
 }
 
-TEST_F(MainLoopTest, ColumnsRoundHalvesToTheEvenNeighbour) {
+TEST_F(MainScreenTest, ColumnsRoundHalvesToTheEvenNeighbour) {
   const struct {
     int x;
     const char* hover;  // the hover line's start over the palette strip; "" = off the tables
   } cases[] = {
-      {58, ""},           // column -1
-      {59, "PAL(0) = "},  // -0.5 goes to 0
-      {60, "PAL(0) = "},
-      {61, "PAL(0) = "},  // 0.5 goes to 0
-      {62, "PAL(1) = "},
-      {63, "PAL(2) = "},  // 1.5 goes to 2
-      {64, "PAL(2) = "},
-      {65, "PAL(2) = "},  // 2.5 goes to 2
-      {570, "PAL(255) = "},
-      {571, ""},  // 255.5 goes to 256, outside the tables
+      {XOf(-1), ""},
+      {XOf(0) - 1, "PAL(0) = "},  // -0.5 goes to 0
+      {XOf(0), "PAL(0) = "},
+      {XOf(0) + 1, "PAL(0) = "},  // 0.5 goes to 0
+      {XOf(1), "PAL(1) = "},
+      {XOf(1) + 1, "PAL(2) = "},  // 1.5 goes to 2
+      {XOf(2), "PAL(2) = "},
+      {XOf(2) + 1, "PAL(2) = "},  // 2.5 goes to 2
+      {XOf(255), "PAL(255) = "},
+      {XOf(255) + 1, ""},  // 255.5 goes to 256, outside the tables
   };
   for (const auto& c : cases) {
     Enter();
-    d().MoveTextCursor(20, 1);
-    d().PrintText(std::string(28, ' '));
+    d().MoveTextCursor(kHoverRow, 1);
+    d().PrintText(kBlankLeftPart);
     ws.CurrentColour = 1;
-    PointAt(c.x, 10, 2);  // a right click picks what the column names
+    PointAt(c.x, kPalStripY0 + 5, 2);  // a right click picks what the column names
     const std::string hover = c.hover;
     if (hover.empty()) {
-      EXPECT_EQ(Text(20, 1, 28), std::string(28, ' ')) << c.x;
+      EXPECT_EQ(LeftPart(kHoverRow), kBlankLeftPart) << c.x;
       EXPECT_EQ(ws.CurrentColour, 1) << c.x;
     } else {
-      EXPECT_EQ(Text(20, 1, hover.size()), hover) << c.x;
+      EXPECT_EQ(Text(kHoverRow, 1, hover.size()), hover) << c.x;
     }
     PointAt(0, 0);
   }
@@ -155,88 +165,92 @@ struct HoverCase {
   const char* name;
   int x, y;
   std::string line;  // the whole hover line
-  const char* col;   // the "Col:" field, columns 30..40
+  const char* col;   // the "Col:" field
   int swatch;        // the hover swatch's colour
 };
 
-TEST_F(MainLoopTest, HoverLineOfEveryArea) {
+TEST_F(MainScreenTest, HoverLineOfEveryArea) {
   const HoverCase cases[] = {
-      {"palette strip", XOf(7), 5, "PAL(7) = RGB(10,20,30)   ", "Col: 7     ", 7},
-      {"palette strip, last entry, bottom row", XOf(255), 15, "PAL(255) = RGB(63,0,63)   ",
+      {"palette strip", XOf(7), kPalStripY0, "PAL(7) = RGB(10,20,30)   ", "Col: 7     ", 7},
+      {"palette strip, last entry, bottom row", XOf(255), kPalStripY1, "PAL(255) = RGB(63,0,63)   ",
        "Col: 255   ", 255},
-      {"colour map top row is level 31", XOf(0), 23, "CMP(31,0) = 200 (1,2,3)    ", "Col: 200   ",
-       200},
-      {"colour map bottom row is level 0", XOf(255), 54, "CMP(0,255) = 9 (4,5,6)    ",
+      {"colour map top row is level 31", XOf(0), kCmpY0, "CMP(31,0) = 200 (1,2,3)    ",
+       "Col: 200   ", 200},
+      {"colour map bottom row is level 0", XOf(255), kCmpY1, "CMP(0,255) = 9 (4,5,6)    ",
        "Col: 9     ", 9},
       // A colour outside the palette names the entry of its low 8 bits.
-      {"colour map entry of -5 shows palette entry 251", XOf(1), 49, "CMP(5,1) = -5 (2,4,8)    ",
-       "Col:-5     ", 251},
-      {"HL entry is the column halved", XOf(5), 63, "HL(2) = 17 (7,8,9)   ", "Col: 17    ", 17},
-      {"last HL entry", XOf(255), 68, "HL(127) = 3 (1,1,1)   ", "Col: 3     ", 3},
-      {"L0 entry of 300 shows palette entry 44", XOf(12), 80, "L0(12) = 300 (11,22,33)   ",
+      {"colour map entry of -5 shows palette entry 251", XOf(1), CmpLevelY(5),
+       "CMP(5,1) = -5 (2,4,8)    ", "Col:-5     ", 251},
+      {"HL entry is the column halved", XOf(5), kHlY0, "HL(2) = 17 (7,8,9)   ", "Col: 17    ", 17},
+      {"last HL entry", XOf(255), kHlY1, "HL(127) = 3 (1,1,1)   ", "Col: 3     ", 3},
+      {"L0 entry of 300 shows palette entry 44", XOf(12), LRowY0(0), "L0(12) = 300 (11,22,33)   ",
        "Col: 300   ", 44},
-      {"L1", XOf(100), 104, "L1(100) = 44 (11,22,33)   ", "Col: 44    ", 44},
-      {"L2", XOf(200), 112, "L2(200) = 7 (10,20,30)   ", "Col: 7     ", 7},
-      {"L3 bottom line", XOf(0), 136, "L3(0) = 250 (60,61,62)   ", "Col: 250   ", 250},
+      {"L1 bottom line", XOf(100), LRowY0(1) + kLRowHeight, "L1(100) = 44 (11,22,33)   ",
+       "Col: 44    ", 44},
+      {"L2", XOf(200), LRowY0(2), "L2(200) = 7 (10,20,30)   ", "Col: 7     ", 7},
+      {"L3 bottom line", XOf(0), LRowY0(3) + kLRowHeight, "L3(0) = 250 (60,61,62)   ",
+       "Col: 250   ", 250},
   };
   Enter();
   for (const HoverCase& c : cases) {
     PointAt(c.x, c.y);
-    EXPECT_EQ(HoverText(), Upto29(c.line)) << c.name;
+    EXPECT_EQ(HoverText(), UpToColField(c.line)) << c.name;
     EXPECT_EQ(ColField(), c.col) << c.name;
     EXPECT_EQ(HoverSwatch(), c.swatch) << c.name;
-    EXPECT_EQ(d().Pixel(314, 158), c.swatch) << c.name;
+    EXPECT_EQ(d().Pixel(kMainHoverSwatch.x1, kMainHoverSwatch.y1), c.swatch) << c.name;
     // The hover line and the "Col:" field end with line ends: the next
-    // message starts at row 21, column 1.
-    EXPECT_EQ(d().TextRow(), 21) << c.name;
+    // message starts at the status row's column 1.
+    EXPECT_EQ(d().TextRow(), kStatusRow) << c.name;
     EXPECT_EQ(d().TextColumn(), 1) << c.name;
   }
 }
 
-TEST_F(MainLoopTest, LongestHoverLineKeepsItsLiteralPieces) {
+TEST_F(MainScreenTest, LongestHoverLineKeepsItsLiteralPieces) {
   ws.CMP[31 * 256 + 255] = 255;
   Enter();
   // 32 characters; the "Col:" field written after it covers columns 30..32.
-  PointAt(XOf(255), 23);
-  EXPECT_EQ(Text(20, 1, 29), "CMP(31,255) = 255 (63,0,63)  ");
+  PointAt(XOf(255), CmpLevelY(31));
+  EXPECT_EQ(HoverText(), "CMP(31,255) = 255 (63,0,63)  ");
 }
 
 // Each line ends in a few blanks, which cover a line a little shorter; a much
 // shorter line is padded up to the "Col:" field as well.
-TEST_F(MainLoopTest, AShorterHoverLineLeavesNothingOfALongerOne) {
+TEST_F(MainScreenTest, AShorterHoverLineLeavesNothingOfALongerOne) {
   ws.CMP[31 * 256 + 255] = 255;
   ws.CMP[31 * 256 + 254] = 0;
   ws.PAL[0] = {0, 0, 0};
   Enter();
-  PointAt(XOf(255), 23);
-  PointAt(XOf(254), 23);
+  PointAt(XOf(255), CmpLevelY(31));
+  PointAt(XOf(254), CmpLevelY(31));
   EXPECT_EQ(HoverText(), "CMP(31,254) = 0 (0,0,0)      ");
 }
 
-TEST_F(MainLoopTest, BetweenTheAreasTheHoverLineIsBlanked) {
+TEST_F(MainScreenTest, BetweenTheAreasTheHoverLineIsBlanked) {
   Enter();
-  PointAt(XOf(12), 80);
+  PointAt(XOf(12), LRowY0(0));
   ASSERT_EQ(ColField(), "Col: 300   ");
+  // The rows just outside each area, and below them all.
   for (const int y : {0, 17, 58, 70, 90, 137, 170}) {
-    PointAt(XOf(12), 80);
+    PointAt(XOf(12), LRowY0(0));
     PointAt(XOf(12), y);
-    EXPECT_EQ(Text(20, 1, 28), std::string(28, ' ')) << y;
+    EXPECT_EQ(LeftPart(kHoverRow), kBlankLeftPart) << y;
     // The "Col:" value and the hover swatch stay as they were.
     EXPECT_EQ(ColField(), "Col: 300   ") << y;
     EXPECT_EQ(HoverSwatch(), 44) << y;
   }
 }
 
-TEST_F(MainLoopTest, OffTheColumnsTheHoverLineStays) {
+TEST_F(MainScreenTest, OffTheColumnsTheHoverLineStays) {
   Enter();
-  PointAt(XOf(7), 5);
-  PointAt(10, 5);
-  EXPECT_EQ(HoverText(), Upto29("PAL(7) = RGB(10,20,30)   "));
+  PointAt(XOf(7), kPalStripY0);
+  PointAt(10, kPalStripY0);
+  EXPECT_EQ(HoverText(), UpToColField("PAL(7) = RGB(10,20,30)   "));
 }
 
 struct PaintCase {
   const char* name;
   int x, y;
+  // Pixels pinned where the picture shows the cells.
   int pixel_x, pixel_y;  // a pixel of the painted cell
   int other_x, other_y;  // a pixel of a neighbouring cell
   int16_t* entry;        // the entry painted
@@ -245,17 +259,17 @@ struct PaintCase {
   int hides;             // pointer hides that drawing the cell takes
 };
 
-TEST_F(MainLoopTest, LeftButtonPaintsOnlyTheCellUnderThePointer) {
+TEST_F(MainScreenTest, LeftButtonPaintsOnlyTheCellUnderThePointer) {
   const PaintCase cases[] = {
-      {"colour map", XOf(0), 23, 30, 23, 31, 23, &ws.CMP[31 * 256], &ws.CMP[31 * 256 + 1],
+      {"colour map", XOf(0), CmpLevelY(31), 30, 23, 31, 23, &ws.CMP[31 * 256],
+       &ws.CMP[31 * 256 + 1], &ws.ColourMapUnsaved, 1},
+      {"colour map level 0", XOf(255), CmpLevelY(0), 285, 54, 285, 53, &ws.CMP[255],
+       &ws.CMP[256 + 255], &ws.ColourMapUnsaved, 1},
+      {"HL box", XOf(4), kHlY0 + 2, 35, 68, 36, 63, &ws.CMP[kHlBase + 2], &ws.CMP[kHlBase + 3],
        &ws.ColourMapUnsaved, 1},
-      {"colour map level 0", XOf(255), 54, 285, 54, 285, 53, &ws.CMP[255], &ws.CMP[256 + 255],
-       &ws.ColourMapUnsaved, 1},
-      {"HL box", XOf(4), 65, 35, 68, 36, 63, &ws.CMP[kHlBase + 2], &ws.CMP[kHlBase + 3],
-       &ws.ColourMapUnsaved, 1},
-      {"L0", XOf(12), 80, 42, 88, 43, 84, &ws.LRows[0][12], &ws.LRows[0][13], nullptr, 1},
-      {"L2 bottom line", XOf(9), 120, 39, 112, 40, 116, &ws.LRows[2][9], &ws.LRows[2][10], nullptr,
-       1},
+      {"L0", XOf(12), LRowY0(0), 42, 88, 43, 84, &ws.LRows[0][12], &ws.LRows[0][13], nullptr, 1},
+      {"L2 bottom line", XOf(9), LRowY0(2) + kLRowHeight, 39, 112, 40, 116, &ws.LRows[2][9],
+       &ws.LRows[2][10], nullptr, 1},
   };
   for (const PaintCase& c : cases) {
     ws.ColourMapUnsaved = false;
@@ -279,10 +293,10 @@ TEST_F(MainLoopTest, LeftButtonPaintsOnlyTheCellUnderThePointer) {
   EXPECT_FALSE(ws.PaletteUnsaved);
 }
 
-TEST_F(MainLoopTest, PaintingThePaletteSetsTheEntryAndItsRegister) {
+TEST_F(MainScreenTest, PaintingThePaletteSetsTheEntryAndItsRegister) {
   ws.CurrentColour = 77;
   Enter();
-  PointAt(XOf(7), 10, 1);
+  PointAt(XOf(7), kPalStripY0 + 5, 1);
   EXPECT_EQ(ws.PAL[7], ws.PAL[77]);
   EXPECT_EQ(d().Palette()[7].r, 50);
   EXPECT_EQ(d().Palette()[7].g, 40);
@@ -293,15 +307,15 @@ TEST_F(MainLoopTest, PaintingThePaletteSetsTheEntryAndItsRegister) {
 
 // A drawing colour outside the palette paints with the entry of its low 8
 // bits, as the swatch shows it, instead of reading outside the palette.
-TEST_F(MainLoopTest, PaintingThePaletteWithAColourOutsideItUsesItsLow8Bits) {
+TEST_F(MainScreenTest, PaintingThePaletteWithAColourOutsideItUsesItsLow8Bits) {
   ws.CurrentColour = 300;
   Enter();
-  PointAt(XOf(7), 10, 1);
+  PointAt(XOf(7), kPalStripY0 + 5, 1);
   EXPECT_EQ(ws.PAL[7], ws.PAL[44]);
   EXPECT_EQ(DrawSwatch(), 44);
 }
 
-TEST_F(MainLoopTest, PaintingTheTextColoursEntryRepicksItWhenAutomatic) {
+TEST_F(MainScreenTest, PaintingTheTextColoursEntryRepicksItWhenAutomatic) {
   const struct {
     const char* name;
     int auto_text;
@@ -323,27 +337,27 @@ TEST_F(MainLoopTest, PaintingTheTextColoursEntryRepicksItWhenAutomatic) {
     d().SetTextColour(5);
     ws.CurrentColour = 0;
     Enter();
-    PointAt(XOf(c.painted), 10, 1);
+    PointAt(XOf(c.painted), kPalStripY0 + 5, 1);
     EXPECT_EQ(ws.TextColour, c.text_colour) << c.name;
     EXPECT_EQ(d().TextColourIndex(), c.text_colour) << c.name;
     PointAt(0, 0);
   }
 }
 
-TEST_F(MainLoopTest, RightButtonPicksTheValueOfEveryArea) {
+TEST_F(MainScreenTest, RightButtonPicksTheValueOfEveryArea) {
   const struct {
     const char* name;
     int x, y;
     int picked;
-    const char* draw;  // row 21 from column 29
+    const char* draw;  // the "Draw:" field
     int swatch;
   } cases[] = {
-      {"palette strip picks the column", XOf(7), 5, 7, "Draw: 7     ", 7},
-      {"colour map", XOf(0), 23, 200, "Draw: 200   ", 200},
-      {"colour map entry of -5", XOf(1), 49, -5, "Draw:-5     ", 251},
-      {"HL", XOf(5), 63, 17, "Draw: 17    ", 17},
-      {"L0 entry of 300", XOf(12), 84, 300, "Draw: 300   ", 44},
-      {"L3", XOf(0), 130, 250, "Draw: 250   ", 250},
+      {"palette strip picks the column", XOf(7), kPalStripY0, 7, "Draw: 7     ", 7},
+      {"colour map", XOf(0), CmpLevelY(31), 200, "Draw: 200   ", 200},
+      {"colour map entry of -5", XOf(1), CmpLevelY(5), -5, "Draw:-5     ", 251},
+      {"HL", XOf(5), kHlY0, 17, "Draw: 17    ", 17},
+      {"L0 entry of 300", XOf(12), LRowY0(0) + 4, 300, "Draw: 300   ", 44},
+      {"L3", XOf(0), LRowY0(3) + 2, 250, "Draw: 250   ", 250},
   };
   Enter();
   for (const auto& c : cases) {
@@ -358,48 +372,49 @@ TEST_F(MainLoopTest, RightButtonPicksTheValueOfEveryArea) {
   EXPECT_FALSE(ws.PaletteUnsaved || ws.ColourMapUnsaved);
 }
 
-TEST_F(MainLoopTest, BothButtonsShowTheHoverEditNothingAndLetKeysAct) {
+TEST_F(MainScreenTest, BothButtonsShowTheHoverEditNothingAndLetKeysAct) {
   ws.CurrentColour = 77;
   Enter();
-  backend.PushPointer(XOf(0), 23, 3);
+  backend.PushPointer(XOf(0), CmpLevelY(31), 3);
   backend.PushText("a");
   Run();
-  EXPECT_EQ(HoverText(), Upto29("CMP(31,0) = 200 (1,2,3)    "));
+  EXPECT_EQ(HoverText(), UpToColField("CMP(31,0) = 200 (1,2,3)    "));
   EXPECT_EQ(ws.CMP[31 * 256], 200);
   EXPECT_EQ(ws.CurrentColour, 77);
   EXPECT_EQ(ws.CommandLine, "A ");
 }
 
-TEST_F(MainLoopTest, HoldingTheLeftButtonPaintsEachNewPositionOnce) {
+TEST_F(MainScreenTest, HoldingTheLeftButtonPaintsEachNewPositionOnce) {
   ws.CurrentColour = 77;
   Enter();
   const int hides = backend.HideCalls();
-  for (const int col : {10, 11, 12}) backend.PushPointer(XOf(col), 84, 1);
+  const int y = LRowY0(0) + 4;
+  for (const int col : {10, 11, 12}) backend.PushPointer(XOf(col), y, 1);
   // Holding still: the same reading again paints nothing more.
-  backend.PushPointer(XOf(12), 84, 1);
-  backend.PushPointer(XOf(12), 84, 1);
+  backend.PushPointer(XOf(12), y, 1);
+  backend.PushPointer(XOf(12), y, 1);
   Run();
   for (const int col : {10, 11, 12}) EXPECT_EQ(ws.LRows[0][col], 77) << col;
   EXPECT_NE(ws.LRows[0][13], 77);
   EXPECT_EQ(backend.HideCalls() - hides, 3);
 }
 
-TEST_F(MainLoopTest, AKeyReadWithAPaintIsDropped) {
+TEST_F(MainScreenTest, AKeyReadWithAPaintIsDropped) {
   ws.CurrentColour = 77;
   Enter();
-  backend.PushPointer(XOf(10), 84, 1);
+  backend.PushPointer(XOf(10), LRowY0(0) + 4, 1);
   backend.PushText("q");
   Run();
   EXPECT_EQ(ws.LRows[0][10], 77);
   EXPECT_EQ(ws.CommandLine, " ");
 }
 
-TEST_F(MainLoopTest, AButtonOffTheTablesDoesNothing) {
+TEST_F(MainScreenTest, AButtonOffTheTablesDoesNothing) {
   ws.CurrentColour = 77;
   Enter();
   const Workspace before = ws;
-  PointAt(10, 23, 1);        // left of the colour map
-  PointAt(XOf(12), 170, 2);  // over the command line
+  PointAt(10, CmpLevelY(31), 1);  // left of the colour map
+  PointAt(XOf(12), 170, 2);       // over the command line
   EXPECT_EQ(ws.CMP, before.CMP);
   EXPECT_EQ(ws.CurrentColour, 77);
 }
@@ -420,7 +435,7 @@ class RecordingClock final : public Clock {
   HeadlessBackend& b_;
 };
 
-TEST_F(MainLoopTest, ThePollWaitsForTheBlinkDeadlineInsteadOfSpinning) {
+TEST_F(MainScreenTest, ThePollWaitsForTheBlinkDeadlineInsteadOfSpinning) {
   RecordingClock clock(backend);
   Session rs{ws, Platform{d(), backend, backend, clock}, *fs};
   ASSERT_EQ(RunUntilIdle(rs, Next::MainLoopFullEntry), Next::Idle);
@@ -446,7 +461,7 @@ TEST_F(MainLoopTest, ThePollWaitsForTheBlinkDeadlineInsteadOfSpinning) {
   EXPECT_DOUBLE_EQ(clock.deadlines[1], start + 0.3 + 0.25);
 }
 
-TEST_F(MainLoopTest, F6TogglesTheBlinkInterval) {
+TEST_F(MainScreenTest, F6TogglesTheBlinkInterval) {
   Enter();
   Press(keys::Extended(keys::kF6));
   EXPECT_EQ(ws.BlinkIntervalIndex, 0);
@@ -460,7 +475,7 @@ TEST_F(MainLoopTest, F6TogglesTheBlinkInterval) {
   EXPECT_EQ(d().TextCell(22, 4), kBlock);
 }
 
-TEST_F(MainLoopTest, ScreenKeysClearAndHandOverToTheirScreen) {
+TEST_F(MainScreenTest, ScreenKeysClearAndHandOverToTheirScreen) {
   const struct {
     const char* name;
     std::string key;
@@ -482,7 +497,7 @@ TEST_F(MainLoopTest, ScreenKeysClearAndHandOverToTheirScreen) {
   }
 }
 
-TEST_F(MainLoopTest, ScreenKeysWorkWithAButtonDown) {
+TEST_F(MainScreenTest, ScreenKeysWorkWithAButtonDown) {
   Enter();
   backend.PushPointer(10, 170, 1);
   backend.PushExtended(keys::kF2);
@@ -490,7 +505,7 @@ TEST_F(MainLoopTest, ScreenKeysWorkWithAButtonDown) {
   EXPECT_EQ(s.resume, Next::GridPoll);
 }
 
-TEST_F(MainLoopTest, F1ShowsTheReferenceAndReentersOverTheScreen) {
+TEST_F(MainScreenTest, F1ShowsTheReferenceAndReentersOverTheScreen) {
   WriteFile("tovik.ref", "first line\nsecond line\n");
   Enter();
   bool saw_reference = false;
@@ -500,12 +515,12 @@ TEST_F(MainLoopTest, F1ShowsTheReferenceAndReentersOverTheScreen) {
   Press(keys::Extended(keys::kF1));
   EXPECT_TRUE(saw_reference);
   EXPECT_EQ(d().Mode(), DisplayMode::Graphics);
-  EXPECT_EQ(d().Pixel(30, 23), 200);
+  EXPECT_EQ(CmpPixel(31, 0), 200);
   EXPECT_EQ(d().TextCell(22, 4), kBlock);
   EXPECT_EQ(s.resume, Next::MainPoll);
 }
 
-TEST_F(MainLoopTest, F7ShowsTheFileInformationAndComesBackCleared) {
+TEST_F(MainScreenTest, F7ShowsTheFileInformationAndComesBackCleared) {
   ws.PalFileName = "MY.PAL";
   Enter();
   bool saw_info = false;
@@ -515,11 +530,11 @@ TEST_F(MainLoopTest, F7ShowsTheFileInformationAndComesBackCleared) {
   Press(keys::Extended(keys::kF7));
   EXPECT_TRUE(saw_info);
   EXPECT_FALSE(ScreenHolds("MY.PAL"));
-  EXPECT_EQ(d().Pixel(30, 23), 200);
+  EXPECT_EQ(CmpPixel(31, 0), 200);
   EXPECT_EQ(s.resume, Next::MainPoll);
 }
 
-TEST_F(MainLoopTest, F9AndF10ReloadThePaletteAndTheColourMap) {
+TEST_F(MainScreenTest, F9AndF10ReloadThePaletteAndTheColourMap) {
   ws.PalFileName = "A.PAL";
   ws.CmpFileName = "A.CMP";
   WriteFile("A.PAL", std::string(768, '\x21'));
@@ -529,11 +544,11 @@ TEST_F(MainLoopTest, F9AndF10ReloadThePaletteAndTheColourMap) {
   EXPECT_EQ(ws.PAL[200][1], 0x21);
   Press(keys::Extended(keys::kF10));
   EXPECT_EQ(ws.CMP[31 * 256], 5);
-  EXPECT_EQ(d().Pixel(30, 23), 5);  // re-entered: the tables are drawn again
+  EXPECT_EQ(CmpPixel(31, 0), 5);  // re-entered: the tables are drawn again
   EXPECT_EQ(s.resume, Next::MainPoll);
 }
 
-TEST_F(MainLoopTest, F11ReloadsTheBitmap) {
+TEST_F(MainScreenTest, F11ReloadsTheBitmap) {
   std::vector<std::string> messages;
   s.on_message = [&](const std::string& text) { messages.push_back(text); };
   ws.BmFileName = "A.BM";
@@ -545,7 +560,7 @@ TEST_F(MainLoopTest, F11ReloadsTheBitmap) {
   EXPECT_EQ(s.resume, Next::MainPoll);
 }
 
-TEST_F(MainLoopTest, OtherKeysDoNothing) {
+TEST_F(MainScreenTest, OtherKeysDoNothing) {
   Enter();
   const std::string before_line = ws.CommandLine;
   for (const std::string& key : {keys::Extended(keys::kF4), keys::Char('{'), keys::Char('~'),
@@ -558,16 +573,16 @@ TEST_F(MainLoopTest, OtherKeysDoNothing) {
 
 // Messages are written at the current text position: after a hover, row 21
 // column 1; with the pointer off the tables, just after the block cursor.
-TEST_F(MainLoopTest, AStatementsMessageStartsWhereTheLoopLeftTheText) {
+TEST_F(MainScreenTest, AStatementsMessageStartsWhereTheLoopLeftTheText) {
   const struct {
     const char* name;
     int x, y;
     bool blink;  // the block was hidden by a blink just before Enter
     int row, column;
   } cases[] = {
-      {"after a hover", XOf(7), 5, false, 21, 1},
-      {"after the status refresh", 10, 5, false, 22, 6},
-      {"after a blink that hid the block", 10, 5, true, 23, 1},
+      {"after a hover", XOf(7), kPalStripY0, false, 21, 1},
+      {"after the status refresh", 10, kPalStripY0, false, 22, 6},
+      {"after a blink that hid the block", 10, kPalStripY0, true, 23, 1},
   };
   for (const auto& c : cases) {
     ws.HistoryCount = 0;
@@ -601,7 +616,7 @@ TEST_F(MainLoopTest, AStatementsMessageStartsWhereTheLoopLeftTheText) {
   }
 }
 
-TEST_F(MainLoopTest, FinishStatementDropsTheAppendedBlankAndUploadsAPalTarget) {
+TEST_F(MainScreenTest, FinishStatementDropsTheAppendedBlankAndUploadsAPalTarget) {
   const struct {
     const char* name;
     std::string line;
@@ -635,7 +650,7 @@ TEST_F(MainLoopTest, FinishStatementDropsTheAppendedBlankAndUploadsAPalTarget) {
 
 // Statements and screen changes come back through the flat dispatch loop:
 // the stack is as deep at the last statement as at the first.
-TEST_F(MainLoopTest, StatementsAndScreenChangesKeepTheStackFlat) {
+TEST_F(MainScreenTest, StatementsAndScreenChangesKeepTheStackFlat) {
   constexpr int kRounds = 300;
   std::map<std::string, std::set<std::uintptr_t>> depth;
   int messages = 0;
