@@ -7,16 +7,26 @@ namespace tovik {
 
 Next RunStep(Session& s, Next step) {
   switch (step) {
-    case Next::MainLoopFullEntry: return MainLoopFullEntry(s);
-    case Next::MainLoopReentry: return MainLoopReentry(s);
-    case Next::StatusRefresh: return StatusRefresh(s);
-    case Next::MainPoll: return MainPoll(s);
-    case Next::ColourMapGrid: return EnterColourMapGrid(s);
-    case Next::GridPoll: return GridPoll(s);
-    case Next::BitmapPreview: return EnterBitmapPreview(s);
-    case Next::PreviewPoll: return PreviewPoll(s);
-    case Next::Idle: return RunStep(s, s.resume);
-    case Next::Exit: return Next::Exit;
+    case Next::MainLoopFullEntry:
+      return MainLoopFullEntry(s);
+    case Next::MainLoopReentry:
+      return MainLoopReentry(s);
+    case Next::StatusRefresh:
+      return StatusRefresh(s);
+    case Next::MainPoll:
+      return MainPoll(s);
+    case Next::ColourMapGrid:
+      return EnterColourMapGrid(s);
+    case Next::GridPoll:
+      return GridPoll(s);
+    case Next::BitmapPreview:
+      return EnterBitmapPreview(s);
+    case Next::PreviewPoll:
+      return PreviewPoll(s);
+    case Next::Idle:
+      return RunStep(s, s.resume);
+    case Next::Exit:
+      return Next::Exit;
   }
   return Next::Exit;
 }

@@ -49,8 +49,10 @@ TEST_F(DrawingTest, MainLayoutPutsEveryAreaAtItsPixels) {
     EXPECT_EQ(d().Pixel(30 + 9, 89 + 16 * k), 0);
   }
   // Labels.
-  const struct { int row; const char* text; } labels[] = {
-      {2, "PAL"}, {5, "CMP"}, {9, "HL"}, {11, "L0"}, {13, "L1"}, {15, "L2"}, {17, "L3"}};
+  const struct {
+    int row;
+    const char* text;
+  } labels[] = {{2, "PAL"}, {5, "CMP"}, {9, "HL"}, {11, "L0"}, {13, "L1"}, {15, "L2"}, {17, "L3"}};
   for (const auto& l : labels) {
     EXPECT_EQ(d().TextRowString(l.row).substr(0, std::string(l.text).size()), l.text);
   }

@@ -256,8 +256,8 @@ Next PreviewPoll(Session& s) {
   if (p.current == p.previous && key.empty()) return WaitForChange(s, Next::PreviewPoll);
 
   const int buttons = p.current.buttons;
-  const bool moved = p.previous == kForgottenReading || p.current.x != p.previous.x ||
-                     p.current.y != p.previous.y;
+  const bool moved =
+      p.previous == kForgottenReading || p.current.x != p.previous.x || p.current.y != p.previous.y;
   if (moved || buttons != 0) HandlePointer(s, HitPreview(s.ws, p.current), buttons);
   if (key.empty() && buttons == 0) return Next::PreviewPoll;
   if (buttons > kLeftButton) {

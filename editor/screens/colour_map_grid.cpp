@@ -19,11 +19,11 @@ namespace {
 constexpr int kGridHeight = kLevels * kGridLevelHeight;  // y 40..135
 
 struct GridHit {
-  double q = 0;        // the column position, in steps of one half
+  double q = 0;  // the column position, in steps of one half
   bool over_columns = false;
-  int column = 0;      // q rounded
+  int column = 0;  // q rounded
   bool over_rows = false;
-  int level = 0;       // valid when over_rows
+  int level = 0;  // valid when over_rows
 };
 
 GridHit HitGrid(const PointerReading& r) {

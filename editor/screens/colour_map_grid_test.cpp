@@ -71,8 +71,10 @@ TEST_F(ColourMapGridTest, EnteringDrawsStripGridAndStatus) {
 }
 
 TEST_F(ColourMapGridTest, DrawStatusPadsTheColourToThreeDigits) {
-  const struct { int colour; const char* status; } cases[] = {
-      {7, "Draw: 7   "}, {42, "Draw: 42  "}, {255, "Draw: 255 "}};
+  const struct {
+    int colour;
+    const char* status;
+  } cases[] = {{7, "Draw: 7   "}, {42, "Draw: 42  "}, {255, "Draw: 255 "}};
   for (const auto& c : cases) {
     ws.CurrentColour = static_cast<int16_t>(c.colour);
     Enter();
@@ -206,7 +208,8 @@ TEST_F(ColourMapGridTest, HeldLeftButtonPaintsEachNewPositionOnce) {
   ws.CurrentColour = 42;
   backend.PushPixelPointer(kGridX, kGridY0, 1);
   Enter();
-  ws.CMP[31 * 256 + 0] = 5;  // a second paint at the same place would undo this
+  // A second paint at the same place would undo this.
+  ws.CMP[31 * 256 + 0] = 5;
   backend.PushPixelPointer(kGridX, kGridY0, 1);      // held still: the same reading again
   backend.PushPixelPointer(kGridX + 2, kGridY0, 1);  // moved while held
   Poll();

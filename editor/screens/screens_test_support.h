@@ -2,10 +2,10 @@
 // tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "editor/session.h"
 #include "files/file_system.h"
