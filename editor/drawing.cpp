@@ -82,17 +82,7 @@ void UploadPalette(Session& s) {
 }
 
 void PickTextColour(Session& s) {
-  int best = 0;
-  int best_sum = 0;
-  for (int i = 0; i < kPalEntries; ++i) {
-    const auto& e = s.ws.PAL[i];
-    const int sum = e[0] + e[1] + e[2];
-    // Only a strictly greater sum wins, so the lowest index wins a tie.
-    if (sum > best_sum) {
-      best = i;
-      best_sum = sum;
-    }
-  }
+  const int best = BrightestEntry(s.ws.PAL);
   s.display().SetTextColour(best);
   s.ws.TextColour = static_cast<int16_t>(best);
 }

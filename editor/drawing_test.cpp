@@ -2,22 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "files/file_system.h"
-#include "platform/headless.h"
+#include "tests/headless_editor.h"
 
 namespace tovik {
 namespace {
 
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public ::testing::Test, public test::HeadlessEditor {
  protected:
-  DrawingTest() : fs(MakePosixFileSystem()), s(ws, backend.platform(), *fs) {
-    backend.display().SetGraphicsMode();
-  }
-  Workspace ws;
-  HeadlessBackend backend;
-  std::unique_ptr<FileSystem> fs;
-  Session s;
-  Display& d() { return backend.display(); }
+  DrawingTest() { backend.display().SetGraphicsMode(); }
 };
 
 TEST_F(DrawingTest, MainLayoutPutsEveryAreaAtItsPixels) {

@@ -6,7 +6,6 @@
 #include "editor/drawing.h"
 #include "editor/messages.h"
 #include "files/file_system.h"
-#include "editor/messages.h"
 #include "files/guard.h"
 #include "platform/display.h"
 #include "editor/screens/screens.h"
