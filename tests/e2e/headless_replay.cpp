@@ -7,20 +7,20 @@
 namespace tovik::e2e {
 
 HeadlessReplay::HeadlessReplay(unsigned seed, const std::string& names) {
-  session_.mode = RunMode::Window;
-  session_.on_message = [this](const std::string& text) { messages_.push_back(text); };
-  backend_.on_idle = [this](HeadlessBackend& b) { OnIdle(b); };
-  InitialiseWorkspace(ws_, seed);
-  const TakenNames taken = TakeFileNames(ws_, names);
+  editor_.s.mode = RunMode::Window;
+  editor_.s.on_message = [this](const std::string& text) { messages_.push_back(text); };
+  editor_.backend.on_idle = [this](HeadlessBackend& b) { OnIdle(b); };
+  InitialiseWorkspace(editor_.ws, seed);
+  const TakenNames taken = TakeFileNames(editor_.ws, names);
   std::unique_lock lock(mutex_);
   thread_ = std::thread([this, taken] {
     int status = 0;
     try {
-      Next next = RunUntilIdle(session_, StartUp(session_, taken));
+      Next next = RunUntilIdle(editor_.s, StartUp(editor_.s, taken));
       // A poll that found no input hands back; it picks up again as long as
       // the test has more to give.
-      while (next == Next::Idle && !finish_) next = RunUntilIdle(session_, session_.resume);
-      status = session_.exit_status;
+      while (next == Next::Idle && !finish_) next = RunUntilIdle(editor_.s, editor_.s.resume);
+      status = editor_.s.exit_status;
     } catch (const RunEnd& end) {
       status = end.status;
     }
@@ -79,7 +79,7 @@ void HeadlessReplay::Pointer(int driver_x, int y, int buttons) {
 Picture HeadlessReplay::Shot(int scale, const std::string& scratch_png) {
   std::string error;
   Picture p;
-  if (!WritePng(backend_.display(), scratch_png, scale, &error)) return p;
+  if (!WritePng(editor_.backend.display(), scratch_png, scale, &error)) return p;
   if (std::optional<Picture> read = ReadPng(scratch_png, &error)) p = *read;
   return p;
 }

@@ -17,6 +17,7 @@
 #include "model/workspace.h"
 #include "files/file_system.h"
 #include "platform/headless.h"
+#include "tests/headless_editor.h"
 #include "tests/e2e/picture.h"
 
 namespace tovik::e2e {
@@ -38,8 +39,8 @@ class HeadlessReplay {
   bool Ended() const { return ended_; }
   int ExitStatus() const { return exit_status_; }
   // Only while the editor waits.
-  const Workspace& Model() const { return ws_; }
-  const Display& Screen() { return backend_.display(); }
+  const Workspace& Model() const { return editor_.ws; }
+  const Display& Screen() { return editor_.backend.display(); }
   // The messages that waited for a key, in order.
   const std::vector<std::string>& Messages() const { return messages_; }
   // What the headless screenshot shows now, at `scale`, written through the
@@ -50,10 +51,7 @@ class HeadlessReplay {
   void Feed(const std::function<void(HeadlessBackend&)>& push);
   void OnIdle(HeadlessBackend& backend);
 
-  Workspace ws_;
-  HeadlessBackend backend_;
-  std::unique_ptr<FileSystem> files_ = MakePosixFileSystem();
-  Session session_{ws_, backend_.platform(), *files_};
+  test::HeadlessEditor editor_{MakePosixFileSystem()};
   std::vector<std::string> messages_;
 
   std::mutex mutex_;
