@@ -29,8 +29,10 @@ std::string HelpText() {
   for (const OptionInfo& o : OptionTable()) {
     std::string line = "  ";
     line += o.names;
-    if (line.size() < 34) line.resize(34, ' ');
-    else line += "  ";
+    if (line.size() < 34)
+      line.resize(34, ' ');
+    else
+      line += "  ";
     text += line + o.help + "\n";
   }
   text +=

@@ -9,8 +9,8 @@
 namespace tovik {
 
 struct OptionInfo {
-  const char* names;     // as shown: "-e STATEMENT"
-  const char* help;      // one line
+  const char* names;  // as shown: "-e STATEMENT"
+  const char* help;   // one line
 };
 
 const std::vector<OptionInfo>& OptionTable();

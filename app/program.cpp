@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "editor/command_line.h"
 #include "editor/dispatch.h"
-#include "app/options.h"
 #include "editor/recovery.h"
+#include "editor/screens/screens.h"
 #include "editor/startup.h"
 #include "files/file_system.h"
 #include "platform/headless.h"
 #include "platform/png.h"
-#include "editor/screens/screens.h"
 
 namespace tovik {
 

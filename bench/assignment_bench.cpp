@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
-#include "model/workspace.h"
 #include "lang/assignment.h"
 #include "lang/parse.h"
+#include "model/workspace.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <random>
 
-#include "model/workspace.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"
+#include "model/workspace.h"
 
 namespace {
 

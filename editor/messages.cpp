@@ -58,9 +58,15 @@ void FailureHandler(Session& s, int code, OnFailure on_failure) {
 void ShowOutcome(Session& s, const Outcome& out) {
   for (const Report& r : out.reports) {
     switch (r.kind) {
-      case Report::Kind::Message: ShowMessage(s, r.text); break;
-      case Report::Kind::Note: ShowNote(s, r.text); break;
-      case Report::Kind::Failure: FailureHandler(s, r.code, r.policy); break;
+      case Report::Kind::Message:
+        ShowMessage(s, r.text);
+        break;
+      case Report::Kind::Note:
+        ShowNote(s, r.text);
+        break;
+      case Report::Kind::Failure:
+        FailureHandler(s, r.code, r.policy);
+        break;
     }
   }
   if (out.upload_palette) UploadPalette(s);

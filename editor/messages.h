@@ -36,7 +36,8 @@ void ShowOutcome(Session& s, const Outcome& out);
 
 // The lines of the fatal screen after its first line.
 inline constexpr const char* kFatalFirstLine = "Very Bad Error!!......CODE:";
-inline constexpr const char* kFatalPlea = "Let me know what happened and i'll fix it straight away..";
+inline constexpr const char* kFatalPlea =
+    "Let me know what happened and i'll fix it straight away..";
 inline constexpr const char* kFatalContact =
     "Report what happened, and the steps that led there, to the tovik issue tracker.";
 // The exit status of a run that the fatal screen ends.

@@ -15,9 +15,9 @@ void InitialiseWorkspace(Workspace& ws, unsigned seed);
 
 // What the name rule made of the command-line tail.
 struct TakenNames {
-  bool palette = false;    // a .PAL name was given
-  bool colour_map = false; // a .CMP name was given
-  bool bitmap = false;     // a .BM name was given
+  bool palette = false;              // a .PAL name was given
+  bool colour_map = false;           // a .CMP name was given
+  bool bitmap = false;               // a .BM name was given
   std::vector<std::string> ignored;  // non-empty fields the rule did not take
 };
 

@@ -7,9 +7,9 @@ namespace {
 
 using testing_files::BmFile;
 using testing_files::Bytes;
-using testing_files::SameBytes;
 using testing_files::Harness;
 using testing_files::PixelPattern;
+using testing_files::SameBytes;
 
 uint8_t PatternByte(size_t offset) { return static_cast<uint8_t>((offset * 7 + 3) % 256); }
 
@@ -111,7 +111,8 @@ TEST(ReadBm, TruncatedPixelDataKeepsWhatIsThereAndSaysSo) {
       for (int r = 0; r < 3; ++r) {
         const int at = k * 3 + r;
         // The gap shows colour 0, not an older picture.
-        EXPECT_EQ(h.ws.BM[r][k], at < c.present ? PatternByte(at) : 0) << c.name << " " << r << "," << k;
+        EXPECT_EQ(h.ws.BM[r][k], at < c.present ? PatternByte(at) : 0)
+            << c.name << " " << r << "," << k;
       }
     }
     EXPECT_EQ(h.ws.BM[0][10], 99) << c.name << ": outside the size nothing changes";

@@ -4,8 +4,8 @@
 namespace tovik {
 namespace {
 
-using testing_files::SameBytes;
 using testing_files::Harness;
+using testing_files::SameBytes;
 
 TEST(ReadCmp, FileOffsetAndTableIndexAreTheSameNumber) {
   Harness h;
@@ -36,7 +36,8 @@ TEST(WriteCmp, WritesTheTableByteForByteAndReadsItBack) {
   h.ws.ColourMapUnsaved = true;
   ASSERT_TRUE(WriteCmp(h, "OUT.CMP"));
   std::string want;
-  for (int i = 0; i < kCmpFileEntries; ++i) want.push_back(static_cast<char>((i * 13 + i / 256) % 256));
+  for (int i = 0; i < kCmpFileEntries; ++i)
+    want.push_back(static_cast<char>((i * 13 + i / 256) % 256));
   const std::string got = h.Get("/OUT.CMP");
   EXPECT_TRUE(SameBytes(want, got));
   EXPECT_EQ(static_cast<uint8_t>(got[1024]), h.ws.CMP[4 * 256]) << "level 4, colour 0";

@@ -6,7 +6,7 @@ namespace tovik {
 
 const char* FsCallName(FsCall call) {
   static constexpr std::array<const char*, kFsCallKinds> kNames = {
-      "Open", "Read", "Write", "Flush", "Close", "Rename", "Remove",
+      "Open", "Read",     "Write",   "Flush",   "Close",   "Rename",   "Remove",
       "Stat", "ReadLink", "SetMode", "ListDir", "MakeDir", "RemoveDir"};
   return kNames[static_cast<int>(call)];
 }

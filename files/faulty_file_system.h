@@ -15,8 +15,19 @@
 namespace tovik {
 
 enum class FsCall {
-  Open, Read, Write, Flush, Close, Rename, Remove, Stat, ReadLink, SetMode,
-  ListDir, MakeDir, RemoveDir,
+  Open,
+  Read,
+  Write,
+  Flush,
+  Close,
+  Rename,
+  Remove,
+  Stat,
+  ReadLink,
+  SetMode,
+  ListDir,
+  MakeDir,
+  RemoveDir,
 };
 inline constexpr int kFsCallKinds = 13;
 

@@ -3,30 +3,38 @@
 #include <cerrno>
 #include <string>
 
+#include "files/failure_codes.h"
 #include "files/file_reader.h"
 #include "files/file_system.h"
-#include "files/failure_codes.h"
 
 namespace tovik {
 
 int FailureCodeFor(int error) {
   switch (error) {
-    case 0: return 0;
+    case 0:
+      return 0;
     case ENOENT:
-    case ENOTDIR: return kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case ETXTBSY: return kPermissionDenied;
+    case ETXTBSY:
+      return kPermissionDenied;
     case ENOSPC:
-    case EDQUOT: return kDiskFull;
-    case EIO: return kDeviceIo;
+    case EDQUOT:
+      return kDiskFull;
+    case EIO:
+      return kDeviceIo;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return kBadFileNameFs;
+    case EILSEQ:
+      return kBadFileNameFs;
     case EMFILE:
-    case ENFILE: return kTooManyFiles;
-    default: return kPathAccess;
+    case ENFILE:
+      return kTooManyFiles;
+    default:
+      return kPathAccess;
   }
 }
 
@@ -111,8 +119,10 @@ int ResolvePath(FileSystem& fs, const std::string& typed, std::string* resolved)
           if (SameIgnoringCase(name, part) && (best.empty() || name < best)) best = name;
         }
         // Below a part that matches nothing, nothing can match either.
-        if (best.empty()) searching = false;
-        else part = best;
+        if (best.empty())
+          searching = false;
+        else
+          part = best;
       }
     }
     result = Join(result, part);

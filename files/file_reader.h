@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <string>
 
-#include "files/file_system.h"
 #include "files/failure_codes.h"
+#include "files/file_system.h"
 
 namespace tovik {
 

@@ -27,9 +27,9 @@ enum class EntryType { Regular, Directory, Symlink, Other };
 
 struct FileInfo {
   EntryType type = EntryType::Regular;
-  uint32_t mode = 0;     // permission bits (07777)
+  uint32_t mode = 0;  // permission bits (07777)
   uint64_t size = 0;
-  int64_t mtime = 0;     // seconds since the epoch
+  int64_t mtime = 0;  // seconds since the epoch
 };
 
 class FileSystem {

@@ -200,7 +200,7 @@ TEST(WriteWholeFile, AFailureAtAnyCallLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new contents"), 0);
     return h.fs.Calls(call);
   };
-  const FsCall kinds[] = {FsCall::Stat,  FsCall::Open,    FsCall::Write,  FsCall::Flush,
+  const FsCall kinds[] = {FsCall::Stat,  FsCall::Open,    FsCall::Write, FsCall::Flush,
                           FsCall::Close, FsCall::SetMode, FsCall::Rename};
   for (FsCall kind : kinds) {
     const int count = calls_of(kind);

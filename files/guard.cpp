@@ -1,9 +1,10 @@
 // The file guard and the two name operations.
+#include "files/guard.h"
+
 #include <cerrno>
 #include <string>
 
 #include "files/failure_codes.h"
-#include "files/guard.h"
 
 namespace tovik {
 

@@ -96,8 +96,8 @@ TEST(FileGuard, NamesThatCannotBeOpenedGiveTheirCodes) {
     ASSERT_EQ(h.inner->MakeDir("/dir"), 0);
     if (c.error) h.fs.FailAlways(FsCall::Open, c.error);
     EXPECT_EQ(FileGuard(h, c.typed), c.code) << c.name;
-    EXPECT_EQ(h.messages, std::vector<std::string>{std::to_string(c.code) +
-                                                   " Bad Filename or Device!"})
+    EXPECT_EQ(h.messages,
+              std::vector<std::string>{std::to_string(c.code) + " Bad Filename or Device!"})
         << c.name;
     EXPECT_EQ(h.List("/"), std::vector<std::string>{"dir"}) << c.name;
   }

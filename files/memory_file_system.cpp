@@ -1,12 +1,12 @@
 // A file system held in memory, for fuzz targets and tests that must not
 // touch the disk. It behaves as Linux does for a user who is not root: a file
 // or folder without the owner's write bit refuses writing.
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
-#include <map>
 
 #include "files/file_system.h"
 

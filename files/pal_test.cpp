@@ -4,8 +4,8 @@
 namespace tovik {
 namespace {
 
-using testing_files::SameBytes;
 using testing_files::Harness;
+using testing_files::SameBytes;
 
 std::string PalOf(const std::function<int(int entry, int component)>& value) {
   std::string data;
@@ -55,7 +55,9 @@ TEST(WritePal, WritesTheTableByteForByteAndReadsItBack) {
   for (int i = 0; i < 256; ++i) h.ws.PAL[i] = {int16_t(i % 64), int16_t(255 - i), int16_t(i)};
   h.ws.PaletteUnsaved = true;
   ASSERT_TRUE(WritePal(h, "OUT.PAL"));
-  const std::string want = PalOf([](int i, int c) { return c == 0 ? i % 64 : c == 1 ? 255 - i : i; });
+  const std::string want = PalOf([](int i, int c) {
+    return c == 0 ? i % 64 : c == 1 ? 255 - i : i;
+  });
   const std::string got = h.Get("/OUT.PAL");
   EXPECT_TRUE(SameBytes(want, got));
   EXPECT_EQ(static_cast<uint8_t>(got[3 * 17 + 2]), 17) << "offset 3 x 17 + 2 is the blue of 17";

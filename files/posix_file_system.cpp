@@ -17,10 +17,18 @@ class PosixFileSystem final : public FileSystem {
   int Open(const std::string& path, OpenMode mode, int* handle, uint32_t create_mode) override {
     int flags = O_CLOEXEC;
     switch (mode) {
-      case OpenMode::Read: flags |= O_RDONLY; break;
-      case OpenMode::Write: flags |= O_WRONLY; break;
-      case OpenMode::ReadWrite: flags |= O_RDWR; break;
-      case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+      case OpenMode::Read:
+        flags |= O_RDONLY;
+        break;
+      case OpenMode::Write:
+        flags |= O_WRONLY;
+        break;
+      case OpenMode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+      case OpenMode::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
     }
     int fd;
     do {
@@ -68,18 +76,20 @@ class PosixFileSystem final : public FileSystem {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   }
 
-  int Remove(const std::string& path) override {
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
-  }
+  int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
   int Stat(const std::string& path, bool follow_links, FileInfo* info) override {
     struct stat st {};
     const int r = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
     if (r != 0) return errno;
-    if (S_ISREG(st.st_mode)) info->type = EntryType::Regular;
-    else if (S_ISDIR(st.st_mode)) info->type = EntryType::Directory;
-    else if (S_ISLNK(st.st_mode)) info->type = EntryType::Symlink;
-    else info->type = EntryType::Other;
+    if (S_ISREG(st.st_mode))
+      info->type = EntryType::Regular;
+    else if (S_ISDIR(st.st_mode))
+      info->type = EntryType::Directory;
+    else if (S_ISLNK(st.st_mode))
+      info->type = EntryType::Symlink;
+    else
+      info->type = EntryType::Other;
     info->mode = static_cast<uint32_t>(st.st_mode & 07777);
     info->size = static_cast<uint64_t>(st.st_size);
     info->mtime = static_cast<int64_t>(st.st_mtime);
@@ -122,9 +132,7 @@ class PosixFileSystem final : public FileSystem {
     return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
   }
 
-  int RemoveDir(const std::string& path) override {
-    return ::rmdir(path.c_str()) == 0 ? 0 : errno;
-  }
+  int RemoveDir(const std::string& path) override { return ::rmdir(path.c_str()) == 0 ? 0 : errno; }
 };
 
 }  // namespace

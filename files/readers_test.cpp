@@ -15,9 +15,15 @@ enum class Reader { Pal, Cmp, Bm };
 
 void Read(Harness& h, Reader reader, const std::string& name) {
   switch (reader) {
-    case Reader::Pal: ReadPal(h, name); break;
-    case Reader::Cmp: ReadCmp(h, name); break;
-    case Reader::Bm: ReadBm(h, name); break;
+    case Reader::Pal:
+      ReadPal(h, name);
+      break;
+    case Reader::Cmp:
+      ReadCmp(h, name);
+      break;
+    case Reader::Bm:
+      ReadBm(h, name);
+      break;
   }
 }
 
@@ -91,7 +97,8 @@ TEST(Readers, RefuseWhatIsNotTheirFormatAndChangeNothing) {
     EXPECT_EQ(h.messages, std::vector<std::string>{c.message}) << c.name;
     EXPECT_EQ(h.notes, c.bm_note ? std::vector<std::string>{kBmNote} : std::vector<std::string>{})
         << c.name;
-    EXPECT_TRUE(testing_files::SameBytes(c.file, h.Get("/file"))) << c.name << ": a reader never changes its file";
+    EXPECT_TRUE(testing_files::SameBytes(c.file, h.Get("/file")))
+        << c.name << ": a reader never changes its file";
   }
 }
 

@@ -68,10 +68,14 @@ bool WriteEncoded(FileSystem& fs, const std::string& name, const FormatResult<st
 
 const char* BmRefusal(FormatFault fault) {
   switch (fault) {
-    case FormatFault::NotBm: return kNotBmMessage;
-    case FormatFault::MultipleBm: return kMultipleBmMessage;
-    case FormatFault::CompressedBm: return kCompressedBmMessage;
-    default: return kShortBmMessage;
+    case FormatFault::NotBm:
+      return kNotBmMessage;
+    case FormatFault::MultipleBm:
+      return kMultipleBmMessage;
+    case FormatFault::CompressedBm:
+      return kCompressedBmMessage;
+    default:
+      return kShortBmMessage;
   }
 }
 
@@ -157,9 +161,15 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
 void ReadTable(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
                OnFailure on_failure, Outcome& out) {
   switch (kind) {
-    case FileKind::Palette: ReadPal(ws, fs, name, on_failure, out); break;
-    case FileKind::ColourMap: ReadCmp(ws, fs, name, on_failure, out); break;
-    case FileKind::Bitmap: ReadBm(ws, fs, name, on_failure, out); break;
+    case FileKind::Palette:
+      ReadPal(ws, fs, name, on_failure, out);
+      break;
+    case FileKind::ColourMap:
+      ReadCmp(ws, fs, name, on_failure, out);
+      break;
+    case FileKind::Bitmap:
+      ReadBm(ws, fs, name, on_failure, out);
+      break;
   }
 }
 
@@ -221,8 +231,12 @@ SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std:
   if (FileGuard(fs, name, out, &created) > 0) return SaveOutcome::GuardFailed;
   bool saved = false;
   switch (kind) {
-    case FileKind::Palette: saved = WritePal(ws, fs, name, OnFailure::Report, out); break;
-    case FileKind::ColourMap: saved = WriteCmp(ws, fs, name, OnFailure::Report, out); break;
+    case FileKind::Palette:
+      saved = WritePal(ws, fs, name, OnFailure::Report, out);
+      break;
+    case FileKind::ColourMap:
+      saved = WriteCmp(ws, fs, name, OnFailure::Report, out);
+      break;
     case FileKind::Bitmap:
       saved = WriteBm(ws, fs, ws.BmFileName, name, OnFailure::Report, out);
       break;
@@ -235,9 +249,12 @@ SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std:
 
 const std::string& FileNameOf(const Workspace& ws, FileKind kind) {
   switch (kind) {
-    case FileKind::Palette: return ws.PalFileName;
-    case FileKind::ColourMap: return ws.CmpFileName;
-    case FileKind::Bitmap: break;
+    case FileKind::Palette:
+      return ws.PalFileName;
+    case FileKind::ColourMap:
+      return ws.CmpFileName;
+    case FileKind::Bitmap:
+      break;
   }
   return ws.BmFileName;
 }

@@ -9,9 +9,9 @@ namespace tovik {
 namespace {
 
 using testing_files::BmFile;
-using testing_files::SameBytes;
 using testing_files::Harness;
 using testing_files::PixelPattern;
+using testing_files::SameBytes;
 
 struct Writer {
   const char* name;
@@ -44,7 +44,7 @@ void Prepare(Harness& h, const Writer& writer) {
 }
 
 TEST(Writers, AFailureAtAnyCallLeavesTheOldFileAndTheWorkspaceAsTheyWere) {
-  const FsCall kinds[] = {FsCall::Open,    FsCall::Read,   FsCall::Write, FsCall::Flush,
+  const FsCall kinds[] = {FsCall::Open,    FsCall::Read,    FsCall::Write,  FsCall::Flush,
                           FsCall::Close,   FsCall::SetMode, FsCall::Rename, FsCall::Stat,
                           FsCall::ListDir, FsCall::ReadLink};
   for (const Writer& writer : kWriters) {

@@ -31,7 +31,8 @@ int32_t Field16(ByteSpan header, size_t offset) {
 }
 
 bool HasMagic(ByteSpan bytes) {
-  return bytes.size() >= kBmMagic.size() && std::equal(kBmMagic.begin(), kBmMagic.end(), bytes.begin());
+  return bytes.size() >= kBmMagic.size() &&
+         std::equal(kBmMagic.begin(), kBmMagic.end(), bytes.begin());
 }
 
 void PutField16(std::string& header, size_t offset, int32_t value) {
@@ -42,14 +43,16 @@ void PutField16(std::string& header, size_t offset, int32_t value) {
 }  // namespace
 
 FormatResult<BmHeader> DecodeBmHeader(ByteSpan bytes) {
-  if (!HasMagic(bytes)) return {{}, FormatError{FormatFault::NotBm, 0, "no bitmap mark at the start"}};
+  if (!HasMagic(bytes))
+    return {{}, FormatError{FormatFault::NotBm, 0, "no bitmap mark at the start"}};
   BmHeader h;
   h.complete = bytes.size() >= kBmHeaderSize;
   h.width = Field16(bytes, kWidthAt);
   h.height = Field16(bytes, kHeightAt);
   h.compression = Field16(bytes, kCompressionAt);
   if (h.width == 1 && h.height != 1) {
-    return {h, FormatError{FormatFault::MultipleBm, kWidthAt, "a width of 1 marks several bitmaps"}};
+    return {h,
+            FormatError{FormatFault::MultipleBm, kWidthAt, "a width of 1 marks several bitmaps"}};
   }
   if (h.compression != 0) {
     return {h, FormatError{FormatFault::CompressedBm, kCompressionAt,
@@ -124,7 +127,8 @@ FormatResult<std::string> EncodeBm(const BitmapCells& cells, int32_t size_x, int
     for (int32_t r = 0; r < h; ++r) {
       const int16_t v = cells[r][k];
       if (v < 0 || v > 255) {
-        if (rule == CellRule::Refuse) return {{}, ValueOutsideByteError(data.size() - kBmHeaderSize, v)};
+        if (rule == CellRule::Refuse)
+          return {{}, ValueOutsideByteError(data.size() - kBmHeaderSize, v)};
         any_clamped = true;
       }
       data.push_back(static_cast<char>(std::clamp<int>(v, 0, 255)));

@@ -36,13 +36,15 @@ size_t BmPixelBytesWanted(const BmHeader& header);
 // The part of a bitmap that a file fills: cells [row][column] for rows
 // 0..rows-1 and columns 0..columns-1 (row-major), the sizes the editor keeps.
 struct BmPicture {
-  int columns = 0;  // min(width, 321)
-  int rows = 0;     // min(height, 183)
+  int columns = 0;             // min(width, 321)
+  int rows = 0;                // min(height, 183)
   std::vector<int16_t> cells;  // rows x columns; cells the file does not reach are 0
   int32_t size_x = 0;          // min(width, 320)
   int32_t size_y = 0;          // min(height, 182)
 
-  int16_t at(int row, int column) const { return cells[static_cast<size_t>(row) * columns + column]; }
+  int16_t at(int row, int column) const {
+    return cells[static_cast<size_t>(row) * columns + column];
+  }
 };
 
 // The picture of a header and the pixel bytes that follow it (at most

@@ -7,8 +7,9 @@ static_assert(kHlBase == kLevels * kColours, "the HL row follows the light level
 
 FormatResult<CmpFileTable> DecodeCmp(ByteSpan bytes) {
   if (bytes.size() != kCmpFileSize) {
-    return {{}, FormatError{FormatFault::WrongLength, bytes.size(),
-                            "a colour map is 8320 bytes, not " + std::to_string(bytes.size())}};
+    return {{},
+            FormatError{FormatFault::WrongLength, bytes.size(),
+                        "a colour map is 8320 bytes, not " + std::to_string(bytes.size())}};
   }
   CmpFileTable cmp{};
   for (int i = 0; i < kCmpFileEntries; ++i) cmp[i] = bytes[i];

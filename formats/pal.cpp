@@ -4,8 +4,9 @@ namespace tovik {
 
 FormatResult<Palette> DecodePal(ByteSpan bytes) {
   if (bytes.size() != kPalFileSize) {
-    return {{}, FormatError{FormatFault::WrongLength, bytes.size(),
-                            "a palette is 768 bytes, not " + std::to_string(bytes.size())}};
+    return {{},
+            FormatError{FormatFault::WrongLength, bytes.size(),
+                        "a palette is 768 bytes, not " + std::to_string(bytes.size())}};
   }
   Palette pal{};
   for (int i = 0; i < kPalEntries; ++i) {
@@ -19,7 +20,8 @@ FormatResult<std::string> EncodePal(const Palette& pal) {
   data.reserve(kPalFileSize);
   for (const auto& entry : pal) {
     for (const int16_t component : entry) {
-      if (component < 0 || component > 255) return {{}, ValueOutsideByteError(data.size(), component)};
+      if (component < 0 || component > 255)
+        return {{}, ValueOutsideByteError(data.size(), component)};
       data.push_back(static_cast<char>(component));
     }
   }

@@ -46,24 +46,24 @@ const std::vector<Target>& Targets();
 // How the editor target reads its bytes: one event per byte, some with
 // operand bytes after them.
 enum EditorEvent : uint8_t {
-  kFirstChar = 0,     // 0..90: the characters 32..122
+  kFirstChar = 0,  // 0..90: the characters 32..122
   kLastChar = 90,
   kEnterKey = 91,
   kBackspaceKey = 92,
   kEscKey = 93,
   kTabKey = 94,
-  kFirstScan = 95,    // 95..112: the extended keys of the platform, in order
+  kFirstScan = 95,  // 95..112: the extended keys of the platform, in order
   kLastScan = 112,
   kFirstPointer = 113,  // 113..176: a pointer reading; buttons from the low
   kLastPointer = 176,   // two bits, then one byte of x and one of y
   kFirstClock = 177,    // 177..199: the clock steps (b - 177) x 0.1 s
   kLastClock = 199,
-  kLongWait = 200,      // the clock steps a whole hour
-  kFirstToken = 201,    // 201..252: a piece of a statement, typed key by key
+  kLongWait = 200,    // the clock steps a whole hour
+  kFirstToken = 201,  // 201..252: a piece of a statement, typed key by key
   kLastToken = 252,
-  kAnyExtended = 253,   // NUL and the next byte as a scan code
-  kAnyChar = 254,       // the next byte as a one-character key
-  kPointerAt = 255,     // a pointer reading aimed at a part of the screen
+  kAnyExtended = 253,  // NUL and the next byte as a scan code
+  kAnyChar = 254,      // the next byte as a one-character key
+  kPointerAt = 255,    // a pointer reading aimed at a part of the screen
 };
 
 }  // namespace tovik::fuzz

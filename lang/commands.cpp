@@ -1,11 +1,12 @@
 // COLOR: the colour of the screen text, fixed or following the palette.
+#include "lang/commands.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include "lang/commands.h"
 #include "lang/parse.h"
 #include "lang/statements.h"
 
@@ -34,7 +35,8 @@ Outcome ExecuteColor(Workspace& ws) {
   // them, and that is refused as "Overflow!" rather than wrapped. A negative
   // colour names no palette entry and is refused as a syntax error.
   const double value = RoundHalfEven(ReadNumber(arg));
-  if (!(value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())) {
+  if (!(value >= std::numeric_limits<int32_t>::min() &&
+        value <= std::numeric_limits<int32_t>::max())) {
     return Refused(ParseStatus::Overflow);
   }
   if (value < 0) return Refused(ParseStatus::SyntaxError);

@@ -37,7 +37,8 @@ inline void CommandPattern(Workspace& ws) {
   ws.BmSizeX = 10;
   ws.BmSizeY = 5;
   for (int r = 0; r < 6; ++r) {
-    for (int c = 0; c < 11; ++c) ws.BM[r][c] = static_cast<int16_t>(r < 5 && c < 10 ? 10 * r + c : 99);
+    for (int c = 0; c < 11; ++c)
+      ws.BM[r][c] = static_cast<int16_t>(r < 5 && c < 10 ? 10 * r + c : 99);
   }
 }
 
@@ -63,7 +64,7 @@ inline int Hl(const Workspace& ws, int i) { return ws.CMP[kHlBase + i]; }
 // before it; a case that shows any message fails.
 struct CommandCase {
   const char* name;
-  const char* statement;  // as typed, with the blank that typing leaves
+  const char* statement;                  // as typed, with the blank that typing leaves
   std::function<void(Workspace&)> setup;  // after CommandPattern
   std::function<void(const Workspace& after, const Workspace& before)> check;
 };

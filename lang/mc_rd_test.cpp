@@ -29,7 +29,8 @@ struct RefusalCase {
   const char* message;
 };
 
-void RunRefusals(const std::vector<RefusalCase>& cases, const std::function<void(Workspace&)>& setup) {
+void RunRefusals(const std::vector<RefusalCase>& cases,
+                 const std::function<void(Workspace&)>& setup) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": \"" + c.statement + "\"");
     SessionFixture f;
@@ -77,15 +78,25 @@ TEST(Mc, CollectsTheDistinctColoursOfARegion) {
          EXPECT_EQ(a.LRows[2], b.LRows[2]);
        }},
       {"a last character that is no digit reads as 0", "MC LX,10-12,20,30 ", RegionPalette,
-       [](const Workspace& a, const Workspace&) { EXPECT_EQ(Row(a.LRows[0], 0, 1), (std::vector<int>{3, 9})); }},
+       [](const Workspace& a, const Workspace&) {
+         EXPECT_EQ(Row(a.LRows[0], 0, 1), (std::vector<int>{3, 9}));
+       }},
       {"blanks inside the row field", "MC L 3 , 10-12 , 20 , 30 ", RegionPalette,
-       [](const Workspace& a, const Workspace&) { EXPECT_EQ(Row(a.LRows[3], 0, 1), (std::vector<int>{3, 9})); }},
+       [](const Workspace& a, const Workspace&) {
+         EXPECT_EQ(Row(a.LRows[3], 0, 1), (std::vector<int>{3, 9}));
+       }},
       {"four characters", "MC LXY2,10-12,20,30 ", RegionPalette,
-       [](const Workspace& a, const Workspace&) { EXPECT_EQ(Row(a.LRows[2], 0, 1), (std::vector<int>{3, 9})); }},
+       [](const Workspace& a, const Workspace&) {
+         EXPECT_EQ(Row(a.LRows[2], 0, 1), (std::vector<int>{3, 9}));
+       }},
       {"fields after the fourth are ignored", "MC L1,10-12,20,30,0-0,XYZ ", RegionPalette,
-       [](const Workspace& a, const Workspace&) { EXPECT_EQ(Row(a.LRows[1], 0, 1), (std::vector<int>{3, 9})); }},
+       [](const Workspace& a, const Workspace&) {
+         EXPECT_EQ(Row(a.LRows[1], 0, 1), (std::vector<int>{3, 9}));
+       }},
       {"a range field may be any operand", "MC L1,L0[10-12],PAL[20][0],30 ", RegionPalette,
-       [](const Workspace& a, const Workspace&) { EXPECT_EQ(Row(a.LRows[1], 0, 1), (std::vector<int>{3, 9})); }},
+       [](const Workspace& a, const Workspace&) {
+         EXPECT_EQ(Row(a.LRows[1], 0, 1), (std::vector<int>{3, 9}));
+       }},
       {"black is a colour of its own", "MC L2,0,0,0 ", RegionPalette,
        [](const Workspace& a, const Workspace& b) {
          EXPECT_EQ(a.LRows[2][0], 0);
@@ -144,11 +155,16 @@ TEST(Rd, RemapsTheDarkColoursOntoARamp) {
        [](const Workspace& a, const Workspace& b) {
          ExpectRemap(a, b, [](int v) {
            switch (v) {
-             case 3: return 100;
-             case 1: return 101;
-             case 2: return 102;
-             case 0: return 103;
-             default: return v;
+             case 3:
+               return 100;
+             case 1:
+               return 101;
+             case 2:
+               return 102;
+             case 0:
+               return 103;
+             default:
+               return v;
            }
          });
          EXPECT_TRUE(a.ColourMapUnsaved);
@@ -159,20 +175,29 @@ TEST(Rd, RemapsTheDarkColoursOntoARamp) {
        }},
       {"blanks anywhere are ignored", "RD 3 , 1 00 , 4 ", DarkPalette,
        [](const Workspace& a, const Workspace& b) {
-         ExpectRemap(a, b, [](int v) { return v == 3 ? 100 : v == 1 ? 101 : v == 2 ? 102 : v == 0 ? 103 : v; });
+         ExpectRemap(a, b, [](int v) {
+           return v == 3 ? 100 : v == 1 ? 101 : v == 2 ? 102 : v == 0 ? 103 : v;
+         });
        }},
       {"a range counts by its first value", "RD 3,100,4-9 ", DarkPalette,
        [](const Workspace& a, const Workspace& b) {
-         ExpectRemap(a, b, [](int v) { return v == 3 ? 100 : v == 1 ? 101 : v == 2 ? 102 : v == 0 ? 103 : v; });
+         ExpectRemap(a, b, [](int v) {
+           return v == 3 ? 100 : v == 1 ? 101 : v == 2 ? 102 : v == 0 ? 103 : v;
+         });
        }},
       {"a list of one colour writes b", "RD 0,50,1 ", DarkPalette,
-       [](const Workspace& a, const Workspace& b) { ExpectRemap(a, b, [](int v) { return v == 0 ? 50 : v; }); }},
+       [](const Workspace& a, const Workspace& b) {
+         ExpectRemap(a, b, [](int v) { return v == 0 ? 50 : v; });
+       }},
       {"a list of one colour writes b whatever the length", "RD 0,50,9 ", DarkPalette,
-       [](const Workspace& a, const Workspace& b) { ExpectRemap(a, b, [](int v) { return v == 0 ? 50 : v; }); }},
+       [](const Workspace& a, const Workspace& b) {
+         ExpectRemap(a, b, [](int v) { return v == 0 ? 50 : v; });
+       }},
       {"a step of 0.5 rounds halves to even", "RD 4,200,3 ",
        [](Workspace& ws) {
          for (auto& e : ws.PAL) e = {30, 30, 30};
-         for (int i = 0; i < 5; ++i) ws.PAL[i] = {static_cast<int16_t>(i), static_cast<int16_t>(i), static_cast<int16_t>(i)};
+         for (int i = 0; i < 5; ++i)
+           ws.PAL[i] = {static_cast<int16_t>(i), static_cast<int16_t>(i), static_cast<int16_t>(i)};
        },
        [](const Workspace& a, const Workspace& b) {
          // The list is 4, 3, 2, 1, 0; the ordinals 0..4 give 200, 200, 201, 202, 202.
@@ -191,7 +216,9 @@ TEST(Rd, RemapsTheDarkColoursOntoARamp) {
        }},
       {"a ramp that ends on 255", "RD 3,252,4 ", DarkPalette,
        [](const Workspace& a, const Workspace& b) {
-         ExpectRemap(a, b, [](int v) { return v == 3 ? 252 : v == 1 ? 253 : v == 2 ? 254 : v == 0 ? 255 : v; });
+         ExpectRemap(a, b, [](int v) {
+           return v == 3 ? 252 : v == 1 ? 253 : v == 2 ? 254 : v == 0 ? 255 : v;
+         });
        }},
   });
 }
@@ -234,7 +261,8 @@ void SlowRd(Workspace& ws, int a, int b, int c) {
     for (int x = 32; x < 256; ++x) {
       int16_t& e = ws.CMP[l * 256 + x];
       for (int p = 0; p < n; ++p) {
-        if (e == list[p]) e = static_cast<int16_t>(b + RoundHalfEven(p * static_cast<double>(step)));
+        if (e == list[p])
+          e = static_cast<int16_t>(b + RoundHalfEven(p * static_cast<double>(step)));
       }
     }
   }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "model/workspace.h"
 #include "lang/commands.h"
+#include "model/workspace.h"
 
 namespace tovik {
 namespace {
@@ -49,13 +49,25 @@ TEST(NearestColour, MatchesTheCasesThatDecideIt) {
     bool grey = true;  // the other entries grey, else black
   } cases[] = {
       {"black and white meet at the grey of entry 2",
-       {{0, {0, 0, 0}}, {1, {63, 63, 63}}, {2, {31, 31, 31}}}, 0, 1, 2},
+       {{0, {0, 0, 0}}, {1, {63, 63, 63}}, {2, {31, 31, 31}}},
+       0,
+       1,
+       2},
       {"the midpoint rounds down: 10 and 13 give 11",
-       {{0, {10, 10, 10}}, {1, {13, 13, 13}}, {7, {11, 11, 11}}, {8, {12, 12, 12}}}, 0, 1, 7},
+       {{0, {10, 10, 10}}, {1, {13, 13, 13}}, {7, {11, 11, 11}}, {8, {12, 12, 12}}},
+       0,
+       1,
+       7},
       {"the lowest of two equally near entries wins",
-       {{3, {0, 0, 0}}, {4, {20, 20, 20}}, {5, {10, 10, 11}}, {9, {10, 11, 10}}}, 3, 4, 5},
+       {{3, {0, 0, 0}}, {4, {20, 20, 20}}, {5, {10, 10, 11}}, {9, {10, 11, 10}}},
+       3,
+       4,
+       5},
       {"a colour blended with itself gives the lowest entry of that colour",
-       {{6, {1, 2, 3}}, {200, {1, 2, 3}}}, 200, 200, 6},
+       {{6, {1, 2, 3}}, {200, {1, 2, 3}}},
+       200,
+       200,
+       6},
       {"a colour with no twin below it gives itself", {{77, {5, 6, 7}}}, 77, 77, 77},
       // Only a loaded palette file can hold components above 63. Every
       // entry but 0 lies 381 away from the blend, entry 0 384: a search

@@ -67,9 +67,9 @@ ParseStatus CheckNumbers(RangeOp op, int16_t a, int16_t b) {
 struct CellRule {
   RangeOp op;
   int a;
-  int b;                   // RB: already the blend
-  int colour_modulus;      // RC, RB, BL
-  int arithmetic_modulus;  // OR, INC, DEC
+  int b;                                     // RB: already the blend
+  int colour_modulus;                        // RC, RB, BL
+  int arithmetic_modulus;                    // OR, INC, DEC
   const std::array<int16_t, 256>* work_row;  // BL
 };
 
@@ -186,8 +186,8 @@ bool ChangeCells(Workspace& ws, const CellRule& r, const OperandDescriptor& d) {
     case TableId::L1:
     case TableId::L2:
     case TableId::L3:
-      return ChangeRow(ws.LRows[d.table - static_cast<int>(TableId::L0)].data(), 256, r,
-                       d.first1, d.last1);
+      return ChangeRow(ws.LRows[d.table - static_cast<int>(TableId::L0)].data(), 256, r, d.first1,
+                       d.last1);
     case TableId::Bm: {
       // The size from a damaged file can never take the walk outside BM.
       const int rows = std::clamp<int32_t>(ws.BmSizeY, 0, kBmRows);
@@ -216,7 +216,9 @@ CellRule RuleFor(const Workspace& ws, RangeOp op, int a, int b, TableId table) {
   return r;
 }
 
-bool ChangesPalette(RangeOp op) { return op != RangeOp::Rc && op != RangeOp::Rb && op != RangeOp::Bl; }
+bool ChangesPalette(RangeOp op) {
+  return op != RangeOp::Rc && op != RangeOp::Rb && op != RangeOp::Bl;
+}
 
 }  // namespace
 

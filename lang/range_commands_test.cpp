@@ -55,7 +55,9 @@ TEST(RangeCommand, VisitsTheCellsOfEachTargetTable) {
          }
        }},
       {"palette components fold: 3, 4, 5 are 0, 1, 2 again", "INC PAL[0][0-5],1 ",
-       [](Workspace& ws) { ws.PAL[0] = {1, 2, 3}; },
+       [](Workspace& ws) {
+         ws.PAL[0] = {1, 2, 3};
+       },
        [](const Workspace& a, const Workspace& b) {
          for (int k = 0; k < 3; ++k) EXPECT_EQ(a.PAL[0][k], b.PAL[0][k] + 2);
          for (int e = 1; e < 256; ++e) EXPECT_EQ(a.PAL[e], b.PAL[e]);
@@ -94,11 +96,13 @@ TEST(RangeCommand, VisitsTheCellsOfEachTargetTable) {
        }},
       {"a range written high-first is put in order", "INC L0[9-2],1 ", nullptr,
        [](const Workspace& a, const Workspace& b) {
-         ExpectRow(a.LRows[0], b.LRows[0], [](int i, int v) { return i >= 2 && i <= 9 ? v + 1 : v; });
+         ExpectRow(a.LRows[0], b.LRows[0],
+                   [](int i, int v) { return i >= 2 && i <= 9 ? v + 1 : v; });
        }},
       {"bounds of mixed sign: 5 to -3 becomes 3 to 5", "INC L0[5--3],1 ", nullptr,
        [](const Workspace& a, const Workspace& b) {
-         ExpectRow(a.LRows[0], b.LRows[0], [](int i, int v) { return i >= 3 && i <= 5 ? v + 1 : v; });
+         ExpectRow(a.LRows[0], b.LRows[0],
+                   [](int i, int v) { return i >= 3 && i <= 5 ? v + 1 : v; });
        }},
       {"a bitmap of no size changes nothing", "INC BM[0-181][0-319],1 ",
        [](Workspace& ws) { ws.BmSizeX = ws.BmSizeY = 0; },
@@ -128,7 +132,8 @@ TEST(RangeCommand, ChangesEachCellByItsTablesRule) {
        }},
       {"RC on HL works modulo 32: 33 is 1", "RC HL[0-127],33,2 ", nullptr,
        [](const Workspace& a, const Workspace& b) {
-         for (int i = 0; i < kHlEntries; ++i) EXPECT_EQ(Hl(a, i), Hl(b, i) == 1 ? 2 : Hl(b, i)) << i;
+         for (int i = 0; i < kHlEntries; ++i)
+           EXPECT_EQ(Hl(a, i), Hl(b, i) == 1 ? 2 : Hl(b, i)) << i;
        }},
       {"OR on HL works modulo 128", "OR HL[0-127],200 ", nullptr,
        [](const Workspace& a, const Workspace& b) {
@@ -150,11 +155,13 @@ TEST(RangeCommand, ChangesEachCellByItsTablesRule) {
        }},
       {"INC on HL stops below 128", "INC HL[0-127],100 ", nullptr,
        [](const Workspace& a, const Workspace& b) {
-         for (int i = 0; i < kHlEntries; ++i) EXPECT_EQ(Hl(a, i), Hl(b, i) <= 27 ? Hl(b, i) + 100 : Hl(b, i)) << i;
+         for (int i = 0; i < kHlEntries; ++i)
+           EXPECT_EQ(Hl(a, i), Hl(b, i) <= 27 ? Hl(b, i) + 100 : Hl(b, i)) << i;
        }},
       {"DEC leaves a value that would fall below 0", "DEC HL[0-127],1 ", nullptr,
        [](const Workspace& a, const Workspace& b) {
-         for (int i = 0; i < kHlEntries; ++i) EXPECT_EQ(Hl(a, i), Hl(b, i) > 0 ? Hl(b, i) - 1 : 0) << i;
+         for (int i = 0; i < kHlEntries; ++i)
+           EXPECT_EQ(Hl(a, i), Hl(b, i) > 0 ? Hl(b, i) - 1 : 0) << i;
        }},
       {"DEC by a negative number adds, folded by 256", "DEC L0[0-255],-3 ", nullptr,
        [](const Workspace& a, const Workspace& b) {
@@ -174,8 +181,8 @@ TEST(RangeCommand, ChangesEachCellByItsTablesRule) {
        [](const Workspace& a, const Workspace& b) {
          ExpectRow(a.LRows[0], b.LRows[0], [](int, int v) { return v & 0xF0; });
        }},
-      {"a cell reads its own current value: INC twice over folded entries",
-       "INC PAL[0-511][0],60 ", nullptr,
+      {"a cell reads its own current value: INC twice over folded entries", "INC PAL[0-511][0],60 ",
+       nullptr,
        [](const Workspace& a, const Workspace& b) {
          // Each red component is visited twice; only one of the two adds fits.
          for (int e = 0; e < 256; ++e) {
@@ -336,14 +343,10 @@ TEST(Color, SetsTheTextColourOrLetsItFollowThePalette) {
     int colour;
     int automatic;
   } cases[] = {
-      {"COLOR 15 ", 15, 0},
-      {"COLOR 300 ", 44, 0},  // modulo 256
-      {"COLOR 2.5 ", 2, 0},   // halves to even
-      {"COLOR &HFF ", 255, 0},
-      {"COLOR  7   ", 7, 0},
-      {"COLOR X ", 0, 0},  // no number reads as 0
-      {"COLOR -0.4 ", 0, 0},
-      {"COLOR AUTO ", 200, 1},  // the lowest of the brightest entries
+      {"COLOR 15 ", 15, 0},    {"COLOR 300 ", 44, 0},                        // modulo 256
+      {"COLOR 2.5 ", 2, 0},                                                  // halves to even
+      {"COLOR &HFF ", 255, 0}, {"COLOR  7   ", 7, 0},   {"COLOR X ", 0, 0},  // no number reads as 0
+      {"COLOR -0.4 ", 0, 0},   {"COLOR AUTO ", 200, 1},  // the lowest of the brightest entries
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -367,11 +370,20 @@ void SlowPaletteVisit(Workspace& ws, RangeOp op, int n) {
       int16_t& cell = ws.PAL[x % 256][k % 3];
       int v = cell;
       switch (op) {
-        case RangeOp::And: v = v & n; break;
-        case RangeOp::Or: v = (v | n) % 64; break;
-        case RangeOp::Inc: v = v + n < 64 ? (v + n) % 64 : v; break;
-        case RangeOp::Dec: v = v - n >= 0 ? (v - n) % 64 : v; break;
-        default: break;
+        case RangeOp::And:
+          v = v & n;
+          break;
+        case RangeOp::Or:
+          v = (v | n) % 64;
+          break;
+        case RangeOp::Inc:
+          v = v + n < 64 ? (v + n) % 64 : v;
+          break;
+        case RangeOp::Dec:
+          v = v - n >= 0 ? (v - n) % 64 : v;
+          break;
+        default:
+          break;
       }
       cell = static_cast<int16_t>(v);
     }
@@ -395,8 +407,8 @@ TEST(RangeCommand, FoldedPaletteVisitsMatchVisitingOneAtATime) {
     ws.Descriptors[0] = {static_cast<int16_t>(TableId::Pal), static_cast<int16_t>(f1),
                          static_cast<int16_t>(f1 + below(700)), static_cast<int16_t>(f2),
                          static_cast<int16_t>(f2 + below(40))};
-    SCOPED_TRACE(testing::Message() << "round " << round << " op " << static_cast<int>(op)
-                                    << " n " << n);
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << " op " << static_cast<int>(op) << " n " << n);
     Workspace slow = ws;
     ApplyRangeOp(ws, op, static_cast<int16_t>(n), 0);
     SlowPaletteVisit(slow, op, n);

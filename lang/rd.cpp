@@ -66,7 +66,8 @@ RdCheck RemapDarkColours(Workspace& ws, int16_t a, int16_t b, int16_t c, bool* c
   for (int p = 0; p < n; ++p) {
     // The product of a 16-bit ordinal and a float is exact in double, so
     // only the rounding to the nearest integer (halves to even) happens.
-    ramp[p] = b + static_cast<int>(RoundHalfEven(static_cast<double>(p) * static_cast<double>(step)));
+    ramp[p] =
+        b + static_cast<int>(RoundHalfEven(static_cast<double>(p) * static_cast<double>(step)));
     if (!IsPaletteIndex(ramp[p])) return RdCheck::RampOutsidePalette;
   }
 

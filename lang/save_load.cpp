@@ -13,10 +13,14 @@ namespace {
 constexpr size_t kMaxTailLength = 12;
 
 bool KindOfTable(const std::string& table, FileKind* kind) {
-  if (table == "PAL") *kind = FileKind::Palette;
-  else if (table == "CMP") *kind = FileKind::ColourMap;
-  else if (table == "BM") *kind = FileKind::Bitmap;
-  else return false;
+  if (table == "PAL")
+    *kind = FileKind::Palette;
+  else if (table == "CMP")
+    *kind = FileKind::ColourMap;
+  else if (table == "BM")
+    *kind = FileKind::Bitmap;
+  else
+    return false;
   return true;
 }
 
@@ -32,9 +36,15 @@ void Load(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
   }
   ReadTable(ws, fs, kind, name, OnFailure::Report, out);
   switch (kind) {
-    case FileKind::Palette: ws.PalFileName = name; break;
-    case FileKind::ColourMap: ws.CmpFileName = name; break;
-    case FileKind::Bitmap: ws.BmFileName = name; break;
+    case FileKind::Palette:
+      ws.PalFileName = name;
+      break;
+    case FileKind::ColourMap:
+      ws.CmpFileName = name;
+      break;
+    case FileKind::Bitmap:
+      ws.BmFileName = name;
+      break;
   }
 }
 

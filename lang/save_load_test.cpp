@@ -1,8 +1,8 @@
 // SAVE and LOAD as typed on the command line.
 #include <cerrno>
 
-#include "tests/file_harness.h"
 #include "lang/statements.h"
+#include "tests/file_harness.h"
 
 namespace tovik {
 namespace {

@@ -45,14 +45,22 @@ int SortKeyValue(const Workspace& ws, int key, int v) {
   // Keys 5 to 7 halve one component exactly and round the whole sum; the
   // other terms are multiples of 4, so rounding the half alone is the same.
   switch (key) {
-    case 1: return r + g + b;
-    case 2: return -r + g + b;
-    case 3: return r - g + b;
-    case 4: return r + g - b;
-    case 5: return 4 * (b - r) + HalfToEven(g);
-    case 6: return 4 * (b - g) + HalfToEven(r);
-    case 7: return 4 * (r - b) + HalfToEven(g);
-    default: return 0;
+    case 1:
+      return r + g + b;
+    case 2:
+      return -r + g + b;
+    case 3:
+      return r - g + b;
+    case 4:
+      return r + g - b;
+    case 5:
+      return 4 * (b - r) + HalfToEven(g);
+    case 6:
+      return 4 * (b - g) + HalfToEven(r);
+    case 7:
+      return 4 * (r - b) + HalfToEven(g);
+    default:
+      return 0;
   }
 }
 

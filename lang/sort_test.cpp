@@ -26,14 +26,22 @@ using test::SessionFixture;
 int SlowKey(const Workspace& ws, int key, int v) {
   const double r = ws.PAL[v][0], g = ws.PAL[v][1], b = ws.PAL[v][2];
   switch (key) {
-    case 0: return v;
-    case 1: return static_cast<int>(r + g + b);
-    case 2: return static_cast<int>(-r + g + b);
-    case 3: return static_cast<int>(r - g + b);
-    case 4: return static_cast<int>(r + g - b);
-    case 5: return static_cast<int>(RoundHalfEven(-4 * r + g / 2 + 4 * b));
-    case 6: return static_cast<int>(RoundHalfEven(r / 2 - 4 * g + 4 * b));
-    case 7: return static_cast<int>(RoundHalfEven(4 * r + g / 2 - 4 * b));
+    case 0:
+      return v;
+    case 1:
+      return static_cast<int>(r + g + b);
+    case 2:
+      return static_cast<int>(-r + g + b);
+    case 3:
+      return static_cast<int>(r - g + b);
+    case 4:
+      return static_cast<int>(r + g - b);
+    case 5:
+      return static_cast<int>(RoundHalfEven(-4 * r + g / 2 + 4 * b));
+    case 6:
+      return static_cast<int>(RoundHalfEven(r / 2 - 4 * g + 4 * b));
+    case 7:
+      return static_cast<int>(RoundHalfEven(4 * r + g / 2 - 4 * b));
   }
   return 0;
 }
@@ -123,9 +131,13 @@ std::vector<int> Keys(const Workspace& ws, int key, const std::vector<int>& valu
 TEST(Sort, OrdersEachLineByItsKey) {
   const std::vector<SortCase> cases = {
       {"equal keys: the first meets the larger and moves", "SORT L0[0-2],1 ", TieColours,
-       [](const Workspace& a, const Workspace&) { EXPECT_EQ(Row(a.LRows[0], 0, 2), (std::vector<int>{12, 11, 10})); }},
+       [](const Workspace& a, const Workspace&) {
+         EXPECT_EQ(Row(a.LRows[0], 0, 2), (std::vector<int>{12, 11, 10}));
+       }},
       {"equal keys in the opposite order stay", "SORT L0[0-2],11 ", TieColours,
-       [](const Workspace& a, const Workspace&) { EXPECT_EQ(Row(a.LRows[0], 0, 2), (std::vector<int>{10, 11, 12})); }},
+       [](const Workspace& a, const Workspace&) {
+         EXPECT_EQ(Row(a.LRows[0], 0, 2), (std::vector<int>{10, 11, 12}));
+       }},
       {"key 0 puts the largest first", "SORT L0[0-255],0 ", nullptr,
        [](const Workspace& a, const Workspace&) {
          for (int i = 0; i < 256; ++i) EXPECT_EQ(a.LRows[0][i], 255 - i);
@@ -260,8 +272,8 @@ TEST(Sort, RangesPastTheEndOfALineSortWhatTheLineHolds) {
 // SORT of a palette range as written: every component number in turn, the
 // exchange sort with the keys read at each comparison, the column written
 // back modulo 64.
-void SlowSortPalette(Workspace& ws, int first, int last, int first_component,
-                     int last_component, int number) {
+void SlowSortPalette(Workspace& ws, int first, int last, int first_component, int last_component,
+                     int number) {
   const bool opposite = number > 9;
   const int key = opposite ? number - 10 : number;
   const bool descending = (key <= 1) != opposite;
@@ -294,9 +306,9 @@ TEST(Sort, PaletteCyclesGiveWhatEveryPassGives) {
       const int last = first + 10 + below(40);
       const int first_component = below(5);
       const int last_component = first_component + below(700);
-      SCOPED_TRACE(testing::Message() << "SORT PAL[" << first << "-" << last << "]["
-                                      << first_component << "-" << last_component << "],"
-                                      << number);
+      SCOPED_TRACE(testing::Message()
+                   << "SORT PAL[" << first << "-" << last << "][" << first_component << "-"
+                   << last_component << "]," << number);
       ws.Descriptors[0] = {static_cast<int16_t>(TableId::Pal), static_cast<int16_t>(first),
                            static_cast<int16_t>(last), static_cast<int16_t>(first_component),
                            static_cast<int16_t>(last_component)};

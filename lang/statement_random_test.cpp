@@ -14,8 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "model/workspace.h"
 #include "lang/statements.h"
+#include "model/workspace.h"
 #include "tests/session_fixture.h"
 
 namespace tovik {

@@ -40,7 +40,8 @@ TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
       {"R", 0},
       {"", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(static_cast<int>(RecogniseKeyword(c.line)), c.keyword) << c.line;
+  for (const auto& c : cases)
+    EXPECT_EQ(static_cast<int>(RecogniseKeyword(c.line)), c.keyword) << c.line;
 }
 
 TEST(Statement, NamesEveryParseStatus) {

@@ -9,7 +9,7 @@ namespace tovik {
 inline constexpr int kPalEntries = 256;
 inline constexpr int kLevels = 32;
 inline constexpr int kColours = 256;
-inline constexpr int kHlBase = 8192;          // CMP index of HL entry 0
+inline constexpr int kHlBase = 8192;  // CMP index of HL entry 0
 inline constexpr int kHlEntries = 128;
 inline constexpr int kCmpFileEntries = 8320;  // levels plus the HL row
 inline constexpr int kCmpEntries = 8321;      // plus one spare entry

@@ -4,11 +4,18 @@ namespace tovik {
 
 void MarkUnsaved(Workspace& ws, TableId table) {
   switch (table) {
-    case TableId::Pal: ws.PaletteUnsaved = true; break;
+    case TableId::Pal:
+      ws.PaletteUnsaved = true;
+      break;
     case TableId::Cmp:
-    case TableId::Hl: ws.ColourMapUnsaved = true; break;
-    case TableId::Bm: ws.BitmapUnsaved = true; break;
-    default: break;  // the L rows belong to no file
+    case TableId::Hl:
+      ws.ColourMapUnsaved = true;
+      break;
+    case TableId::Bm:
+      ws.BitmapUnsaved = true;
+      break;
+    default:
+      break;  // the L rows belong to no file
   }
 }
 

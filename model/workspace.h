@@ -97,8 +97,8 @@ struct Workspace {
 inline constexpr std::array<double, 2> kBlinkIntervals = {0.25, 10000.0};
 
 // TableNames numbered 1..8 (index 0 unused).
-inline constexpr std::array<const char*, 9> TableNames = {
-    "", "PAL", "CMP", "HL", "L0", "L1", "L2", "L3", "BM"};
+inline constexpr std::array<const char*, 9> TableNames = {"",   "PAL", "CMP", "HL", "L0",
+                                                          "L1", "L2",  "L3",  "BM"};
 
 // A set of tables, as a statement or a read reports what it changed.
 class TableSet {

@@ -40,9 +40,9 @@ constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45,
 // five levels. The wheels come in three brightnesses (63, 28, 16 at most) of
 // three saturations each.
 constexpr uint8_t kWheelLevels[9][5] = {
-    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-    {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-    {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+    {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
 };
 constexpr int kWheelStart = 32;
 constexpr int kWheelSize = 24;
@@ -76,8 +76,7 @@ std::array<Rgb6, 256> Display::DefaultPalette() {
   for (int w = 0; w < 9; ++w) {
     for (int k = 0; k < kWheelSize; ++k) {
       const auto& lv = kWheelLevels[w];
-      p[kWheelStart + w * kWheelSize + k] =
-          Rgb6{lv[walk[k][0]], lv[walk[k][1]], lv[walk[k][2]]};
+      p[kWheelStart + w * kWheelSize + k] = Rgb6{lv[walk[k][0]], lv[walk[k][1]], lv[walk[k][2]]};
     }
   }
   // Entries 248..255 stay black.

@@ -89,7 +89,8 @@ TEST(DefaultPalette, KnownEntries) {
   };
   const auto p = Display::DefaultPalette();
   for (const auto& c : cases) {
-    EXPECT_TRUE(SameColour(p[c.index], c.colour)) << "entry " << c.index << " is " << Show(p[c.index]);
+    EXPECT_TRUE(SameColour(p[c.index], c.colour))
+        << "entry " << c.index << " is " << Show(p[c.index]);
   }
   for (int i = 248; i < 256; ++i) {
     EXPECT_TRUE(SameColour(p[i], Rgb6{})) << "entry " << i << " is " << Show(p[i]);
@@ -238,10 +239,10 @@ TEST(PrintText, OutputBelowRowTwentyFourScrollsRowsOneToTwentyFour) {
 
 TEST(PrintText, ScrollingMovesThePixelsOfTheTopRowsAndClearsRowTwentyFour) {
   Display d;
-  d.SetPixel(5, 20, 33);    // in text row 3
-  d.SetPixel(6, 188, 44);   // in text row 24
-  d.SetPixel(7, 195, 55);   // in text row 25
-  d.SetPixel(8, 3, 66);     // in text row 1: scrolls away
+  d.SetPixel(5, 20, 33);   // in text row 3
+  d.SetPixel(6, 188, 44);  // in text row 24
+  d.SetPixel(7, 195, 55);  // in text row 25
+  d.SetPixel(8, 3, 66);    // in text row 1: scrolls away
   d.MoveTextCursor(24, 1);
   d.PrintText("", TextEnd::LineEnd);
   EXPECT_EQ(d.Pixel(5, 12), 33);
@@ -285,8 +286,8 @@ TEST(PrintText, PrintZones) {
   const struct {
     const char* name;
     bool text_mode;
-    int column;      // where the zone end starts
-    int row_after;   // 10 stays on the row, 11 is the next row
+    int column;     // where the zone end starts
+    int row_after;  // 10 stays on the row, 11 is the next row
     int column_after;
   } cases[] = {
       {"40: column 1 stays", false, 1, 10, 1},
@@ -330,8 +331,7 @@ TEST(PrintText, ZonesListPairsOfNumbersTwoToARow) {
   d.PrintText(NumberText(3) + NumberText(120), TextEnd::Zone);
   d.PrintText(NumberText(200) + NumberText(7), TextEnd::Zone);
   d.PrintText(NumberText(9) + NumberText(1), TextEnd::Zone);
-  EXPECT_EQ(d.TextRowString(1).substr(0, 24),
-            " 3  120 " + std::string(6, ' ') + " 200  7 " + "  ");
+  EXPECT_EQ(d.TextRowString(1).substr(0, 24), " 3  120 " + std::string(6, ' ') + " 200  7 " + "  ");
   EXPECT_EQ(d.TextRowString(2).substr(0, 8), " 9  1   ");
   EXPECT_EQ(d.TextColumn(), 15);
 }
@@ -549,7 +549,7 @@ TEST(Changes, VersionAndDirtyRectangleFollowVisibleChanges) {
   EXPECT_TRUE(d.TakeDirty().Empty());  // taking it resets it
 
   v = d.Version();
-  d.SetPixel(10, 20, 3);  // the same colour again changes nothing
+  d.SetPixel(10, 20, 3);           // the same colour again changes nothing
   d.SetPaletteEntry(1, 0, 0, 42);  // nor does the same register value
   EXPECT_EQ(d.Version(), v);
   EXPECT_TRUE(d.TakeDirty().Empty());

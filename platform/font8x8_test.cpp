@@ -15,10 +15,18 @@ std::string Edge(const GlyphRows& g, char side) {
   std::string s;
   for (int k = 0; k < 8; ++k) {
     switch (side) {
-      case 'u': s += On(g, k, 0) ? '#' : '.'; break;
-      case 'd': s += On(g, k, 7) ? '#' : '.'; break;
-      case 'l': s += On(g, 0, k) ? '#' : '.'; break;
-      default: s += On(g, 7, k) ? '#' : '.'; break;
+      case 'u':
+        s += On(g, k, 0) ? '#' : '.';
+        break;
+      case 'd':
+        s += On(g, k, 7) ? '#' : '.';
+        break;
+      case 'l':
+        s += On(g, 0, k) ? '#' : '.';
+        break;
+      default:
+        s += On(g, 7, k) ? '#' : '.';
+        break;
     }
   }
   return s;
@@ -70,16 +78,14 @@ TEST(Font, BoxDrawingLinesMeetAtTheCellEdges) {
     int code;
     int up, down, left, right;
   } boxes[] = {
-      {179, S, S, N, N}, {180, S, S, S, N}, {181, S, S, D, N}, {182, D, D, S, N},
-      {183, N, D, S, N}, {184, N, S, D, N}, {185, D, D, D, N}, {186, D, D, N, N},
-      {187, N, D, D, N}, {188, D, N, D, N}, {189, D, N, S, N}, {190, S, N, D, N},
-      {191, N, S, S, N}, {192, S, N, N, S}, {193, S, N, S, S}, {194, N, S, S, S},
-      {195, S, S, N, S}, {196, N, N, S, S}, {197, S, S, S, S}, {198, S, S, N, D},
-      {199, D, D, N, S}, {200, D, N, N, D}, {201, N, D, N, D}, {202, D, N, D, D},
-      {203, N, D, D, D}, {204, D, D, N, D}, {205, N, N, D, D}, {206, D, D, D, D},
-      {207, S, N, D, D}, {208, D, N, S, S}, {209, N, S, D, D}, {210, N, D, S, S},
-      {211, D, N, N, S}, {212, S, N, N, D}, {213, N, S, N, D}, {214, N, D, N, S},
-      {215, D, D, S, S}, {216, S, S, D, D}, {217, S, N, S, N}, {218, N, S, N, S},
+      {179, S, S, N, N}, {180, S, S, S, N}, {181, S, S, D, N}, {182, D, D, S, N}, {183, N, D, S, N},
+      {184, N, S, D, N}, {185, D, D, D, N}, {186, D, D, N, N}, {187, N, D, D, N}, {188, D, N, D, N},
+      {189, D, N, S, N}, {190, S, N, D, N}, {191, N, S, S, N}, {192, S, N, N, S}, {193, S, N, S, S},
+      {194, N, S, S, S}, {195, S, S, N, S}, {196, N, N, S, S}, {197, S, S, S, S}, {198, S, S, N, D},
+      {199, D, D, N, S}, {200, D, N, N, D}, {201, N, D, N, D}, {202, D, N, D, D}, {203, N, D, D, D},
+      {204, D, D, N, D}, {205, N, N, D, D}, {206, D, D, D, D}, {207, S, N, D, D}, {208, D, N, S, S},
+      {209, N, S, D, D}, {210, N, D, S, S}, {211, D, N, N, S}, {212, S, N, N, D}, {213, N, S, N, D},
+      {214, N, D, N, S}, {215, D, D, S, S}, {216, S, S, D, D}, {217, S, N, S, N}, {218, N, S, N, S},
   };
   const char* edge[3] = {"........", "...#....", "..#.#..."};
   for (const auto& b : boxes) {

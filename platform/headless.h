@@ -27,8 +27,8 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
   Platform platform() { return Platform{display_, *this, *this, *this}; }
 
   // The script.
-  void PushKey(const std::string& key);        // one key text
-  void PushText(const std::string& text);      // one key per character
+  void PushKey(const std::string& key);    // one key text
+  void PushText(const std::string& text);  // one key per character
   void PushExtended(unsigned char scan) { PushKey(keys::Extended(scan)); }
   void PushPointer(int x, int y, int buttons = 0);
   void PushPixelPointer(int px, int py, int buttons = 0) { PushPointer(px * 2, py, buttons); }
@@ -40,8 +40,14 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
 
   // Pointer.
   void ResetPointer() override;
-  void ShowPointer() override { ++show_calls_; visible_ = true; }
-  void HidePointer() override { ++hide_calls_; visible_ = false; }
+  void ShowPointer() override {
+    ++show_calls_;
+    visible_ = true;
+  }
+  void HidePointer() override {
+    ++hide_calls_;
+    visible_ = false;
+  }
   PointerReading ReadPointer() override;
   bool PointerVisible() const { return visible_; }
   int HideCalls() const { return hide_calls_; }
@@ -59,9 +65,15 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
   int IdleCalls() const { return idle_calls_; }
 
  private:
-  struct KeyEvent { std::string key; };
-  struct PointerEvent { PointerReading reading; };
-  struct ClockEvent { double seconds; };
+  struct KeyEvent {
+    std::string key;
+  };
+  struct PointerEvent {
+    PointerReading reading;
+  };
+  struct ClockEvent {
+    double seconds;
+  };
   using Event = std::variant<KeyEvent, PointerEvent, ClockEvent>;
 
   bool ApplyNonKey();

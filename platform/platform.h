@@ -38,17 +38,31 @@ inline constexpr char kTab = 9;
 inline constexpr char kEnter = 13;
 inline constexpr char kEsc = 27;
 enum Scan : unsigned char {
-  kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF6 = 64, kF7 = 65, kF9 = 67,
-  kF10 = 68, kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79,
-  kDown = 80, kInsert = 82, kDelete = 83, kCtrlHome = 119, kF11 = 133,
+  kF1 = 59,
+  kF2 = 60,
+  kF3 = 61,
+  kF4 = 62,
+  kF6 = 64,
+  kF7 = 65,
+  kF9 = 67,
+  kF10 = 68,
+  kHome = 71,
+  kUp = 72,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kInsert = 82,
+  kDelete = 83,
+  kCtrlHome = 119,
+  kF11 = 133,
 };
 inline std::string Extended(unsigned char scan) {
   return std::string(1, '\0') + static_cast<char>(scan);
 }
 inline std::string Char(char c) { return std::string(1, c); }
 inline bool IsExtended(const std::string& key, unsigned char scan) {
-  return key.size() == 2 && key[0] == '\0' &&
-         static_cast<unsigned char>(key[1]) == scan;
+  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
 }
 }  // namespace keys
 

@@ -11,7 +11,7 @@
 namespace tovik {
 
 struct WindowOptions {
-  int scale = 3;             // initial whole-number scale of the 320 x 200 picture
+  int scale = 3;  // initial whole-number scale of the 320 x 200 picture
   bool fullscreen = false;
   std::string title = "tovik";
 };
@@ -24,6 +24,6 @@ class WindowBackend : public Pointer, public Keyboard, public Clock {
 
 // Opens the window; on failure returns null and says why in `error`.
 using WindowFactory = std::unique_ptr<WindowBackend> (*)(const WindowOptions& options,
-                                                        std::string* error);
+                                                         std::string* error);
 
 }  // namespace tovik

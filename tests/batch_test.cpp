@@ -1,7 +1,6 @@
 // The batch mode as a shell sees it: statements and scripts run without a
 // window, messages on standard error, and the exit status.
 #include <gtest/gtest.h>
-
 #include <png.h>
 
 #include <cstdio>
@@ -60,8 +59,8 @@ TEST_F(BatchTest, ScriptLinesAreNamedByFileAndLine) {
 
 TEST_F(BatchTest, RefusesLinesThatCannotBeTypedAndRunsTheRest) {
   CopyDemo();
-  auto r = RunTovik({"-e", "PAL[0][0]={1}", "-e", std::string(78, 'A'), "-e",
-                     "PAL[0][0]=5", "-e", "SAVE PAL,OUT.PAL"},
+  auto r = RunTovik({"-e", "PAL[0][0]={1}", "-e", std::string(78, 'A'), "-e", "PAL[0][0]=5", "-e",
+                     "SAVE PAL,OUT.PAL"},
                     dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("tovik: statement 1: refused: character code 123"), std::string::npos)
@@ -97,8 +96,7 @@ TEST_F(BatchTest, AGivenNameIsGuardedAsInTheWindow) {
 
 TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
   CopyDemo();
-  auto r = RunTovik({"--screenshot", "shot.png", "--scale", "1", "-e", "PAL[0-255][0-2]=0-0"},
-                    dir);
+  auto r = RunTovik({"--screenshot", "shot.png", "--scale", "1", "-e", "PAL[0-255][0-2]=0-0"}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
   FILE* f = std::fopen((dir + "/shot.png").c_str(), "rb");
   ASSERT_NE(f, nullptr);

@@ -100,11 +100,11 @@ inline void FailureHandler(Harness& h, int code) {
   if (h.on_failure == OnFailure::Report) h.guard_code = static_cast<int16_t>(code);
   FailureHandler(h.s, code, h.on_failure);
 }
-#define TOVIK_SHOWN_READER(Name)                              \
-  inline void Name(Harness& h, const std::string& name) {     \
-    Outcome out;                                              \
-    Name(h.ws, h.fs, name, h.on_failure, out);                \
-    h.Show(out);                                              \
+#define TOVIK_SHOWN_READER(Name)                          \
+  inline void Name(Harness& h, const std::string& name) { \
+    Outcome out;                                          \
+    Name(h.ws, h.fs, name, h.on_failure, out);            \
+    h.Show(out);                                          \
   }
 TOVIK_SHOWN_READER(ReadPal)
 TOVIK_SHOWN_READER(ReadCmp)
@@ -162,8 +162,8 @@ inline std::string FirstDifference(const std::string& want, const std::string& g
   size_t at = 0;
   while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
   std::ostringstream out;
-  out << "sizes " << want.size() << " and " << got.size() << ", first difference at offset "
-      << at << ":";
+  out << "sizes " << want.size() << " and " << got.size() << ", first difference at offset " << at
+      << ":";
   const auto dump = [&](const char* label, const std::string& data) {
     out << "\n  " << label;
     for (size_t i = at; i < data.size() && i < at + 16; ++i) {

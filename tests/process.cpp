@@ -30,7 +30,7 @@ void WriteFile(const std::string& path, const std::string& data) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 

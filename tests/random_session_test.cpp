@@ -22,14 +22,14 @@
 #include <vector>
 
 #include "editor/dispatch.h"
+#include "editor/messages.h"
 #include "editor/session.h"
 #include "editor/startup.h"
-#include "model/workspace.h"
 #include "files/file_system.h"
-#include "editor/messages.h"
+#include "model/workspace.h"
 #include "platform/headless.h"
-#include "tests/headless_editor.h"
 #include "platform/platform.h"
+#include "tests/headless_editor.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -61,8 +61,8 @@ size_t HeapInUse() {
 
 // The names the session saves to and loads from; the files under them are
 // now and then replaced by random ones, as another tool would write them.
-const char* const kNames[] = {"A.PAL", "B.PAL", "A.CMP", "B.CMP", "A.BM", "B.BM", "secbase.PAL",
-                              "secbase.CMP", "SEC_CMP.bm"};
+const char* const kNames[] = {"A.PAL", "B.PAL",       "A.CMP",       "B.CMP",     "A.BM",
+                              "B.BM",  "secbase.PAL", "secbase.CMP", "SEC_CMP.bm"};
 // Larger than any file the session writes: the bitmap table, a header and
 // some slack for the bytes a smaller bitmap keeps past its end.
 constexpr size_t kLargestFile = 32 + 320 * 182 + 4096;
@@ -85,11 +85,16 @@ class SessionScript {
   }
   std::string Operand() {
     switch (Below(8)) {
-      case 0: return "PAL[" + Range(255) + "][" + Range(2) + "]";
-      case 1: return "CMP[" + Range(31) + "][" + Range(255) + "]";
-      case 2: return "HL[" + Range(127) + "]";
-      case 3: return "BM[" + Range(181) + "][" + Range(319) + "]";
-      default: return "L" + std::to_string(Below(4)) + "[" + Range(255) + "]";
+      case 0:
+        return "PAL[" + Range(255) + "][" + Range(2) + "]";
+      case 1:
+        return "CMP[" + Range(31) + "][" + Range(255) + "]";
+      case 2:
+        return "HL[" + Range(127) + "]";
+      case 3:
+        return "BM[" + Range(181) + "][" + Range(319) + "]";
+      default:
+        return "L" + std::to_string(Below(4)) + "[" + Range(255) + "]";
     }
   }
   std::string Number() { return std::to_string(Below(10) == 0 ? Below(400) : Below(64)); }
@@ -102,19 +107,29 @@ class SessionScript {
   std::string Statement() {
     static const char* const ops[] = {"INC ", "DEC ", "AND ", "OR "};
     switch (Below(12)) {
-      case 0: return Operand() + "=" + Operand();
-      case 1: return Operand() + "=" + Range(255);
-      case 2: return "RC " + Operand() + "," + Number() + "," + Number();
-      case 3: return "RB " + Operand() + "," + Number() + "," + Number();
-      case 4: return "BL " + Operand() + "," + Number();
-      case 5: return ops[Below(4)] + Operand() + "," + Number();
-      case 6: return "SORT " + Operand() + "," + std::to_string(Below(13));
+      case 0:
+        return Operand() + "=" + Operand();
+      case 1:
+        return Operand() + "=" + Range(255);
+      case 2:
+        return "RC " + Operand() + "," + Number() + "," + Number();
+      case 3:
+        return "RB " + Operand() + "," + Number() + "," + Number();
+      case 4:
+        return "BL " + Operand() + "," + Number();
+      case 5:
+        return ops[Below(4)] + Operand() + "," + Number();
+      case 6:
+        return "SORT " + Operand() + "," + std::to_string(Below(13));
       case 7:
         return "MC L" + std::to_string(Below(4)) + "," + Range(63) + "," + Range(63) + "," +
                Range(63);
-      case 8: return "RD " + Number() + "," + Number() + "," + Number();
-      case 9: return (Below(2) ? "SAVE " : "LOAD ") + Kind() + "," + Name();
-      case 10: return Below(2) ? "COLOR " + Number() : "COLOR AUTO";
+      case 8:
+        return "RD " + Number() + "," + Number() + "," + Number();
+      case 9:
+        return (Below(2) ? "SAVE " : "LOAD ") + Kind() + "," + Name();
+      case 10:
+        return Below(2) ? "COLOR " + Number() : "COLOR AUTO";
       default: {
         std::string junk;
         for (int i = Below(12); i > 0; --i) junk += static_cast<char>(32 + Below(91));
@@ -132,8 +147,12 @@ class SessionScript {
       for (size_t i = 0; i < n; ++i) data += static_cast<char>(Below(limit));
     };
     switch (Below(5)) {
-      case 0: bytes(768, 64); break;
-      case 1: bytes(8320, 256); break;
+      case 0:
+        bytes(768, 64);
+        break;
+      case 1:
+        bytes(8320, 256);
+        break;
       case 2:
       case 3: {
         const int w = Below(4) == 0 ? 300 + Below(40) : 1 + Below(80);
@@ -147,7 +166,9 @@ class SessionScript {
         bytes(static_cast<size_t>(w * h) - static_cast<size_t>(Below(2) ? 0 : Below(w * h)), 256);
         break;
       }
-      default: bytes(static_cast<size_t>(Below(2000)), 256); break;
+      default:
+        bytes(static_cast<size_t>(Below(2000)), 256);
+        break;
     }
     return data;
   }
@@ -160,8 +181,8 @@ class SessionScript {
   // One step of the user: what they do between two idle moments.
   void PushStep(HeadlessBackend& b, FileSystem& fs) {
     using namespace keys;
-    static const unsigned char editing[] = {kHome, kEnd, kLeft, kRight, kUp, kDown,
-                                            kInsert, kDelete, kCtrlHome};
+    static const unsigned char editing[] = {kHome, kEnd,    kLeft,   kRight,   kUp,
+                                            kDown, kInsert, kDelete, kCtrlHome};
     static const unsigned char screens[] = {kF1, kF2, kF3, kF4, kF6, kF7, kF9, kF10, kF11};
     const int r = Below(100);
     if (r < 30) {

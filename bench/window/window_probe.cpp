@@ -6,8 +6,8 @@
 //
 // Usage: window_probe TITLE PROGRAM [ARGS...]
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -28,7 +28,8 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 bool HasTitle(Display* d, Window w, const char* title) {
   char* name = nullptr;
-  const bool same = XFetchName(d, w, &name) != 0 && name != nullptr && std::strcmp(name, title) == 0;
+  const bool same =
+      XFetchName(d, w, &name) != 0 && name != nullptr && std::strcmp(name, title) == 0;
   if (name != nullptr) XFree(name);
   return same;
 }

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "editor/messages.h"
+#include "editor/screens/screens.h"
 #include "files/guard.h"
 #include "platform/display.h"
-#include "editor/screens/screens.h"
 
 namespace tovik {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "editor/messages.h"
-#include "files/table_io.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
+#include "files/table_io.h"
 
 namespace tovik {
 namespace {

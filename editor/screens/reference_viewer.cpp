@@ -5,10 +5,10 @@
 
 #include "editor/drawing.h"
 #include "editor/messages.h"
+#include "editor/screens/screens.h"
 #include "files/file_system.h"
 #include "files/guard.h"
 #include "platform/display.h"
-#include "editor/screens/screens.h"
 
 namespace tovik {
 

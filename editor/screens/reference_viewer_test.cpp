@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "files/faulty_file_system.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
+#include "files/faulty_file_system.h"
 
 namespace tovik {
 namespace {
@@ -129,10 +129,13 @@ TEST_F(ReferenceViewerTest, FoundWhereTheProgramIsInstalled) {
     std::string found;
   } cases[] = {
       {"the current folder comes first",
-       {{"tovik.ref", "here"}, {"/opt/share/tovik/tovik.ref", "installed"}}, "tovik.ref"},
-      {"then share/ beside bin/", {{"/opt/share/tovik/tovik.ref", "installed"}},
+       {{"tovik.ref", "here"}, {"/opt/share/tovik/tovik.ref", "installed"}},
+       "tovik.ref"},
+      {"then share/ beside bin/",
+       {{"/opt/share/tovik/tovik.ref", "installed"}},
        "/opt/bin/../share/tovik/tovik.ref"},
-      {"then share/ in a build tree", {{"/opt/bin/share/tovik/tovik.ref", "built"}},
+      {"then share/ in a build tree",
+       {{"/opt/bin/share/tovik/tovik.ref", "built"}},
        "/opt/bin/share/tovik/tovik.ref"},
       {"nowhere", {}, ""},
   };

@@ -17,9 +17,7 @@ namespace tovik::e2e {
 
 namespace {
 
-int StatusOf(int wait_status) {
-  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-}
+int StatusOf(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
 
 void RedirectTo(int fd, const std::string& path) {
   const int target = open(path.empty() ? "/dev/null" : path.c_str(),

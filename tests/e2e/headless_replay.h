@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "editor/session.h"
-#include "model/workspace.h"
 #include "files/file_system.h"
+#include "model/workspace.h"
 #include "platform/headless.h"
-#include "tests/headless_editor.h"
 #include "tests/e2e/picture.h"
+#include "tests/headless_editor.h"
 
 namespace tovik::e2e {
 

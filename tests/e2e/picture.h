@@ -29,8 +29,7 @@ struct Placement {
   int x = 0;
   int y = 0;
 };
-Placement PlaceInWindow(int window_width, int window_height, int content_width,
-                        int content_height);
+Placement PlaceInWindow(int window_width, int window_height, int content_width, int content_height);
 
 // `picture` (already at its scale) on a black window of the given size, at
 // the centre.

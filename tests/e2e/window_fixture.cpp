@@ -67,8 +67,7 @@ void WindowTest::TearDown() {
     fs::create_directories(keep);
     std::error_code ignored;
     for (const char* f : {"tovik.out", "tovik.err", "OUT.CMP", "OUT.PAL"}) {
-      fs::copy_file(fs::path(folder_) / f, keep / f, fs::copy_options::overwrite_existing,
-                    ignored);
+      fs::copy_file(fs::path(folder_) / f, keep / f, fs::copy_options::overwrite_existing, ignored);
     }
     std::cout << "The pictures and the editor's output are kept in " << keep.string() << "\n";
   }
@@ -136,7 +135,9 @@ void WindowTest::Type(const std::string& text) {
   for (char c : text) replay_->Key(std::string(1, c));
 }
 
-void WindowTest::WindowSize(int* width, int* height) { screen_->WindowSize(window_, width, height); }
+void WindowTest::WindowSize(int* width, int* height) {
+  screen_->WindowSize(window_, width, height);
+}
 
 Placement WindowTest::GraphicsPlacement() {
   int w = 0;
@@ -149,8 +150,8 @@ void WindowTest::PointAt(int px, int py) {
   const Placement p = GraphicsPlacement();
   const int wx = p.x + px * p.scale + p.scale / 2;
   const int wy = p.y + py * p.scale + p.scale / 2;
-  Xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(wx),
-           std::to_string(wy)});
+  Xdotool(
+      {"mousemove", "--window", std::to_string(window_), std::to_string(wx), std::to_string(wy)});
   pointer_x_ = 2 * px;
   pointer_y_ = py;
   replay_->Pointer(pointer_x_, pointer_y_, buttons_);
@@ -199,7 +200,8 @@ void WindowTest::CloseWindow() {
 void WindowTest::KeepPictures(const Picture& window, const Picture& expected) {
   const fs::path keep = fs::path(TOVIK_E2E_FAILURES) / TestName();
   fs::create_directories(keep);
-  const std::string base = (keep / (std::to_string(step_number_) + "-" + FileNamePart(step_))).string();
+  const std::string base =
+      (keep / (std::to_string(step_number_) + "-" + FileNamePart(step_))).string();
   ++shots_;
   const std::string suffix = shots_ > 1 ? "-" + std::to_string(shots_) : "";
   WritePicturePng(window, base + suffix + "-window.png");
@@ -226,8 +228,8 @@ Picture WindowTest::WaitForPicture(const std::function<Picture(int, int)>& expec
     window = screen_->Capture(window_);
     if (!window.pixels.empty()) {
       if (window.width != expected_w || window.height != expected_h) {
-        expected = PadToWindow(expected_for(window.width, window.height), window.width,
-                               window.height);
+        expected =
+            PadToWindow(expected_for(window.width, window.height), window.width, window.height);
         expected_w = window.width;
         expected_h = window.height;
       }
@@ -240,8 +242,8 @@ Picture WindowTest::WaitForPicture(const std::function<Picture(int, int)>& expec
   if (window.pixels.empty()) Fail(what + ": the window is gone, or not wholly on the screen");
   KeepPictures(window, expected);
   Fail(what + ": after " + std::to_string(kWaitSeconds) + " s the window (" +
-       std::to_string(window.width) + " x " + std::to_string(window.height) + ") still differs in " +
-       std::to_string(differences) + " pixels");
+       std::to_string(window.width) + " x " + std::to_string(window.height) +
+       ") still differs in " + std::to_string(differences) + " pixels");
 }
 
 void WindowTest::ExpectWindowShowsReplay(const std::string& what) {
@@ -269,8 +271,8 @@ void WindowTest::ExpectWindowShowsScreenshot(const std::vector<std::string>& arg
         const int scale = PlaceInWindow(w, h, 320, 200).scale;
         if (by_scale.count(scale) == 0) {
           const std::string png = folder_ + "/screenshot.png";
-          std::vector<std::string> command = {TOVIK_PROGRAM, "--seed", std::to_string(kSeed),
-                                              "--screenshot", png, "--scale",
+          std::vector<std::string> command = {TOVIK_PROGRAM,        "--seed", std::to_string(kSeed),
+                                              "--screenshot",       png,      "--scale",
                                               std::to_string(scale)};
           command.insert(command.end(), args.begin(), args.end());
           const RunResult r = RunProgram(command, {}, kWaitSeconds, folder_);

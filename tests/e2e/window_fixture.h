@@ -65,8 +65,7 @@ class WindowTest : public ::testing::Test {
   void ExpectWindowShowsReplay(const std::string& what);
   // The window shows `tovik --screenshot` of the state that `args` describe
   // (the seed is added), at the scale in force.
-  void ExpectWindowShowsScreenshot(const std::vector<std::string>& args,
-                                   const std::string& what);
+  void ExpectWindowShowsScreenshot(const std::vector<std::string>& args, const std::string& what);
   // The editor ends with `status` and its window goes away.
   void ExpectExit(int status);
 
@@ -105,9 +104,9 @@ class WindowTest : public ::testing::Test {
 // The keys the tests press.
 namespace key {
 inline KeyPress F(int n) {
-  static constexpr unsigned char kScans[] = {0,          keys::kF1, keys::kF2, keys::kF3,
-                                             keys::kF4,  0,         keys::kF6, keys::kF7,
-                                             0,          keys::kF9, keys::kF10, keys::kF11};
+  static constexpr unsigned char kScans[] = {0,         keys::kF1, keys::kF2,  keys::kF3,
+                                             keys::kF4, 0,         keys::kF6,  keys::kF7,
+                                             0,         keys::kF9, keys::kF10, keys::kF11};
   return {"F" + std::to_string(n), keys::Extended(kScans[n])};
 }
 inline const KeyPress kEnter{"Return", keys::Char(keys::kEnter)};

@@ -87,7 +87,8 @@ TEST_F(WindowEditor, ShowsTheMainScreenAndFindsTheEntryUnderThePointerAtEveryWin
   int w = 0;
   int h = 0;
   WindowSize(&w, &h);
-  if (w != 960 || h != 600) Fail("the window opened at " + std::to_string(w) + " x " + std::to_string(h));
+  if (w != 960 || h != 600)
+    Fail("the window opened at " + std::to_string(w) + " x " + std::to_string(h));
   ExpectWindowShowsReplay("the demo files, the pointer at the reset position");
   MainScreenWithoutHover();
   ExpectWindowShowsScreenshot({}, "the main screen as --screenshot --scale 3 draws it");
@@ -100,19 +101,19 @@ TEST_F(WindowEditor, ShowsTheMainScreenAndFindsTheEntryUnderThePointerAtEveryWin
     int scale;
   };
   const Size kSizes[] = {
-      {"wider: black left and right", 1100, 600, 3},
-      {"taller: black above and below", 960, 800, 3},
-      {"the smallest window", 640, 400, 2},
-      {"scale 4", 1280, 800, 4},
+      {"wider: black left and right", 1100, 600, 3}, {"taller: black above and below", 960, 800, 3},
+      {"the smallest window", 640, 400, 2},          {"scale 4", 1280, 800, 4},
       {"a window between two scales", 1000, 999, 3},
   };
   for (const Size& size : kSizes) {
     Step(std::string("resize: ") + size.name);
     ResizeWindow(size.width, size.height);
-    if (GraphicsPlacement().scale != size.scale) Fail("the fit is not scale " + std::to_string(size.scale));
+    if (GraphicsPlacement().scale != size.scale)
+      Fail("the fit is not scale " + std::to_string(size.scale));
     ExpectWindowShowsReplay("the same state, redrawn at the new size");
     MainScreenWithoutHover();
-    ExpectWindowShowsScreenshot({}, std::string("the main screen as --screenshot draws it, ") + size.name);
+    ExpectWindowShowsScreenshot(
+        {}, std::string("the main screen as --screenshot draws it, ") + size.name);
     PointAtEveryTable();
   }
 }
@@ -159,7 +160,8 @@ TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {
     const uint32_t expected = i < 64 ? Shown(i, i, i) : PictureAt(before, p, StripX(i), kStripY);
     if (shown != expected) {
       char text[120];
-      std::snprintf(text, sizeof(text), "palette strip entry %d shows %06x, not %06x", i, shown, expected);
+      std::snprintf(text, sizeof(text), "palette strip entry %d shows %06x, not %06x", i, shown,
+                    expected);
       Fail(text);
     }
   }
@@ -195,7 +197,8 @@ TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {
   ExpectWindowShowsReplay("the main screen without the message");
   if (message_on_screen()) Fail("'" + message + "' is still on the screen");
   if (Replay().Model().CommandLine.rfind("PQL[0]=5", 0) != 0) {
-    Fail("the key that dismissed the message changed the line: '" + Replay().Model().CommandLine + "'");
+    Fail("the key that dismissed the message changed the line: '" + Replay().Model().CommandLine +
+         "'");
   }
 }
 
@@ -255,7 +258,8 @@ TEST_F(WindowEditor, RightClickPicksLeftClickPaintsAndSaveWritesThePaintedEntrie
     const int expected = painted ? 100 : static_cast<unsigned char>(old_cmp[i]);
     if (static_cast<unsigned char>(cmp[i]) != expected) {
       Fail("OUT.CMP byte " + std::to_string(i) + " is " +
-           std::to_string(static_cast<unsigned char>(cmp[i])) + ", not " + std::to_string(expected));
+           std::to_string(static_cast<unsigned char>(cmp[i])) + ", not " +
+           std::to_string(expected));
     }
   }
   const std::string pal = ReadWholeFile(Folder() + "/OUT.PAL");
@@ -286,7 +290,8 @@ TEST_F(WindowEditor, FunctionKeysLeadToEveryScreenAndBack) {
     KeyPress key;
     int level;
   };
-  const Light kLights[] = {{key::kRight, 32}, {key::kRight, 32}, {key::kLeft, 31}, {key::kLeft, 30}};
+  const Light kLights[] = {
+      {key::kRight, 32}, {key::kRight, 32}, {key::kLeft, 31}, {key::kLeft, 30}};
   for (const Light& l : kLights) {
     Step(l.key.xdotool + ": light level " + std::to_string(l.level));
     Press(l.key);
@@ -317,7 +322,8 @@ TEST_F(WindowEditor, FunctionKeysLeadToEveryScreenAndBack) {
 
   Step("F7: the file information");
   Press(key::F(7));
-  ExpectWindowShowsScreenshot({"--screen", "info"}, "the file information as --screen info draws it");
+  ExpectWindowShowsScreenshot({"--screen", "info"},
+                              "the file information as --screen info draws it");
 
   Step("a key: back to the main screen");
   Press(key::kSpace);
@@ -334,7 +340,8 @@ TEST_F(WindowEditor, EscOpensTheGridAndEscThereEndsTheRunWithStatus0) {
   Step("Esc in the grid: the end");
   Press(key::kEsc);
   ExpectExit(0);
-  if (!Replay().Ended() || Replay().ExitStatus() != 0) Fail("the headless editor did not end with 0");
+  if (!Replay().Ended() || Replay().ExitStatus() != 0)
+    Fail("the headless editor did not end with 0");
 }
 
 // Closing the window ends the run wherever it is, with status 0.
@@ -362,8 +369,7 @@ const KeyPress kLetterX{"x", "x"};
 
 INSTANTIATE_TEST_SUITE_P(
     Everywhere, ClosingTheWindow,
-    ::testing::Values(CloseCase{"the main screen", {}},
-                      CloseCase{"the grid", {key::F(2)}},
+    ::testing::Values(CloseCase{"the main screen", {}}, CloseCase{"the grid", {key::F(2)}},
                       CloseCase{"the bitmap preview", {key::F(3)}},
                       CloseCase{"the reference text", {key::F(1)}},
                       // "What?" waits for a key.

@@ -1,9 +1,9 @@
 #include "tests/e2e/x_screen.h"
 
-#include <fcntl.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -40,9 +40,10 @@ VirtualScreen::VirtualScreen() {
     return;
   }
   SpawnOptions o;
-  o.args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-            std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp",
-            "-noreset"};
+  o.args = {
+      "Xvfb",      "-displayfd", std::to_string(fds[1]),
+      "-screen",   "0",          std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+      "-nolisten", "tcp",        "-noreset"};
   o.pass_fd = fds[1];
   server_ = ChildProcess(o);
   close(fds[1]);
