@@ -161,6 +161,24 @@ int RunEditor(Session& s, const TakenNames& taken) {
   return status;
 }
 
+bool CollectStatements(FileSystem& files, const Options& o, std::vector<BatchStatement>* statements,
+                       std::string* unreadable) {
+  for (const Options::Batch& b : o.batch) {
+    if (!b.is_script) {
+      statements->push_back({b.value, "statement", 0});
+      continue;
+    }
+    // Scripts are read through the file layer like every other file.
+    std::string text;
+    if (ReadWholeFile(files, b.value, &text) != 0) {
+      *unreadable = b.value;
+      return false;
+    }
+    for (BatchStatement& st : ScriptStatements(text, b.value)) statements->push_back(st);
+  }
+  return true;
+}
+
 int ProgramMain(int argc, char** argv, WindowFactory window) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
@@ -184,19 +202,11 @@ int ProgramMain(int argc, char** argv, WindowFactory window) {
   }
   if (!o.batch.empty() || o.screenshot) {
     std::vector<BatchStatement> statements;
-    // Scripts are read through the file layer like every other file.
+    std::string unreadable;
     auto files = MakePosixFileSystem();
-    for (const Options::Batch& b : o.batch) {
-      if (!b.is_script) {
-        statements.push_back({b.value, "statement", 0});
-        continue;
-      }
-      std::string text;
-      if (ReadWholeFile(*files, b.value, &text) != 0) {
-        std::cerr << "tovik: cannot read the script " << b.value << "\n";
-        return kExitUsage;
-      }
-      for (BatchStatement& st : ScriptStatements(text, b.value)) statements.push_back(st);
+    if (!CollectStatements(*files, o, &statements, &unreadable)) {
+      std::cerr << "tovik: cannot read the script " << unreadable << "\n";
+      return kExitUsage;
     }
     return RunHeadless(o, statements);
   }

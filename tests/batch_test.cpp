@@ -72,6 +72,7 @@ TEST_F(BatchTest, RefusesLinesThatCannotBeTypedAndRunsTheRest) {
 TEST_F(BatchTest, UsageErrorsExitWithStatusTwo) {
   EXPECT_EQ(RunTovik({"--no-such-option"}, dir).status, 2);
   EXPECT_EQ(RunTovik({"-f", "missing.txt"}, dir).status, 2);
+  EXPECT_EQ(RunTovik({"-f", "."}, dir).status, 2) << "a folder is no script";
   EXPECT_EQ(RunTovik({"-e"}, dir).status, 2);
   EXPECT_EQ(RunTovik({"--screen", "grid"}, dir).status, 2);
 }
