@@ -144,7 +144,6 @@ TEST(FailureHandler, ACallAskedToEndTheRunOnFailureDoesSoAndChangesNothing) {
     EXPECT_EQ(h.ws.PAL, before);
     ASSERT_EQ(out.reports.size(), 1u);
     EXPECT_EQ(out.reports[0], (Report{Report::Kind::Failure, {}, kDeviceIo, policy}));
-    EXPECT_EQ(out.EndsRun(), policy == OnFailure::EndRun);
     ::testing::internal::CaptureStderr();
     if (policy == OnFailure::EndRun) {
       EXPECT_THROW(ShowOutcome(h.s, out), RunEnd);

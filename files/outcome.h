@@ -41,13 +41,6 @@ struct Outcome {
   void Failure(int code, OnFailure policy) {
     reports.push_back({Report::Kind::Failure, {}, code, policy});
   }
-  // Appends what `later` did after this.
-  void Append(const Outcome& later);
-
-  // The code of the last failure reported, 0 when none was.
-  int LastFailure() const;
-  // Whether a failure ends the run: nothing after it is done.
-  bool EndsRun() const;
 };
 
 }  // namespace tovik

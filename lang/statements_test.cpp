@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/session_fixture.h"
 
@@ -95,6 +96,45 @@ TEST(Statement, ShowsEachMessageAtTheTextPositionAndWaitsForAKey) {
     EXPECT_EQ(f.shown[0].after, (SessionFixture::TextPosition{f.before.row + 1, 1}));
     EXPECT_TRUE(f.backend.ScriptEmpty()) << "the key that dismisses the message";
     EXPECT_EQ(f.ws.CommandLine, c.line) << "the command line shows what was typed";
+  }
+}
+
+TEST(Statement, ReturnsWhatItChangedAndWhatTheDisplayMustFollow) {
+  struct Case {
+    const char* name;
+    const char* line;  // as committed, with the appended blank
+    std::vector<TableId> changed;
+    bool upload;
+    bool text_colour;
+    size_t reports;
+  };
+  const Case cases[] = {
+      {"an assignment", "L0[0-9]=5 ", {TableId::L0}, false, false, 0},
+      {"an assignment that changes nothing", "L0[0]=L0[0] ", {}, false, false, 0},
+      {"a palette target uploads", "PAL[0][0]=9 ", {TableId::Pal}, true, false, 0},
+      {"even when nothing changed", "PAL[0][0]=PAL[0][0] ", {}, true, false, 0},
+      {"a range command", "RC CMP[0-31][0-255],1,2 ", {TableId::Cmp}, false, false, 0},
+      {"MC fills its L row", "MC L2,0-63,0-63,0-63 ", {TableId::L2}, false, false, 0},
+      {"COLOR sets the text colour", "COLOR 7 ", {}, false, true, 0},
+      {"a refused statement", "L0[0]=99999 ", {}, false, false, 1},
+      {"a short line", "L0=1 ", {}, false, false, 1},
+      {"a load", "LOAD PAL,A.PAL ", {TableId::Pal}, true, false, 0},
+      {"a load that is refused", "LOAD CMP,A.PAL ", {}, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    Workspace ws;
+    for (int i = 0; i < kCmpFileEntries; ++i) ws.CMP[i] = static_cast<int16_t>(i % 7);
+    for (int i = 0; i < kPalEntries; ++i) ws.PAL[i] = {static_cast<int16_t>(i % 64), 2, 3};
+    auto fs = MakeMemoryFileSystem();
+    ASSERT_EQ(WriteWholeFile(*fs, "A.PAL", std::string(768, '\x05')), 0);
+    ws.CommandLine = c.line;
+    const Outcome out = ExecuteStatement(ws, *fs);
+    TableSet want;
+    for (const TableId t : c.changed) want.Add(t);
+    EXPECT_TRUE(out.changed == want) << c.name;
+    EXPECT_EQ(out.upload_palette, c.upload) << c.name;
+    EXPECT_EQ(out.text_colour, c.text_colour) << c.name;
+    EXPECT_EQ(out.reports.size(), c.reports) << c.name;
   }
 }
 
