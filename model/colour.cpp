@@ -1,0 +1,71 @@
+#include "model/colour.h"
+
+#include <cmath>
+
+namespace tovik::colour {
+
+int Nearest6(int value8) {
+  const int v = value8 < 0 ? 0 : value8 > 255 ? 255 : value8;
+  // (v x 63 + 127) / 255 rounds v x 63 / 255 to the nearest integer; no
+  // value lies exactly half-way, as 255 is odd.
+  return (v * 63 + 127) / 255;
+}
+
+double SrgbToLinear(double encoded) {
+  return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
+double LinearToSrgb(double linear) {
+  return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+}
+
+Oklab OklabFromLinear(const LinearRgb& c) {
+  const double l = 0.4122214708 * c.r + 0.5363325363 * c.g + 0.0514459929 * c.b;
+  const double m = 0.2119034982 * c.r + 0.6806995451 * c.g + 0.1073969566 * c.b;
+  const double s = 0.0883024619 * c.r + 0.2817188376 * c.g + 0.6299787005 * c.b;
+  const double l_ = std::cbrt(l), m_ = std::cbrt(m), s_ = std::cbrt(s);
+  return {0.2104542553 * l_ + 0.7936177850 * m_ - 0.0040720468 * s_,
+          1.9779984951 * l_ - 2.4285922050 * m_ + 0.4505937099 * s_,
+          0.0259040371 * l_ + 0.7827717662 * m_ - 0.8086757660 * s_};
+}
+
+LinearRgb LinearFromOklab(const Oklab& c) {
+  const double l_ = c.L + 0.3963377774 * c.a + 0.2158037573 * c.b;
+  const double m_ = c.L - 0.1055613458 * c.a - 0.0638541728 * c.b;
+  const double s_ = c.L - 0.0894841775 * c.a - 1.2914855480 * c.b;
+  const double l = l_ * l_ * l_, m = m_ * m_ * m_, s = s_ * s_ * s_;
+  return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
+          -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+          -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
+}
+
+Oklab OklabFrom8(int r8, int g8, int b8) {
+  return OklabFromLinear(
+      {SrgbToLinear(r8 / 255.0), SrgbToLinear(g8 / 255.0), SrgbToLinear(b8 / 255.0)});
+}
+
+Oklab OklabOf6(int r6, int g6, int b6) {
+  return OklabFrom8(Expand6To8(r6), Expand6To8(g6), Expand6To8(b6));
+}
+
+PaletteLab PaletteOklab(const Palette& pal) {
+  PaletteLab lab;
+  for (int i = 0; i < kPalEntries; ++i) lab[i] = OklabOf6(pal[i][0], pal[i][1], pal[i][2]);
+  return lab;
+}
+
+int NearestEntry(const PaletteLab& pal, const Oklab& want, int first, int last) {
+  int best = first;
+  double best_d = Distance2(pal[first], want);
+  for (int i = first + 1; i <= last; ++i) {
+    const double d = Distance2(pal[i], want);
+    // Only a strictly nearer entry wins, so the lowest index wins a tie.
+    if (d < best_d) {
+      best = i;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace tovik::colour

@@ -1,0 +1,64 @@
+// The editor's colour maths, in one place: 6-bit palette levels as the
+// display shows them in 8 bits, sRGB and linear light, the Oklab colour space
+// and the exact nearest search over palette entries. Import, remapping,
+// colour-map generation and the palette tools all use these.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/tables.h"
+
+namespace tovik::colour {
+
+// A palette level 0..63 (its low 6 bits) in 8 bits, as the display expands
+// it: the six bits on top and their two high bits repeated below.
+inline constexpr uint8_t Expand6To8(int level) {
+  const int c = level & 63;
+  return static_cast<uint8_t>((c << 2) | (c >> 4));
+}
+
+// The 6-bit level nearest to an 8-bit channel value 0..255 (v x 63 / 255
+// rounded, a half going up), so that Nearest6(Expand6To8(c)) == c.
+int Nearest6(int value8);
+
+// sRGB's transfer function, on values 0..1.
+double SrgbToLinear(double encoded);
+double LinearToSrgb(double linear);
+
+struct Oklab {
+  double L = 0;  // lightness 0..1
+  double a = 0;  // green-red
+  double b = 0;  // blue-yellow
+
+  bool operator==(const Oklab&) const = default;
+};
+
+struct LinearRgb {
+  double r = 0, g = 0, b = 0;  // linear light, 0..1 inside the gamut
+};
+
+Oklab OklabFromLinear(const LinearRgb& c);
+LinearRgb LinearFromOklab(const Oklab& c);
+// An 8-bit sRGB colour.
+Oklab OklabFrom8(int r8, int g8, int b8);
+// A palette entry as the display shows it (each component's low 6 bits).
+Oklab OklabOf6(int r6, int g6, int b6);
+
+// Squared Euclidean distance in Oklab.
+inline double Distance2(const Oklab& x, const Oklab& y) {
+  const double dL = x.L - y.L, da = x.a - y.a, db = x.b - y.b;
+  return dL * dL + da * da + db * db;
+}
+
+// Every palette entry in Oklab, as the display shows it.
+using PaletteLab = std::array<Oklab, kPalEntries>;
+PaletteLab PaletteOklab(const Palette& pal);
+
+// The entry of first..last (0 <= first <= last <= 255) nearest to `want`;
+// of entries equally near, the lowest index. The search is exact: every
+// candidate's distance is compared.
+int NearestEntry(const PaletteLab& pal, const Oklab& want, int first = 0,
+                 int last = kPalEntries - 1);
+
+}  // namespace tovik::colour

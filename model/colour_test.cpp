@@ -1,0 +1,90 @@
+// The colour maths against the plain definitions, over the small domains
+// whole.
+#include "model/colour.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace tovik::colour {
+namespace {
+
+TEST(Colour, EverySixBitLevelExpandsAndComesBack) {
+  for (int c = 0; c < 64; ++c) {
+    const int e = Expand6To8(c);
+    EXPECT_LE(std::abs(e - c * 255.0 / 63.0), 1.0) << c;
+    EXPECT_EQ(Nearest6(e), c) << c;
+    EXPECT_EQ(Expand6To8(c + 64), e) << "only the low 6 bits count";
+  }
+  // Every 8-bit value goes to the level whose exact scaling is nearest.
+  for (int v = 0; v < 256; ++v) {
+    const int n = Nearest6(v);
+    for (int c = 0; c < 64; ++c) {
+      EXPECT_LE(std::abs(n * 255.0 / 63.0 - v), std::abs(c * 255.0 / 63.0 - v) + 1e-9) << v;
+    }
+  }
+  EXPECT_EQ(Nearest6(-5), 0);
+  EXPECT_EQ(Nearest6(300), 63);
+}
+
+TEST(Colour, SrgbAndOklabRoundTripAndHitTheirKnownPoints) {
+  for (int v = 0; v < 256; ++v) {
+    EXPECT_NEAR(LinearToSrgb(SrgbToLinear(v / 255.0)) * 255.0, v, 1e-9) << v;
+  }
+  const Oklab white = OklabFrom8(255, 255, 255);
+  EXPECT_NEAR(white.L, 1.0, 1e-4);
+  EXPECT_NEAR(white.a, 0.0, 1e-4);
+  EXPECT_NEAR(white.b, 0.0, 1e-4);
+  EXPECT_EQ(OklabFrom8(0, 0, 0), (Oklab{0, 0, 0}));
+  // Pure red's published Oklab coordinates.
+  const Oklab red = OklabFrom8(255, 0, 0);
+  EXPECT_NEAR(red.L, 0.62796, 1e-4);
+  EXPECT_NEAR(red.a, 0.22486, 1e-4);
+  EXPECT_NEAR(red.b, 0.12585, 1e-4);
+  for (const int c : {0, 1, 17, 40, 63}) {
+    const LinearRgb lin{SrgbToLinear(c / 63.0), 0.3, SrgbToLinear(1 - c / 63.0)};
+    const LinearRgb back = LinearFromOklab(OklabFromLinear(lin));
+    EXPECT_NEAR(back.r, lin.r, 1e-6) << c;  // the matrices hold ten digits
+    EXPECT_NEAR(back.g, lin.g, 1e-6) << c;  // the matrices hold ten digits
+    EXPECT_NEAR(back.b, lin.b, 1e-6) << c;  // the matrices hold ten digits
+  }
+}
+
+// The nearest entry by the plain definition: every candidate, the distance
+// written out.
+int SlowNearest(const Palette& pal, const Oklab& want, int first, int last) {
+  int best = -1;
+  double best_d = 0;
+  for (int i = first; i <= last; ++i) {
+    const Oklab p = OklabOf6(pal[i][0], pal[i][1], pal[i][2]);
+    const double d = (p.L - want.L) * (p.L - want.L) + (p.a - want.a) * (p.a - want.a) +
+                     (p.b - want.b) * (p.b - want.b);
+    if (best < 0 || d < best_d) {
+      best = i;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+TEST(Colour, NearestEntryIsTheTrueNearestWithTheLowestIndexOnATie) {
+  std::mt19937 g(7);
+  Palette pal{};
+  for (auto& e : pal) {
+    for (auto& c : e) c = static_cast<int16_t>(g() % 64);
+  }
+  pal[40] = pal[9];  // a duplicate colour: the lower index wins
+  const PaletteLab lab = PaletteOklab(pal);
+  EXPECT_EQ(NearestEntry(lab, lab[40]), 9);
+  EXPECT_EQ(NearestEntry(lab, lab[40], 10, 255), 40);
+  for (int n = 0; n < 2000; ++n) {
+    const Oklab want = OklabFrom8(g() % 256, g() % 256, g() % 256);
+    const int first = static_cast<int>(g() % 256);
+    const int last = first + static_cast<int>(g() % (256 - first));
+    ASSERT_EQ(NearestEntry(lab, want, first, last), SlowNearest(pal, want, first, last)) << n;
+  }
+}
+
+}  // namespace
+}  // namespace tovik::colour
