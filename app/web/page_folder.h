@@ -1,0 +1,69 @@
+// The page's folder: the files the page opened, held in memory, as the one
+// folder that statements naming files work in. It is the file layer's
+// memory file system with a record of what was written, so that each file a
+// statement writes can be offered as a download.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace tovik {
+
+class PageFolder final : public FileSystem {
+ public:
+  PageFolder();
+
+  int Open(const std::string& path, OpenMode mode, int* handle,
+           uint32_t create_mode = 0666) override;
+  int Read(int handle, char* buffer, size_t size, size_t* got) override;
+  int Write(int handle, const char* data, size_t size) override;
+  int Flush(int handle) override;
+  int Close(int handle) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int Stat(const std::string& path, bool follow_links, FileInfo* info) override;
+  int ReadLink(const std::string& path, std::string* target) override;
+  int SetMode(const std::string& path, uint32_t mode) override;
+  int ListDir(const std::string& path, std::vector<std::string>* names) override;
+  int MakeDir(const std::string& path, uint32_t mode) override;
+  int RemoveDir(const std::string& path) override;
+
+  // The files of the folder itself (not of folders in it), by name.
+  std::vector<std::string> FileNames();
+  // Puts a file in, over one of the same name; 0 or an errno value. Not
+  // counted as written.
+  int Put(const std::string& name, const std::string& data);
+
+  // The paths of the files written since the last call, in the order they
+  // were completed: a file closed after writing, or renamed into place.
+  std::vector<std::string> TakeWritten();
+  // Counts every change to the folder's files.
+  uint64_t Version() const { return version_; }
+
+ private:
+  void Completed(const std::string& path);
+
+  std::unique_ptr<FileSystem> inner_;
+  struct OpenFile {
+    std::string path;
+    bool written = false;
+  };
+  std::map<int, OpenFile> open_;
+  std::vector<std::string> written_;
+  uint64_t version_ = 0;
+};
+
+// The name a file of the page gets in the folder: its own when the editor
+// can name it (at most 12 characters, the characters of a file name, no
+// comma or blank, which separate a statement's fields); otherwise its
+// characters made safe and its name shortened as an 8.3 name is, the first
+// six characters of its stem, "~", a number that no name in `taken` has
+// (compared without case) and the first three of its ending.
+std::string PageFileName(const std::string& name, const std::vector<std::string>& taken);
+
+}  // namespace tovik
