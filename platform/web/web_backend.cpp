@@ -57,7 +57,9 @@ EM_ASYNC_JS(void, tovik_web_sleep, (double ms), {
       resolve();
     }
     if (ms >= 0) timer = setTimeout(wake, Math.min(ms, 2147483647));
-    Module.tovikWake = function() {
+    Module.tovikWake = function(at_once) {
+      // The program goes on once the event's handler has returned.
+      if (at_once) return wake();
       if (fallback) return;
       requestAnimationFrame(wake);
       // A page in the background gets no frames; its input still counts.
@@ -66,8 +68,11 @@ EM_ASYNC_JS(void, tovik_web_sleep, (double ms), {
   });
 });
 
-EM_JS(void, tovik_web_wake, (), {
-  if (Module.tovikWake) Module.tovikWake();
+// Keys wake the program at once, so that each is taken before the next
+// arrives, as the window takes them; the pointer and the page's requests at
+// the next frame, which gathers the moves of a frame into one.
+EM_JS(void, tovik_web_wake, (int at_once), {
+  if (Module.tovikWake) Module.tovikWake(at_once);
 });
 
 EM_JS(void, tovik_web_toggle_full_screen, (const char* area), {
@@ -165,7 +170,7 @@ void WebBackend::OnKey(const std::string& key, const std::string& code, bool shi
   *taken = press.taken;
   if (press.full_screen_toggle) tovik_web_toggle_full_screen(area_.c_str());
   for (std::string& k : press.keys) PushKey(std::move(k));
-  if (!press.keys.empty()) Wake();
+  if (!press.keys.empty()) tovik_web_wake(1);
 }
 
 void WebBackend::OnMouse(bool down, bool up, int button, int buttons, double client_x,
@@ -221,7 +226,7 @@ void WebBackend::Interrupt() {
   Wake();
 }
 
-void WebBackend::Wake() { tovik_web_wake(); }
+void WebBackend::Wake() { tovik_web_wake(0); }
 
 // ---------------------------------------------------------------- pointer
 

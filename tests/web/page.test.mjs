@@ -1,0 +1,312 @@
+// The editor's page in headless Chromium against the desktop program: the
+// same pictures, the same tables after the same statements, the same files.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import {
+  canvasPixels,
+  demoDir,
+  demoFolder,
+  desktopScreenshot,
+  downloaded,
+  downloadsOf,
+  launchBrowser,
+  openEditor,
+  pageDir,
+  pictureDifference,
+  pointAt,
+  press,
+  runDesktop,
+  servePage,
+  settle,
+  tempDir,
+  typeStatement,
+  waitForFirstFrame,
+} from "./support.mjs";
+
+let server;
+let browser;
+
+before(async () => {
+  server = await servePage();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// An editor on seed 7 with the pointer at the picture's corner, where the
+// desktop's screenshot run has it. Until the mouse comes, the page reads it
+// in the middle of the screen, as the window does, and the hover line shows
+// the entry there; the main screen drawn anew (F2, then F4) has none.
+async function editorAtCorner() {
+  const editor = await openEditor(browser, server, "seed=7");
+  await pointAt(editor.page, 0, 0);
+  await press(editor.page, "F2");
+  await press(editor.page, "F4");
+  return editor;
+}
+
+function assertSamePicture(got, want, what) {
+  assert.equal(pictureDifference(got, want), "", what);
+}
+
+describe("the canvas shows what the desktop's screenshot shows", () => {
+  test("the main screen, the grid, and the preview at levels 31, 16 and 0", async () => {
+    const editor = await editorAtCorner();
+    const { page, errors } = editor;
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7"]),
+      "main screen",
+    );
+
+    await press(page, "F2");
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "grid"]),
+      "colour-map grid",
+    );
+
+    await press(page, "F3");
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "preview", "--light", "31"]),
+      "preview at level 31",
+    );
+    await press(page, "ArrowLeft", 15);
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "preview", "--light", "16"]),
+      "preview at level 16",
+    );
+    await press(page, "ArrowLeft", 16);
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "preview", "--light", "0"]),
+      "preview at level 0",
+    );
+    assert.deepEqual(errors, []);
+    await editor.close();
+  });
+
+  test("the file information, the reference text (F1) and back", async () => {
+    const editor = await editorAtCorner();
+    const { page, errors } = editor;
+    const main = await canvasPixels(page);
+    await press(page, "F7");
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "info"]),
+      "file information",
+    );
+    await press(page, "Enter");
+    assertSamePicture(await canvasPixels(page), main, "main screen after the information");
+
+    // The reference in the 80 x 25 text mode, a page at a time, each key
+    // the next page, until it returns to the main screen.
+    await press(page, "F1");
+    let shown = await canvasPixels(page);
+    assert.equal(shown.width, 640, "the reference is in the text mode");
+    assert.ok(shown.rgb.some((v) => v !== 0), "the reference shows text");
+    const pages = [];
+    for (let i = 0; i < 200 && shown.width === 640; ++i) {
+      pages.push(shown.rgb.toString("base64"));
+      await press(page, "Space");
+      shown = await canvasPixels(page);
+    }
+    assert.ok(pages.length > 3, `${pages.length} pages of reference`);
+    assert.equal(new Set(pages).size, pages.length, "every page shows other lines");
+    assertSamePicture(shown, main, "main screen after the reference");
+    assert.deepEqual(errors, []);
+    await editor.close();
+  });
+});
+
+describe("the page in one file", () => {
+  test("opens from disk and shows the editor", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.setViewport({ width: 1300, height: 800 });
+    await page.goto(`file://${path.join(pageDir, "tovik.html")}?seed=7`);
+    await waitForFirstFrame(page);
+    await pointAt(page, 0, 0);
+    await press(page, "F2");
+    await press(page, "F4");
+    assertSamePicture(await canvasPixels(page), desktopScreenshot(["--seed", "7"]), "main screen");
+    const files = await page.$$eval("#folder button", (b) => b.map((x) => x.textContent));
+    assert.deepEqual(files, ["SEC_CMP.bm", "secbase.CMP", "secbase.PAL"]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+// What the desktop makes of the demo files and these statements: the three
+// files it saves afterwards.
+function desktopTables(statements) {
+  const dir = demoFolder();
+  const args = ["--seed", "7"];
+  for (const s of statements) args.push("-e", s);
+  args.push("-e", "SAVE PAL,OUT.PAL", "-e", "SAVE CMP,OUT.CMP", "-e", "SAVE BM,OUT.BM");
+  runDesktop(dir, args);
+  const read = (f) => fs.readFileSync(path.join(dir, f));
+  const tables = { pal: read("OUT.PAL"), cmp: read("OUT.CMP"), bm: read("OUT.BM") };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return tables;
+}
+
+async function pageTables(editor) {
+  const { page } = editor;
+  const names = { pal: "secbase.PAL", cmp: "secbase.CMP", bm: "SEC_CMP.bm" };
+  const tables = {};
+  for (const [kind, button] of [["pal", "#get-pal"], ["cmp", "#get-cmp"], ["bm", "#get-bm"]]) {
+    const before = downloadsOf(editor, names[kind]);
+    await page.click(button);
+    tables[kind] = await downloaded(editor, names[kind], before);
+  }
+  return tables;
+}
+
+describe("statements change the tables as on the desktop", () => {
+  test("typed statements and the downloaded tables", async () => {
+    const statements = [
+      "PAL[0-63][0-2]=0-63",
+      "CMP[10][0-255]=L1[255-0]",
+      "RC CMP[0-31][0-255],12,40",
+      "SORT L0[0-255],11",
+      "HL[0-127]=L0[0-127]",
+      "BM[0-20][0-30]=L0[5]",
+    ];
+    const editor = await editorAtCorner();
+    for (const s of statements) await typeStatement(editor.page, s);
+    const got = await pageTables(editor);
+    const want = desktopTables(statements);
+    assert.ok(got.pal.equals(want.pal), "the palette");
+    assert.ok(got.cmp.equals(want.cmp), "the colour map");
+    assert.ok(got.bm.equals(want.bm), "the bitmap");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+describe("files in the page", () => {
+  // A palette of its own: every component a different value.
+  const palette = Buffer.alloc(768);
+  for (let i = 0; i < 768; ++i) palette[i] = (i * 7) % 64;
+
+  test("a file opened through the input is loaded, and SAVE's file downloads", async () => {
+    const dir = tempDir("tovik-upload-");
+    fs.writeFileSync(path.join(dir, "MINE.PAL"), palette);
+    const editor = await editorAtCorner();
+    const input = await editor.page.$("#open");
+    await input.uploadFile(path.join(dir, "MINE.PAL"));
+    await settle(editor.page);
+    await editor.page.waitForFunction(() =>
+      [...document.querySelectorAll("#folder button")].some((b) => b.textContent === "MINE.PAL"),
+    );
+
+    // The palette was loaded: the button downloads it as the file it came from.
+    await editor.page.click("#get-pal");
+    assert.ok((await downloaded(editor, "MINE.PAL")).equals(palette), "the opened palette");
+
+    // SAVE writes into the page's folder and the file comes down.
+    await typeStatement(editor.page, "PAL[1][0]=33");
+    await typeStatement(editor.page, "SAVE PAL,SAVED.PAL");
+    const saved = await downloaded(editor, "SAVED.PAL");
+    const desktop = tempDir("tovik-desktop-");
+    fs.writeFileSync(path.join(desktop, "MINE.PAL"), palette);
+    runDesktop(desktop, ["MINE.PAL", "-e", "PAL[1][0]=33", "-e", "SAVE PAL,SAVED.PAL"]);
+    assert.ok(saved.equals(fs.readFileSync(path.join(desktop, "SAVED.PAL"))), "SAVE's file");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
+  test("a file dropped onto the page is loaded by its ending", async () => {
+    const editor = await editorAtCorner();
+    const cmp = fs.readFileSync(path.join(demoDir, "secbase.CMP"));
+    cmp[5] = 77;
+    await editor.page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], "dropped.cmp"));
+      document.getElementById("area").dispatchEvent(
+        new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }),
+      );
+    }, [...cmp]);
+    await settle(editor.page);
+    await editor.page.click("#get-cmp");
+    assert.ok((await downloaded(editor, "dropped.cmp")).equals(cmp), "the dropped colour map");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+// Waits until the browser's storage holds no work of the page.
+async function nothingKept(page) {
+  await page.waitForFunction(
+    () =>
+      new Promise((resolve) => {
+        const r = indexedDB.open("tovik", 1);
+        r.onsuccess = () => {
+          const get = r.result.transaction("work").objectStore("work").get("last");
+          get.onsuccess = () => resolve(get.result === undefined);
+        };
+      }),
+    { timeout: 10000 },
+  );
+}
+
+describe("work kept in the browser", () => {
+  test("unsaved work is offered back after a reload, and restored", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    await typeStatement(page, "PAL[0-63][0-2]=0-63");
+    await typeStatement(page, "BM[0-10][0-10]=9");
+    await page.waitForFunction(() => Module.tovikKept >= 1, { timeout: 10000 });
+    await page.click("#get-pal");
+    const changed = await downloaded(editor, "secbase.PAL");
+
+    await page.reload();
+    await waitForFirstFrame(page);
+    await page.waitForSelector("#offer:not([hidden])");
+    const offer = await page.$eval("#offer", (o) => o.textContent);
+    assert.match(offer, /the palette, the bitmap/);
+    // Until the offer is answered, the new run keeps its hands off the record.
+    await page.click("#get-pal");
+    assert.ok(!(await downloaded(editor, "secbase.PAL", 1)).equals(changed), "a fresh start");
+    await page.click("#restore");
+    await settle(page);
+    await page.click("#get-pal");
+    assert.ok((await downloaded(editor, "secbase.PAL", 2)).equals(changed), "the restored palette");
+
+    // Once saved, nothing is left to offer.
+    await typeStatement(page, "SAVE PAL,secbase.PAL");
+    await typeStatement(page, "SAVE BM,SEC_CMP.bm");
+    await nothingKept(page);
+    await page.reload();
+    await waitForFirstFrame(page);
+    assert.equal(await page.$eval("#offer", (o) => o.hidden), true, "no offer");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
+  test("discarding the offer forgets the work", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    await typeStatement(page, "HL[0-127]=3");
+    await page.waitForFunction(() => Module.tovikKept >= 1, { timeout: 10000 });
+    await page.reload();
+    await waitForFirstFrame(page);
+    await page.waitForSelector("#offer:not([hidden])");
+    await page.click("#discard");
+    await nothingKept(page);
+    await page.reload();
+    await waitForFirstFrame(page);
+    assert.equal(await page.$eval("#offer", (o) => o.hidden), true, "no offer");
+    await editor.close();
+  });
+});
