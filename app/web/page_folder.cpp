@@ -15,7 +15,9 @@ bool SafeInName(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u >= 0x80 || u <= ' ') return false;
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("._-~!#$%'()@^{}").find(c) != std::string_view::npos;
+  // Only characters the command line takes (32..122), so that a statement
+  // can name the file.
+  return std::string_view("._-!#$%'()@^").find(c) != std::string_view::npos;
 }
 
 std::string Lower(std::string_view s) {
@@ -155,7 +157,7 @@ std::string PageFileName(const std::string& name, const std::vector<std::string>
   if (stem.empty()) stem = "FILE";
   stem.resize(std::min<size_t>(stem.size(), 6));
   for (int n = 1;; ++n) {
-    const std::string number = "~" + std::to_string(n);
+    const std::string number = "-" + std::to_string(n);
     std::string candidate = stem.substr(0, std::min(stem.size(), 8 - number.size())) + number;
     if (!ending.empty()) candidate += "." + ending;
     const bool used = std::any_of(taken.begin(), taken.end(),
