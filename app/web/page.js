@@ -10,6 +10,8 @@
   // seed=N repeats the random rows, as the desktop's --seed does.
   if (/^[0-9]+$/.test(params.get("seed") || "")) Module.arguments = ["--seed", params.get("seed")];
   Module.canvas = byId("screen");
+  // The right button picks a colour; the browser's menu would cover it.
+  Module.canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
   Module.tovikLoadStart = performance.now();
 
   var ready = false;
@@ -154,10 +156,9 @@
   var latest = null;  // the last record asked for meanwhile: {bytes, summary} or "forget"
   var keep = function (bytes, summary) {
     if (offering) { latest = { bytes: bytes, summary: summary }; return; }
-    Module.tovikKeeps = (Module.tovikKeeps || 0) + 1;
     store("readwrite", function (s) {
       return s.put({ bytes: bytes, summary: summary, time: Date.now() }, "last");
-    }).then(function () { Module.tovikKept = (Module.tovikKept || 0) + 1; });
+    });
   };
   var forget = function () {
     if (offering) { latest = "forget"; return; }

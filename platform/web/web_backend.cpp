@@ -68,9 +68,9 @@ EM_ASYNC_JS(void, tovik_web_sleep, (double ms), {
   });
 });
 
-// Keys wake the program at once, so that each is taken before the next
-// arrives, as the window takes them; the pointer and the page's requests at
-// the next frame, which gathers the moves of a frame into one.
+// Keys and buttons wake the program at once, so that each is taken before
+// the next arrives, as the window takes them; moves of the pointer and the
+// page's requests at the next frame, which gathers a frame's moves into one.
 EM_JS(void, tovik_web_wake, (int at_once), {
   if (Module.tovikWake) Module.tovikWake(at_once);
 });
@@ -203,7 +203,13 @@ void WebBackend::OnMouse(bool down, bool up, int button, int buttons, double cli
     mouse_x_ = x;
     mouse_y_ = y;
   }
-  Wake();
+  // A press or a release is read where it happened, before a move that
+  // follows it in the same frame; moves wait for the frame.
+  if (down || up) {
+    tovik_web_wake(1);
+  } else {
+    Wake();
+  }
 }
 
 void WebBackend::OnBlur() {

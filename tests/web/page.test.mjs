@@ -194,6 +194,75 @@ describe("statements change the tables as on the desktop", () => {
   });
 });
 
+describe("the mouse and the page around the picture", () => {
+  // The main screen's tables start at pixel column 30; level L of the colour
+  // map is the pixel row 54 - L, the palette strip rows 5 to 15.
+  test("the right button picks and the left paints, in the window's units", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const click = async (x, y, button) => {
+      await pointAt(page, x, y);
+      await settle(page);
+      await page.mouse.down({ button });
+      await settle(page);
+      await page.mouse.up({ button });
+      await settle(page);
+    };
+    await click(30 + 100, 10, "right"); // palette entry 100: the drawing colour
+    await click(30 + 7, 54 - 3, "left"); // CMP[3][7]
+    // A drag paints every position it stops at.
+    await pointAt(page, 30 + 20, 54 - 5);
+    await settle(page);
+    await page.mouse.down();
+    for (let c = 21; c <= 24; ++c) {
+      await pointAt(page, 30 + c, 54 - 5);
+      await settle(page);
+    }
+    await page.mouse.up();
+    await settle(page);
+    const got = await pageTables(editor);
+    const want = desktopTables(["CMP[3][7]=100", "CMP[5][20-24]=100"]);
+    assert.ok(got.cmp.equals(want.cmp), "the colour map");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
+  test("the picture takes the largest whole scale the page leaves it", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const shown = () =>
+      page.$eval("#screen", (c) => [c.getBoundingClientRect().width, c.getBoundingClientRect().height]);
+    assert.deepEqual(await shown(), [960, 600]);
+    await page.setViewport({ width: 1700, height: 1000 });
+    await settle(page);
+    assert.deepEqual(await shown(), [1280, 800]);
+    await page.setViewport({ width: 700, height: 600 }); // the panel goes below
+    await settle(page);
+    assert.deepEqual(await shown(), [640, 400]);
+    // The pointer follows the scale.
+    await pointAt(page, 30 + 7, 54 - 3);
+    await settle(page);
+    const hover = await canvasPixels(page);
+    assert.ok(hover.rgb.some((v) => v !== 0));
+    await editor.close();
+  });
+
+  test("Esc in the grid ends the run, and the page says so", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    await press(page, "Escape"); // the grid
+    await press(page, "Escape"); // the end
+    await page.waitForSelector("#ended:not([hidden])");
+    assert.equal(await page.evaluate(() => Module.tovikEnded), 0);
+    // The tables can still be downloaded.
+    await page.click("#get-pal");
+    assert.ok((await downloaded(editor, "secbase.PAL")).equals(
+      fs.readFileSync(path.join(demoDir, "secbase.PAL"))));
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
 describe("files in the page", () => {
   // A palette of its own: every component a different value.
   const palette = Buffer.alloc(768);
@@ -245,20 +314,23 @@ describe("files in the page", () => {
   });
 });
 
-// Waits until the browser's storage holds no work of the page.
-async function nothingKept(page) {
+// Waits until the browser's storage holds the page's work with this
+// summary, or none (null).
+async function kept(page, summary) {
   await page.waitForFunction(
-    () =>
+    (summary) =>
       new Promise((resolve) => {
         const r = indexedDB.open("tovik", 1);
         r.onsuccess = () => {
           const get = r.result.transaction("work").objectStore("work").get("last");
-          get.onsuccess = () => resolve(get.result === undefined);
+          get.onsuccess = () => resolve((get.result?.summary ?? null) === summary);
         };
       }),
     { timeout: 10000 },
+    summary,
   );
 }
+const nothingKept = (page) => kept(page, null);
 
 describe("work kept in the browser", () => {
   test("unsaved work is offered back after a reload, and restored", async () => {
@@ -266,7 +338,7 @@ describe("work kept in the browser", () => {
     const { page } = editor;
     await typeStatement(page, "PAL[0-63][0-2]=0-63");
     await typeStatement(page, "BM[0-10][0-10]=9");
-    await page.waitForFunction(() => Module.tovikKept >= 1, { timeout: 10000 });
+    await kept(page, "the palette, the bitmap");
     await page.click("#get-pal");
     const changed = await downloaded(editor, "secbase.PAL");
 
@@ -298,7 +370,7 @@ describe("work kept in the browser", () => {
     const editor = await editorAtCorner();
     const { page } = editor;
     await typeStatement(page, "HL[0-127]=3");
-    await page.waitForFunction(() => Module.tovikKept >= 1, { timeout: 10000 });
+    await kept(page, "the colour map");
     await page.reload();
     await waitForFirstFrame(page);
     await page.waitForSelector("#offer:not([hidden])");

@@ -130,7 +130,9 @@ export async function settle(page) {
         let quiet = 0;
         const look = () => {
           const sleeps = Module._tovik_page_sleeps();
-          quiet = sleeps === last && Module.tovikWake ? quiet + 1 : 0;
+          // Asleep in a wait, or the run has ended.
+          const resting = Module.tovikWake || Module.tovikEnded !== undefined;
+          quiet = sleeps === last && resting ? quiet + 1 : 0;
           last = sleeps;
           if (quiet >= 3) resolve();
           else requestAnimationFrame(look);
