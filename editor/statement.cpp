@@ -2,10 +2,15 @@
 
 #include "editor/messages.h"
 #include "lang/statements.h"
+#include "platform/font8x8.h"
 
 namespace tovik {
 
-Next RunStatement(Session& s) { return FinishStatement(s, ExecuteStatement(s.ws, s.files)); }
+// The editor's font goes down with the statement, for EXPORT's level
+// numbers.
+Next RunStatement(Session& s) {
+  return FinishStatement(s, ExecuteStatement(s.ws, s.files, &Glyph));
+}
 
 Next FinishStatement(Session& s, const Outcome& out) {
   ShowOutcome(s, out);

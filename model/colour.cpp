@@ -1,6 +1,8 @@
 #include "model/colour.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tovik::colour {
 
@@ -63,6 +65,67 @@ int NearestEntry(const PaletteLab& pal, const Oklab& want, int first, int last) 
     if (d < best_d) {
       best = i;
       best_d = d;
+    }
+  }
+  return best;
+}
+
+double LinearOf8(uint8_t value8) {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int v = 0; v < 256; ++v) t[v] = SrgbToLinear(v / 255.0);
+    return t;
+  }();
+  return table[value8];
+}
+
+NearestSearch::NearestSearch(const PaletteLab& pal) {
+  std::array<int16_t, kPalEntries> order{};
+  std::iota(order.begin(), order.end(), int16_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int16_t x, int16_t y) { return pal[x].L < pal[y].L; });
+  for (int k = 0; k < kPalEntries; ++k) {
+    index_[k] = order[k];
+    lab_[k] = pal[order[k]];
+    lightness_[k] = pal[order[k]].L;
+  }
+}
+
+int NearestSearch::Nearest(const Oklab& want) const {
+  // Start at the entry of nearest lightness and walk outwards both ways.
+  // A candidate whose lightness difference squared exceeds the best
+  // distance cannot be nearer, and neither can any beyond it on that side;
+  // one exactly as far is still looked at, as it may win a tie by its
+  // lower index.
+  const int n = kPalEntries;
+  int up = static_cast<int>(std::lower_bound(lightness_.begin(), lightness_.end(), want.L) -
+                            lightness_.begin());
+  int down = up - 1;
+  int best = -1;
+  double best_d = 0;
+  const auto consider = [&](int k) {
+    const double d = Distance2(lab_[k], want);
+    if (best < 0 || d < best_d || (d == best_d && index_[k] < best)) {
+      best = index_[k];
+      best_d = d;
+    }
+  };
+  while (up < n || down >= 0) {
+    if (up < n) {
+      const double dl = lightness_[up] - want.L;
+      if (best >= 0 && dl * dl > best_d) {
+        up = n;
+      } else {
+        consider(up++);
+      }
+    }
+    if (down >= 0) {
+      const double dl = want.L - lightness_[down];
+      if (best >= 0 && dl * dl > best_d) {
+        down = -1;
+      } else {
+        consider(down--);
+      }
     }
   }
   return best;

@@ -61,4 +61,26 @@ PaletteLab PaletteOklab(const Palette& pal);
 int NearestEntry(const PaletteLab& pal, const Oklab& want, int first = 0,
                  int last = kPalEntries - 1);
 
+// The linear light of an 8-bit sRGB channel value 0..255, from a table:
+// exactly SrgbToLinear(value8 / 255.0), so that
+// OklabFromLinear({LinearOf8(r), LinearOf8(g), LinearOf8(b)}) == OklabFrom8(r, g, b).
+double LinearOf8(uint8_t value8);
+
+// A palette made ready for many nearest searches (a whole picture mapped to
+// it). Nearest gives what NearestEntry(pal, want) gives over all 256
+// entries, the lowest index on a tie, and computes the same distances; it
+// only skips the entries whose lightness alone already puts them farther
+// away than the best one found.
+class NearestSearch {
+ public:
+  explicit NearestSearch(const PaletteLab& pal);
+  int Nearest(const Oklab& want) const;
+
+ private:
+  // The entries ordered by lightness (equal lightness by index).
+  std::array<Oklab, kPalEntries> lab_{};
+  std::array<double, kPalEntries> lightness_{};
+  std::array<int16_t, kPalEntries> index_{};
+};
+
 }  // namespace tovik::colour

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace tovik::colour {
 namespace {
@@ -83,6 +84,45 @@ TEST(Colour, NearestEntryIsTheTrueNearestWithTheLowestIndexOnATie) {
     const int first = static_cast<int>(g() % 256);
     const int last = first + static_cast<int>(g() % (256 - first));
     ASSERT_EQ(NearestEntry(lab, want, first, last), SlowNearest(pal, want, first, last)) << n;
+  }
+}
+
+TEST(Colour, TheLinearTableIsTheTransferFunction) {
+  for (int v = 0; v < 256; ++v) {
+    EXPECT_EQ(LinearOf8(static_cast<uint8_t>(v)), SrgbToLinear(v / 255.0)) << v;
+  }
+  std::mt19937 g(3);
+  for (int n = 0; n < 1000; ++n) {
+    const uint8_t r = g() % 256, gr = g() % 256, b = g() % 256;
+    EXPECT_EQ(OklabFromLinear({LinearOf8(r), LinearOf8(gr), LinearOf8(b)}), OklabFrom8(r, gr, b));
+  }
+}
+
+// The prepared search gives NearestEntry's answers, ties included, on
+// palettes with duplicates, on one of a single grey repeated and on colours
+// outside the gamut (as an error-spreading mapping asks for).
+TEST(Colour, NearestSearchAgreesWithTheExhaustiveSearch) {
+  std::mt19937 g(11);
+  const auto random_palette = [&](int levels) {
+    Palette pal{};
+    for (auto& e : pal) {
+      for (auto& c : e) c = static_cast<int16_t>(g() % levels);
+    }
+    return pal;
+  };
+  std::vector<Palette> palettes = {random_palette(64), random_palette(4), Palette{}};
+  palettes[0][200] = palettes[0][3];
+  for (int i = 0; i < kPalEntries; ++i) palettes[2][i] = {20, 20, 20};
+  for (const Palette& pal : palettes) {
+    const PaletteLab lab = PaletteOklab(pal);
+    const NearestSearch search(lab);
+    for (int i = 0; i < kPalEntries; ++i) ASSERT_EQ(search.Nearest(lab[i]), NearestEntry(lab, lab[i]));
+    std::uniform_real_distribution<double> L(-0.2, 1.2), ab(-0.6, 0.6);
+    for (int n = 0; n < 3000; ++n) {
+      const Oklab want = n % 2 ? OklabFrom8(g() % 256, g() % 256, g() % 256)
+                               : Oklab{L(g), ab(g), ab(g)};
+      ASSERT_EQ(search.Nearest(want), NearestEntry(lab, want)) << n;
+    }
   }
 }
 

@@ -1,0 +1,68 @@
+#include "formats/gpl.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "formats/text_lines.h"
+
+namespace tovik {
+
+namespace {
+
+constexpr std::string_view kGplMark = "GIMP Palette";
+
+bool StartsWithWord(std::string_view line, std::string_view word) {
+  return line.size() >= word.size() && line.substr(0, word.size()) == word;
+}
+
+}  // namespace
+
+bool HasGplMark(ByteSpan bytes) {
+  const std::vector<std::string_view> lines =
+      TextLines(bytes.first(std::min<size_t>(bytes.size(), 64)));
+  return !lines.empty() && TrimSpace(lines[0]) == kGplMark;
+}
+
+FormatResult<Rgb8Palette> DecodeGpl(ByteSpan bytes) {
+  const std::vector<std::string_view> lines = TextLines(bytes);
+  if (lines.empty() || TrimSpace(lines[0]) != kGplMark) {
+    return {{}, FormatError{FormatFault::NotPalette, 0, "line 1 is not GIMP Palette"}};
+  }
+  Rgb8Palette colours;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string_view line = TrimSpace(lines[i]);
+    const size_t number = i + 1;
+    if (line.empty() || line.front() == '#') continue;
+    if (colours.empty() && (StartsWithWord(line, "Name:") || StartsWithWord(line, "Columns:"))) {
+      continue;
+    }
+    Rgb8 c;
+    std::string_view rest;
+    if (!ReadColourRow(line, &c, &rest)) {
+      return {
+          {},
+          FormatError{FormatFault::BadLine, number, LineLabel(number) + "not 3 numbers 0..255"}};
+    }
+    if (colours.size() == 256) {
+      return {
+          {},
+          FormatError{FormatFault::TooManyColours, number, LineLabel(number) + "a 257th colour"}};
+    }
+    colours.push_back(c);
+  }
+  if (colours.empty()) return {{}, FormatError{FormatFault::NoColours, 0, "no colours in it"}};
+  return {std::move(colours), {}};
+}
+
+std::string EncodeGpl(const Rgb8Palette& colours, std::string_view name) {
+  std::string text = "GIMP Palette\nName: " + std::string(name) + "\nColumns: 16\n#\n";
+  for (size_t i = 0; i < colours.size(); ++i) {
+    char row[40];
+    std::snprintf(row, sizeof row, "%3d %3d %3d\tPAL(%zu)\n", colours[i].r, colours[i].g,
+                  colours[i].b, i);
+    text += row;
+  }
+  return text;
+}
+
+}  // namespace tovik
