@@ -33,10 +33,11 @@ class ExactEntries {
   std::vector<int16_t> entry_;
 };
 
-Oklab LabOf(const Rgba8& c) {
-  return colour::OklabFromLinear(
-      {colour::LinearOf8(c.r), colour::LinearOf8(c.g), colour::LinearOf8(c.b)});
+colour::LinearRgb LinearOf(const Rgba8& c) {
+  return {colour::LinearOf8(c.r), colour::LinearOf8(c.g), colour::LinearOf8(c.b)};
 }
+
+Oklab LabOf(const Rgba8& c) { return colour::OklabFromLinear(LinearOf(c)); }
 
 bool Transparent(const Rgba8& c) { return c.a < kOpaqueFrom; }
 
@@ -83,30 +84,37 @@ MappedPicture MapEach(const PngPicture& p, const Palette& pal) {
   return m;
 }
 
-// Lightness and the two colour axes are held where colours lie, so that the
-// error gathered on a stretch the palette cannot reach does not grow
+// The light of each channel is held within what a colour can have, so that
+// the error gathered on a stretch the palette cannot reach does not grow
 // without end.
-Oklab Limited(const Oklab& c) {
-  return {std::clamp(c.L, 0.0, 1.0), std::clamp(c.a, -0.5, 0.5), std::clamp(c.b, -0.5, 0.5)};
+colour::LinearRgb Limited(const colour::LinearRgb& c) {
+  return {std::clamp(c.r, 0.0, 1.0), std::clamp(c.g, 0.0, 1.0), std::clamp(c.b, 0.0, 1.0)};
 }
 
 MappedPicture MapDithered(const PngPicture& p, const Palette& pal) {
   MappedPicture m;
   m.indices.resize(p.PixelCount());
   const ExactEntries exact(pal);
-  const colour::PaletteLab lab = colour::PaletteOklab(pal);
-  const colour::NearestSearch search(lab);
+  const colour::NearestSearch search(colour::PaletteOklab(pal));
+  // The error is kept in linear light, where mixing pixels adds their
+  // light as the eye sees a dithered area; the choice is made in Oklab.
+  std::array<colour::LinearRgb, kPalEntries> light{};
+  for (int i = 0; i < kPalEntries; ++i) {
+    light[i] = {colour::LinearOf8(colour::Expand6To8(pal[i][0])),
+                colour::LinearOf8(colour::Expand6To8(pal[i][1])),
+                colour::LinearOf8(colour::Expand6To8(pal[i][2]))};
+  }
   const size_t w = p.width;
   // The error owed to each pixel of this row and the next, one spare
   // column at each side so that the edges need no test.
-  std::vector<Oklab> row(w + 2), next(w + 2);
-  const auto add = [](Oklab& to, const Oklab& e, double share) {
-    to.L += e.L * share;
-    to.a += e.a * share;
+  std::vector<colour::LinearRgb> row(w + 2), next(w + 2);
+  const auto add = [](colour::LinearRgb& to, const colour::LinearRgb& e, double share) {
+    to.r += e.r * share;
+    to.g += e.g * share;
     to.b += e.b * share;
   };
   for (size_t y = 0; y < p.height; ++y) {
-    std::fill(next.begin(), next.end(), Oklab{});
+    std::fill(next.begin(), next.end(), colour::LinearRgb{});
     for (size_t x = 0; x < w; ++x) {
       const size_t i = y * w + x;
       const Rgba8 c = p.Colour(i);
@@ -118,13 +126,14 @@ MappedPicture MapDithered(const PngPicture& p, const Palette& pal) {
         m.indices[i] = static_cast<uint8_t>(e);
         continue;
       }
-      const Oklab own = LabOf(c);
-      const Oklab& owed = row[x + 1];
-      const Oklab want = Limited({own.L + owed.L, own.a + owed.a, own.b + owed.b});
-      const int chosen = search.Nearest(want);
+      const colour::LinearRgb own = LinearOf(c);
+      const colour::LinearRgb& owed = row[x + 1];
+      const colour::LinearRgb want = Limited({own.r + owed.r, own.g + owed.g, own.b + owed.b});
+      const int chosen = search.Nearest(colour::OklabFromLinear(want));
       m.indices[i] = static_cast<uint8_t>(chosen);
       ++m.inexact;
-      const Oklab error{want.L - lab[chosen].L, want.a - lab[chosen].a, want.b - lab[chosen].b};
+      const colour::LinearRgb error{want.r - light[chosen].r, want.g - light[chosen].g,
+                                    want.b - light[chosen].b};
       add(row[x + 2], error, 7.0 / 16);
       add(next[x], error, 3.0 / 16);
       add(next[x + 1], error, 5.0 / 16);

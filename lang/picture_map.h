@@ -29,9 +29,9 @@ bool PaletteMatches(const PngPicture& p, const Palette& pal);
 // - otherwise a pixel whose colour, rounded to 6 bits, is an entry's takes
 //   the lowest such entry, and any other the entry nearest in Oklab (the
 //   lowest of equally near ones), counted as inexact. FloydSteinberg
-//   spreads each inexact pixel's error in Oklab over the pixels to its
-//   right and below (7, 3, 5 and 1 sixteenths); an exact pixel stays exact
-//   and passes no error on.
+//   spreads each inexact pixel's error, in linear light, over the pixels
+//   to its right and below (7, 3, 5 and 1 sixteenths), so that an area
+//   keeps its light; an exact pixel stays exact and passes no error on.
 // A transparent pixel (alpha below kOpaqueFrom) becomes colour 0 and takes
 // and passes on no error.
 MappedPicture MapToPalette(const PngPicture& p, const Palette& pal, Dither dither);
