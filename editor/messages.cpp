@@ -64,6 +64,12 @@ void ShowOutcome(Session& s, const Outcome& out) {
       case Report::Kind::Note:
         ShowNote(s, r.text);
         break;
+      case Report::Kind::Notice:
+        // Written as a note, so that a batch run counts no fault, and kept on
+        // the screen until a key as a message is.
+        ShowNote(s, r.text);
+        WaitForKey(s);
+        break;
       case Report::Kind::Failure:
         FailureHandler(s, r.code, r.policy);
         break;

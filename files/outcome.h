@@ -20,6 +20,9 @@ struct Report {
   enum class Kind {
     Message,  // a line that waits for a key
     Note,     // a line that waits for nothing
+    Notice,   // a line that says how a statement went: it waits for a key
+              // as a message does, but reports no fault (a batch run prints
+              // it as a note)
     Failure,  // a failure code, shown as `policy` says
   };
   Kind kind = Kind::Message;
@@ -38,6 +41,7 @@ struct Outcome {
 
   void Message(std::string text) { reports.push_back({Report::Kind::Message, std::move(text)}); }
   void Note(std::string text) { reports.push_back({Report::Kind::Note, std::move(text)}); }
+  void Notice(std::string text) { reports.push_back({Report::Kind::Notice, std::move(text)}); }
   void Failure(int code, OnFailure policy) {
     reports.push_back({Report::Kind::Failure, {}, code, policy});
   }

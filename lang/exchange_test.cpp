@@ -47,10 +47,10 @@ std::vector<std::string> MessagesOf(const Outcome& out) {
   return texts;
 }
 
-std::vector<std::string> NotesOf(const Outcome& out) {
+std::vector<std::string> NoticesOf(const Outcome& out) {
   std::vector<std::string> texts;
   for (const Report& r : out.reports) {
-    if (r.kind == Report::Kind::Note) texts.push_back(r.text);
+    if (r.kind == Report::Kind::Notice) texts.push_back(r.text);
   }
   return texts;
 }
@@ -128,7 +128,7 @@ TEST(Exchange, TheBitmapRoundTripsWithItsIndicesEvenWhereColoursRepeat) {
   for (auto& row : h.ws.BM) row.fill(1);
   h.ws.BmSizeX = h.ws.BmSizeY = 0;
   const Outcome out = RunLine(h, "IMPORT BM,PIC.PNG");
-  EXPECT_EQ(NotesOf(out), std::vector<std::string>{"Same palette: indices kept"});
+  EXPECT_EQ(NoticesOf(out), std::vector<std::string>{"Same palette: indices kept"});
   EXPECT_EQ(h.ws.BmSizeX, 37);
   EXPECT_EQ(h.ws.BmSizeY, 19);
   for (int r = 0; r < kBmRows; ++r) {
@@ -291,7 +291,7 @@ TEST(Exchange, ATrueColourPictureMapsAsTheSlowObviousSearchMapsIt) {
   const Outcome out = RunLine(h, "IMPORT BM,KNOWN.PNG");
   ASSERT_TRUE(MessagesOf(out).empty()) << MessagesOf(out).front();
   const SlowMap want = SlowObviousMap(pixels, h.ws.PAL);
-  EXPECT_EQ(NotesOf(out),
+  EXPECT_EQ(NoticesOf(out),
             std::vector<std::string>{"Inexact colours: " + std::to_string(want.inexact) +
                                      " of 6000 pixels"});
   EXPECT_GT(want.inexact, 1000u);
@@ -326,7 +326,7 @@ TEST(Exchange, AnIndexedPictureOfAnotherPaletteIsMappedByItsColours) {
   EXPECT_EQ(h.ws.BM[1][1], h.ws.PAL[77] == h.ws.PAL[76] ? 76 : 77);
   EXPECT_EQ(h.ws.BM[1][2], 0) << "transparent";
   EXPECT_EQ(h.ws.BM[0][1], h.ws.BM[1][1]);
-  EXPECT_EQ(NotesOf(out), std::vector<std::string>{"Inexact colours: 3 of 8 pixels"});
+  EXPECT_EQ(NoticesOf(out), std::vector<std::string>{"Inexact colours: 3 of 8 pixels"});
 }
 
 // A grey of half the light of white (188 in sRGB), on a palette of only black
@@ -368,7 +368,7 @@ TEST(Exchange, AShorterPaletteFillsTheFirstEntriesAndLeavesTheRest) {
   const Palette before = h.ws.PAL;
   h.Put("/THREE.GPL", "GIMP Palette\n255 0 0\n0 255 0\n0 0 255\n");
   const Outcome out = RunLine(h, "IMPORT PAL,THREE.GPL");
-  EXPECT_EQ(NotesOf(out), std::vector<std::string>{"3 colours read (GIMP palette)"});
+  EXPECT_EQ(NoticesOf(out), std::vector<std::string>{"3 colours read (GIMP palette)"});
   EXPECT_EQ(h.ws.PAL[0], (std::array<int16_t, 3>{63, 0, 0}));
   EXPECT_EQ(h.ws.PAL[2], (std::array<int16_t, 3>{0, 0, 63}));
   EXPECT_TRUE(std::equal(h.ws.PAL.begin() + 3, h.ws.PAL.end(), before.begin() + 3));
@@ -384,7 +384,7 @@ TEST(Exchange, APictureGivesThePaletteItsColours) {
   for (int i = 0; i < 20; ++i) pixels.push_back({uint8_t(i * 12), 0, 255, 255});
   h.Put("/FEW.PNG", TrueColourPng(pixels, 20, 1));
   const Outcome out = RunLine(h, "IMPORT PAL,FEW.PNG");
-  EXPECT_EQ(NotesOf(out), std::vector<std::string>{"20 colours read (picture's colours)"});
+  EXPECT_EQ(NoticesOf(out), std::vector<std::string>{"20 colours read (picture's colours)"});
   EXPECT_EQ(h.ws.PAL[19],
             (std::array<int16_t, 3>{static_cast<int16_t>(colour::Nearest6(228)), 0, 63}));
 }
@@ -428,8 +428,8 @@ TEST(Exchange, RemapMovesAPictureOntoThePalette) {
       ASSERT_EQ(h.ws.BM[r][k], want) << r << "," << k;
     }
   }
-  EXPECT_EQ(NotesOf(out), std::vector<std::string>{"Inexact colours: " + std::to_string(inexact) +
-                                                   " of 703 pixels"});
+  EXPECT_EQ(NoticesOf(out), std::vector<std::string>{"Inexact colours: " + std::to_string(inexact) +
+                                                     " of 703 pixels"});
   EXPECT_TRUE(out.changed.Has(TableId::Bm));
 
   // The current palette's own file changes nothing.
@@ -521,7 +521,7 @@ TEST(Exchange, EachRefusalHasItsMessageAndChangesNothing) {
     EXPECT_EQ(MessagesOf(out), std::vector<std::string>{c.message});
     EXPECT_LE(std::string(c.message).size(), 40u) << "one text row";
     EXPECT_TRUE(out.changed.Empty());
-    EXPECT_TRUE(NotesOf(out).empty());
+    EXPECT_TRUE(NoticesOf(out).empty());
     EXPECT_EQ(h.List("/"), files) << "no file made";
     EXPECT_TRUE(h.ws.PAL == before->PAL && h.ws.CMP == before->CMP && h.ws.BM == before->BM);
     EXPECT_EQ(h.ws.BmSizeX, before->BmSizeX);

@@ -28,8 +28,8 @@ void ImportPalette(Workspace& ws, const ExchangeArguments& a, const std::string&
   MarkUnsaved(ws, TableId::Pal);
   out.changed.Add(TableId::Pal);
   out.upload_palette = true;
-  out.Note(std::to_string(entries.size()) + " colours read (" +
-           PaletteFormatName(read.value->format) + ")");
+  out.Notice(std::to_string(entries.size()) + " colours read (" +
+             PaletteFormatName(read.value->format) + ")");
 }
 
 void ImportBitmap(Workspace& ws, const ExchangeArguments& a, const std::string& data,
@@ -67,7 +67,8 @@ void ImportBitmap(Workspace& ws, const ExchangeArguments& a, const std::string& 
   ws.BmSizeY = static_cast<int32_t>(p.height);
   MarkUnsaved(ws, TableId::Bm);
   out.changed.Add(TableId::Bm);
-  out.Note(m.kept_indices ? "Same palette: indices kept" : InexactNote(m.inexact, p.PixelCount()));
+  out.Notice(m.kept_indices ? "Same palette: indices kept"
+                            : InexactNote(m.inexact, p.PixelCount()));
 }
 
 void ImportColourMap(Workspace& ws, const ExchangeArguments& a, const std::string& data,

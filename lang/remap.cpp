@@ -83,7 +83,7 @@ Outcome ExecuteRemap(Workspace& ws, FileSystem& fs) {
     MarkUnsaved(ws, TableId::Bm);
     out.changed.Add(TableId::Bm);
   }
-  out.Note(InexactNote(not_exact, static_cast<size_t>(ws.BmSizeX) * ws.BmSizeY));
+  out.Notice(InexactNote(not_exact, static_cast<size_t>(ws.BmSizeX) * ws.BmSizeY));
   return out;
 }
 
