@@ -118,7 +118,8 @@ TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
 }
 
 TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
-  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt"}) {
+  for (const char* script :
+       {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt", "paint-program.txt"}) {
     CopyDemo();
     auto r = RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/" + script}, dir);
     EXPECT_EQ(r.status, 0) << script << ": " << r.err;
@@ -129,6 +130,28 @@ TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
   EXPECT_EQ(dark[0 * 256 + 20], 0);
   EXPECT_EQ(dark[31 * 256 + 20], 20);
   EXPECT_EQ(dark[16 * 256 + 31], 16);
+  // The bitmap went out as a picture and came back the same.
+  EXPECT_EQ(ReadFile(dir + "/PICTURE.BM"), DemoFile("SEC_CMP.bm"));
+}
+
+TEST_F(BatchTest, ExportsAndImportsReportOnStandardOutputAndFaultsOnStandardError) {
+  CopyDemo();
+  WriteFile(dir + "/bad.gpl", "GIMP Palette\n1 2 3\n4 5 six\n");
+  auto r = RunTovik({"-e", "EXPORT PAL,GAME.GPL", "-e", "IMPORT PAL,GAME.GPL", "-e",
+                     "IMPORT PAL,BAD.GPL", "-e", "IMPORT BM,MISSING.PNG", "-e", "SAVE PAL,OUT.PAL"},
+                    dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "BM File!\n256 colours read (GIMP palette)\n");
+  EXPECT_EQ(r.err,
+            "tovik: statement 3: BAD.GPL: line 3: not 3 numbers 0..255\n"
+            "tovik: statement 4: MISSING.PNG: no such file\n");
+  EXPECT_EQ(ReadFile(dir + "/OUT.PAL"), DemoFile("secbase.PAL"))
+      << "a refused file changed nothing";
+  EXPECT_FALSE(Exists(dir + "/MISSING.PNG")) << "IMPORT creates no file";
+
+  // A clean run of an import is a success.
+  r = RunTovik({"-e", "IMPORT PAL,GAME.GPL"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
