@@ -17,11 +17,7 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
 
 }  // namespace
 
-bool HasGplMark(ByteSpan bytes) {
-  const std::vector<std::string_view> lines =
-      TextLines(bytes.first(std::min<size_t>(bytes.size(), 64)));
-  return !lines.empty() && TrimSpace(lines[0]) == kGplMark;
-}
+bool HasGplMark(ByteSpan bytes) { return FirstLineIs(bytes, kGplMark); }
 
 FormatResult<Rgb8Palette> DecodeGpl(ByteSpan bytes) {
   const std::vector<std::string_view> lines = TextLines(bytes);

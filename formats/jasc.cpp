@@ -18,11 +18,7 @@ FormatResult<Rgb8Palette> Refused(FormatFault fault, size_t line, const std::str
 
 }  // namespace
 
-bool HasJascMark(ByteSpan bytes) {
-  const std::vector<std::string_view> lines =
-      TextLines(bytes.first(std::min<size_t>(bytes.size(), 64)));
-  return !lines.empty() && TrimSpace(lines[0]) == kJascMark;
-}
+bool HasJascMark(ByteSpan bytes) { return FirstLineIs(bytes, kJascMark); }
 
 FormatResult<Rgb8Palette> DecodeJasc(ByteSpan bytes) {
   const std::vector<std::string_view> lines = TextLines(bytes);

@@ -1,5 +1,6 @@
 #include "formats/text_lines.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tovik {
@@ -45,6 +46,13 @@ std::vector<std::string_view> TextLines(ByteSpan bytes) {
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
+}
+
+bool FirstLineIs(ByteSpan bytes, std::string_view mark) {
+  // The mark is near the start: a few bytes past it are enough to look at.
+  const std::vector<std::string_view> lines =
+      TextLines(bytes.first(std::min(bytes.size(), mark.size() + 64)));
+  return !lines.empty() && TrimSpace(lines[0]) == mark;
 }
 
 std::string_view TrimSpace(std::string_view text) {

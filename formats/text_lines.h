@@ -14,6 +14,9 @@ namespace tovik {
 // ending counts; an ending at the very end starts no empty line.
 std::vector<std::string_view> TextLines(ByteSpan bytes);
 
+// Whether the first line of a text, blanks at its ends aside, is `mark`.
+bool FirstLineIs(ByteSpan bytes, std::string_view mark);
+
 // Blanks and tabs removed at both ends.
 std::string_view TrimSpace(std::string_view text);
 

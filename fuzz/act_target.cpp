@@ -1,8 +1,8 @@
 // The ACT colour-table reader fed a file of arbitrary bytes, through IMPORT
 // PAL.
 #include "formats/act.h"
+#include "fuzz/exchange_checks.h"
 #include "fuzz/fuzz_entries.h"
-#include "fuzz/palette_checks.h"
 
 namespace tovik::fuzz {
 

@@ -1,7 +1,7 @@
 // The GIMP palette reader fed a file of arbitrary bytes, through IMPORT PAL.
 #include "formats/gpl.h"
+#include "fuzz/exchange_checks.h"
 #include "fuzz/fuzz_entries.h"
-#include "fuzz/palette_checks.h"
 
 namespace tovik::fuzz {
 

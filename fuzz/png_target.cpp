@@ -5,28 +5,17 @@
 // keeps its HL row.
 #include <string>
 
-#include "editor/messages.h"
+#include "fuzz/exchange_checks.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/fuzz_support.h"
-#include "lang/statements.h"
 
 namespace tovik::fuzz {
 
 namespace {
 
-Outcome Typed(Editor& e, const std::string& line) {
-  Outcome out;
-  RunChecked(e, [&] {
-    e.ws.CommandLine = line + " ";
-    out = ExecuteStatement(e.ws, *e.fs);
-    ShowOutcome(e.s, out);
-  });
-  return out;
-}
-
 void CheckBitmap(Editor& e, const std::string& line) {
   const auto before = std::make_unique<Workspace>(e.ws);
-  const Outcome out = Typed(e, line);
+  const Outcome out = RunTyped(e, line);
   CheckBounded(e.ws);
   if (out.changed.Empty()) {
     if (e.ws.BM != before->BM || e.ws.BmSizeX != before->BmSizeX) {
@@ -46,8 +35,8 @@ void CheckBitmap(Editor& e, const std::string& line) {
     }
   }
   const BitmapCells read = e.ws.BM;
-  Typed(e, "EXPORT BM,OUT.PNG");
-  Typed(e, "IMPORT BM,OUT.PNG");
+  RunTyped(e, "EXPORT BM,OUT.PNG");
+  RunTyped(e, "IMPORT BM,OUT.PNG");
   if (e.ws.BM != read) Finding("a bitmap exported and imported again is another");
 }
 
@@ -65,7 +54,7 @@ void PngReaderInput(Input data) {
   CheckBitmap(e, "IMPORT BM,IN.PNG,DITHER");
 
   const ColourMap cmp = e.ws.CMP;
-  if (Typed(e, "IMPORT CMP,IN.PNG").changed.Empty()) {
+  if (RunTyped(e, "IMPORT CMP,IN.PNG").changed.Empty()) {
     if (e.ws.CMP != cmp) Finding("a refused picture changed CMP");
   } else {
     for (int i = kHlBase; i < kCmpEntries; ++i) {
@@ -74,7 +63,7 @@ void PngReaderInput(Input data) {
   }
 
   const Palette pal = e.ws.PAL;
-  if (Typed(e, "IMPORT PAL,IN.PNG").changed.Empty()) {
+  if (RunTyped(e, "IMPORT PAL,IN.PNG").changed.Empty()) {
     if (e.ws.PAL != pal) Finding("a refused picture changed PAL");
   } else {
     for (const auto& entry : e.ws.PAL) {

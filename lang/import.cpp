@@ -2,6 +2,7 @@
 // keep one in, a bitmap from a PNG mapped onto the current palette, a
 // colour map from a 256 x 32 indexed PNG. The table changes only after the
 // whole file was read and checked.
+#include <optional>
 #include <string>
 
 #include "files/exchange_io.h"
@@ -32,27 +33,49 @@ void ImportPalette(Workspace& ws, const ExchangeArguments& a, const std::string&
              PaletteFormatName(read.value->format) + ")");
 }
 
-void ImportBitmap(Workspace& ws, const ExchangeArguments& a, const std::string& data,
-                  Outcome& out) {
-  // The size is judged before any pixel is unpacked.
+std::string Size(const PngHeader& h) {
+  return std::to_string(h.width) + " x " + std::to_string(h.height);
+}
+
+// What keeps a picture out of the bitmap or the colour map: "" when nothing.
+std::string BitmapRefusal(const PngHeader& h) {
+  return h.width > uint32_t{kBmMaxSizeX} || h.height > uint32_t{kBmMaxSizeY}
+             ? Size(h) + ", over 320 x 182"
+             : "";
+}
+std::string ColourMapRefusal(const PngHeader& h) {
+  if (!h.indexed) return "true colour, not indices";
+  return h.width != uint32_t{kColours} || h.height != uint32_t{kLevels} ? Size(h) + ", not 256 x 32"
+                                                                        : "";
+}
+
+// The picture of a PNG that `refusal` lets in, judged by its header before
+// any pixel is unpacked; nullopt after a refusal reported into `out`.
+std::optional<PngPicture> ReadPicture(const ExchangeArguments& a, const std::string& data,
+                                      std::string (*refusal)(const PngHeader&), Outcome& out) {
   const FormatResult<PngHeader> header = DecodePngHeader(AsBytes(data));
   if (!header.ok()) {
     out.Message(FileMessage(a.name, header.error->what));
-    return;
+    return std::nullopt;
   }
-  const PngHeader& h = *header.value;
-  if (h.width > uint32_t{kBmMaxSizeX} || h.height > uint32_t{kBmMaxSizeY}) {
-    out.Message(FileMessage(
-        a.name, std::to_string(h.width) + " x " + std::to_string(h.height) + ", over 320 x 182"));
-    return;
+  if (const std::string why = refusal(*header.value); !why.empty()) {
+    out.Message(FileMessage(a.name, why));
+    return std::nullopt;
   }
-  const FormatResult<PngPicture> png =
-      DecodePng(AsBytes(data), uint64_t{kBmMaxSizeX} * kBmMaxSizeY);
+  FormatResult<PngPicture> png =
+      DecodePng(AsBytes(data), uint64_t{header.value->width} * header.value->height);
   if (!png.ok()) {
     out.Message(FileMessage(a.name, png.error->what));
-    return;
+    return std::nullopt;
   }
-  const PngPicture& p = *png.value;
+  return std::move(png.value);
+}
+
+void ImportBitmap(Workspace& ws, const ExchangeArguments& a, const std::string& data,
+                  Outcome& out) {
+  const std::optional<PngPicture> picture = ReadPicture(a, data, BitmapRefusal, out);
+  if (!picture) return;
+  const PngPicture& p = *picture;
   const MappedPicture m =
       MapToPalette(p, ws.PAL, a.option == "DITHER" ? Dither::FloydSteinberg : Dither::None);
   // The old picture goes as LOAD BM clears it, then the new one comes in
@@ -73,29 +96,11 @@ void ImportBitmap(Workspace& ws, const ExchangeArguments& a, const std::string& 
 
 void ImportColourMap(Workspace& ws, const ExchangeArguments& a, const std::string& data,
                      Outcome& out) {
-  const FormatResult<PngHeader> header = DecodePngHeader(AsBytes(data));
-  if (!header.ok()) {
-    out.Message(FileMessage(a.name, header.error->what));
-    return;
-  }
-  const PngHeader& h = *header.value;
-  if (!h.indexed) {
-    out.Message(FileMessage(a.name, "true colour, not indices"));
-    return;
-  }
-  if (h.width != uint32_t{kColours} || h.height != uint32_t{kLevels}) {
-    out.Message(FileMessage(
-        a.name, std::to_string(h.width) + " x " + std::to_string(h.height) + ", not 256 x 32"));
-    return;
-  }
-  const FormatResult<PngPicture> png = DecodePng(AsBytes(data), uint64_t{kColours} * kLevels);
-  if (!png.ok()) {
-    out.Message(FileMessage(a.name, png.error->what));
-    return;
-  }
+  const std::optional<PngPicture> picture = ReadPicture(a, data, ColourMapRefusal, out);
+  if (!picture) return;
   // The pixel indices are the entries, row by row from level 0; the HL row
   // is no part of the picture and stays.
-  const std::vector<uint8_t>& indices = png.value->indices;
+  const std::vector<uint8_t>& indices = picture->indices;
   for (int i = 0; i < kHlBase; ++i) ws.CMP[i] = indices[i];
   MarkUnsaved(ws, TableId::Cmp);
   out.changed.Add(TableId::Cmp);

@@ -116,11 +116,12 @@ TEST(Colour, NearestSearchAgreesWithTheExhaustiveSearch) {
   for (const Palette& pal : palettes) {
     const PaletteLab lab = PaletteOklab(pal);
     const NearestSearch search(lab);
-    for (int i = 0; i < kPalEntries; ++i) ASSERT_EQ(search.Nearest(lab[i]), NearestEntry(lab, lab[i]));
+    for (int i = 0; i < kPalEntries; ++i)
+      ASSERT_EQ(search.Nearest(lab[i]), NearestEntry(lab, lab[i]));
     std::uniform_real_distribution<double> L(-0.2, 1.2), ab(-0.6, 0.6);
     for (int n = 0; n < 3000; ++n) {
-      const Oklab want = n % 2 ? OklabFrom8(g() % 256, g() % 256, g() % 256)
-                               : Oklab{L(g), ab(g), ab(g)};
+      const Oklab want =
+          n % 2 ? OklabFrom8(g() % 256, g() % 256, g() % 256) : Oklab{L(g), ab(g), ab(g)};
       ASSERT_EQ(search.Nearest(want), NearestEntry(lab, want)) << n;
     }
   }

@@ -1,15 +1,12 @@
-#include "fuzz/palette_checks.h"
+#include "fuzz/exchange_checks.h"
 
 #include "editor/messages.h"
 #include "formats/palette_exchange.h"
-#include "fuzz/fuzz_support.h"
 #include "lang/statements.h"
 
 namespace tovik::fuzz {
 
-namespace {
-
-Outcome Typed(Editor& e, const std::string& line) {
+Outcome RunTyped(Editor& e, const std::string& line) {
   Outcome out;
   RunChecked(e, [&] {
     e.ws.CommandLine = line + " ";
@@ -18,8 +15,6 @@ Outcome Typed(Editor& e, const std::string& line) {
   });
   return out;
 }
-
-}  // namespace
 
 void CheckPaletteImport(Input data, const PaletteCodec& codec) {
   Editor& e = NewPatternedEditor();
@@ -41,7 +36,7 @@ void CheckPaletteImport(Input data, const PaletteCodec& codec) {
     }
   }
 
-  const Outcome out = Typed(e, "IMPORT PAL," + name);
+  const Outcome out = RunTyped(e, "IMPORT PAL," + name);
   const FormatResult<ForeignPalette> read = DecodeAnyPalette(AsBytes(file), name);
   if (!read.ok()) {
     if (e.ws.PAL != before || !out.changed.Empty()) Finding("a refused palette file changed PAL");
@@ -61,8 +56,8 @@ void CheckPaletteImport(Input data, const PaletteCodec& codec) {
   }
   const std::string ending = NameEnding(name);
   const std::string out_name = ending == "JASC" ? "OUT.PAL" : "OUT." + ending;
-  Typed(e, "EXPORT PAL," + out_name + (ending == "JASC" ? ",JASC" : ""));
-  Typed(e, "IMPORT PAL," + out_name);
+  RunTyped(e, "EXPORT PAL," + out_name + (ending == "JASC" ? ",JASC" : ""));
+  RunTyped(e, "IMPORT PAL," + out_name);
   if (e.ws.PAL != shown) Finding("the palette exported and imported again is another");
 }
 

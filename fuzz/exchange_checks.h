@@ -1,14 +1,20 @@
-// What the palette-reader targets share: IMPORT PAL of the input under a
-// name of the format's ending, and the checks that hold whatever the bytes.
+// What the targets of the exchange readers share: a statement typed into
+// the editor, and for the palette formats IMPORT PAL of the input under a
+// name of the format's ending with the checks that hold whatever the bytes.
 #pragma once
 
 #include <string>
 
+#include "files/outcome.h"
 #include "formats/format_result.h"
 #include "formats/rgb8.h"
 #include "fuzz/fuzz_entries.h"
+#include "fuzz/fuzz_support.h"
 
 namespace tovik::fuzz {
+
+// Runs `line` as Enter does and shows its outcome.
+Outcome RunTyped(Editor& e, const std::string& line);
 
 // The codec of one format, fed the input on its own.
 struct PaletteCodec {
