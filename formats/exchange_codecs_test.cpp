@@ -108,9 +108,21 @@ TEST(ExchangeCodecs, TextPalettesAcceptWhatTheirProgramsWrite) {
 
 TEST(ExchangeCodecs, TextLinesEndInEveryWay) {
   const std::string text = "a\r\nb\rc\n\nd";
-  const std::vector<std::string_view> lines = TextLines(AsBytes(text));
-  EXPECT_EQ(lines, (std::vector<std::string_view>{"a", "b", "c", "", "d"}));
-  EXPECT_TRUE(TextLines(AsBytes(std::string())).empty());
+  const auto lines_of = [](const std::string& t) {
+    TextLineReader reader(AsBytes(t));
+    std::vector<std::string_view> lines;
+    for (std::string_view line; reader.Next(&line);) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(lines_of(text), (std::vector<std::string_view>{"a", "b", "c", "", "d"}));
+  EXPECT_EQ(lines_of("\xEF\xBB\xBFx\n"), (std::vector<std::string_view>{"x"}));
+  EXPECT_TRUE(lines_of("").empty());
+  // A text of many empty lines is read where it stands, a line at a time.
+  const std::string blank(1 << 20, '\n');
+  const std::string gpl = "GIMP Palette" + blank + "1 2 3\n";
+  const FormatResult<Rgb8Palette> g = DecodeGpl(AsBytes(gpl));
+  ASSERT_TRUE(g.ok());
+  EXPECT_EQ(g.value->size(), 1u);
 }
 
 // The files that carry no mark are told apart by their ending, then by

@@ -20,14 +20,15 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
 bool HasGplMark(ByteSpan bytes) { return FirstLineIs(bytes, kGplMark); }
 
 FormatResult<Rgb8Palette> DecodeGpl(ByteSpan bytes) {
-  const std::vector<std::string_view> lines = TextLines(bytes);
-  if (lines.empty() || TrimSpace(lines[0]) != kGplMark) {
+  TextLineReader lines(bytes);
+  std::string_view line;
+  if (!lines.Next(&line) || TrimSpace(line) != kGplMark) {
     return {{}, FormatError{FormatFault::NotPalette, 0, "line 1 is not GIMP Palette"}};
   }
   Rgb8Palette colours;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = TrimSpace(lines[i]);
-    const size_t number = i + 1;
+  while (lines.Next(&line)) {
+    line = TrimSpace(line);
+    const size_t number = lines.number();
     if (line.empty() || line.front() == '#') continue;
     if (colours.empty() && (StartsWithWord(line, "Name:") || StartsWithWord(line, "Columns:"))) {
       continue;

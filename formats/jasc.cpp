@@ -21,14 +21,15 @@ FormatResult<Rgb8Palette> Refused(FormatFault fault, size_t line, const std::str
 bool HasJascMark(ByteSpan bytes) { return FirstLineIs(bytes, kJascMark); }
 
 FormatResult<Rgb8Palette> DecodeJasc(ByteSpan bytes) {
-  const std::vector<std::string_view> lines = TextLines(bytes);
-  if (lines.empty() || TrimSpace(lines[0]) != kJascMark) {
+  TextLineReader lines(bytes);
+  std::string_view line;
+  if (!lines.Next(&line) || TrimSpace(line) != kJascMark) {
     return {{}, FormatError{FormatFault::NotPalette, 0, "line 1 is not JASC-PAL"}};
   }
-  if (lines.size() < 2 || TrimSpace(lines[1]) != kJascVersion) {
+  if (!lines.Next(&line) || TrimSpace(line) != kJascVersion) {
     return Refused(FormatFault::BadLine, 2, "version is not 0100");
   }
-  const std::string_view count_text = lines.size() < 3 ? "" : TrimSpace(lines[2]);
+  const std::string_view count_text = lines.Next(&line) ? TrimSpace(line) : "";
   size_t count = 0;
   bool digits = !count_text.empty() && count_text.size() <= 6;
   for (const char c : count_text) {
@@ -40,11 +41,11 @@ FormatResult<Rgb8Palette> DecodeJasc(ByteSpan bytes) {
     return Refused(FormatFault::TooManyColours, 3, std::to_string(count) + " colours, over 256");
   }
   Rgb8Palette colours;
-  for (size_t i = 3; i < lines.size(); ++i) {
-    const std::string_view line = TrimSpace(lines[i]);
+  while (lines.Next(&line)) {
+    line = TrimSpace(line);
     if (colours.size() == count) {
       if (!line.empty()) {
-        return Refused(FormatFault::BadLine, i + 1,
+        return Refused(FormatFault::BadLine, lines.number(),
                        "more than " + std::to_string(count) + " colours");
       }
       continue;
@@ -52,13 +53,13 @@ FormatResult<Rgb8Palette> DecodeJasc(ByteSpan bytes) {
     Rgb8 c;
     std::string_view rest;
     if (!ReadColourRow(line, &c, &rest) || !TrimSpace(rest).empty()) {
-      return Refused(FormatFault::BadLine, i + 1, "not 3 numbers 0..255");
+      return Refused(FormatFault::BadLine, lines.number(), "not 3 numbers 0..255");
     }
     colours.push_back(c);
   }
   if (colours.size() < count) {
     return {{},
-            FormatError{FormatFault::BadLine, lines.size(),
+            FormatError{FormatFault::BadLine, lines.number(),
                         "ends after " + std::to_string(colours.size()) + " of " +
                             std::to_string(count) + " colours"}};
   }

@@ -33,26 +33,31 @@ bool TakeByteNumber(std::string_view& text, uint8_t* value) {
 
 }  // namespace
 
-std::vector<std::string_view> TextLines(ByteSpan bytes) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+TextLineReader::TextLineReader(ByteSpan bytes)
+    : rest_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {
+  if (rest_.starts_with("\xEF\xBB\xBF")) rest_.remove_prefix(3);
+}
+
+bool TextLineReader::Next(std::string_view* line) {
+  if (rest_.empty()) return false;
+  const size_t end = rest_.find_first_of("\r\n");
+  ++number_;
+  if (end == std::string_view::npos) {
+    *line = rest_;
+    rest_ = {};
+    return true;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
+  *line = rest_.substr(0, end);
+  const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+  rest_.remove_prefix(end + (crlf ? 2 : 1));
+  return true;
 }
 
 bool FirstLineIs(ByteSpan bytes, std::string_view mark) {
   // The mark is near the start: a few bytes past it are enough to look at.
-  const std::vector<std::string_view> lines =
-      TextLines(bytes.first(std::min(bytes.size(), mark.size() + 64)));
-  return !lines.empty() && TrimSpace(lines[0]) == mark;
+  TextLineReader lines(bytes.first(std::min(bytes.size(), mark.size() + 64)));
+  std::string_view first;
+  return lines.Next(&first) && TrimSpace(first) == mark;
 }
 
 std::string_view TrimSpace(std::string_view text) {

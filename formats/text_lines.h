@@ -1,18 +1,31 @@
 // The small pieces the text palettes are read with.
 #pragma once
 
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "formats/format_result.h"
 #include "formats/rgb8.h"
 
 namespace tovik {
 
-// The lines of a text: "\n", "\r\n" and a lone "\r" each end one, and a
-// UTF-8 byte order mark before the first is dropped. A last line without an
-// ending counts; an ending at the very end starts no empty line.
-std::vector<std::string_view> TextLines(ByteSpan bytes);
+// The lines of a text one by one: "\n", "\r\n" and a lone "\r" each end
+// one, and a UTF-8 byte order mark before the first is dropped. A last line
+// without an ending counts; an ending at the very end starts no empty line.
+// The lines are read where they stand, so a text of millions of empty
+// lines costs no memory.
+class TextLineReader {
+ public:
+  explicit TextLineReader(ByteSpan bytes);
+  // The next line, false after the last.
+  bool Next(std::string_view* line);
+  // The number of the line Next gave last, from 1.
+  size_t number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  size_t number_ = 0;
+};
 
 // Whether the first line of a text, blanks at its ends aside, is `mark`.
 bool FirstLineIs(ByteSpan bytes, std::string_view mark);
