@@ -32,8 +32,9 @@ bool PaletteMatches(const PngPicture& p, const Palette& pal);
 //   spreads each inexact pixel's error, in linear light, over the pixels
 //   to its right and below (7, 3, 5 and 1 sixteenths), so that an area
 //   keeps its light; an exact pixel stays exact and passes no error on.
-// A transparent pixel (alpha below kOpaqueFrom) becomes colour 0 and takes
-// and passes on no error.
+// Otherwise a transparent pixel (alpha below kOpaqueFrom) becomes colour 0
+// and takes and passes on no error; a picture of the current palette keeps
+// its indices, a transparent pixel's too.
 MappedPicture MapToPalette(const PngPicture& p, const Palette& pal, Dither dither);
 
 }  // namespace tovik
