@@ -44,6 +44,30 @@ LinearRgb LinearFromOklab(const Oklab& c);
 Oklab OklabFrom8(int r8, int g8, int b8);
 // A palette entry as the display shows it (each component's low 6 bits).
 Oklab OklabOf6(int r6, int g6, int b6);
+// An sRGB colour of gamma-encoded channels 0..1, fractions allowed (a mix
+// of two encoded colours lies between the levels).
+Oklab OklabFromSrgb(double r, double g, double b);
+
+// The 6-bit level nearest to a gamma-encoded channel value 0..1 (value x 63
+// rounded, a half going up; values outside 0..1 are held at its ends), the
+// continuous counterpart of Nearest6: NearestLevel(v / 255.0) == Nearest6(v).
+int NearestLevel(double encoded);
+
+// Oklab in polar form: the same lightness, the chroma C (the distance from
+// the grey axis) and the hue angle h in degrees, -180 < h <= 180.
+struct Oklch {
+  double L = 0;
+  double C = 0;
+  double h = 0;
+};
+Oklch OklchFromOklab(const Oklab& c);
+Oklab OklabFromOklch(const Oklch& c);
+
+// A colour that may lie outside what the display can show, brought inside
+// it: lightness held to 0..1, then the chroma reduced (hue and lightness
+// kept) until every channel lies in 0..1. Returns the colour in linear light,
+// each channel in 0..1. A colour already inside is returned as it is.
+LinearRgb IntoGamut(const Oklab& c);
 
 // Squared Euclidean distance in Oklab.
 inline double Distance2(const Oklab& x, const Oklab& y) {
