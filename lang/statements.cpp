@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lang/colour_commands.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
 
@@ -39,6 +40,8 @@ Outcome Dispatch(Workspace& ws, FileSystem& fs) {
     case Keyword::Save:
     case Keyword::Load:
       return ExecuteSaveLoad(ws, fs, keyword);
+    case Keyword::Fade:
+      return ExecuteFade(ws);
     case Keyword::None:
       break;
   }
@@ -50,7 +53,8 @@ Outcome Dispatch(Workspace& ws, FileSystem& fs) {
 // A line that starts with a blank, or whose keyword runs on into anything but
 // a blank (RC, or RCX=5), has no keyword and is an assignment.
 Keyword RecogniseKeyword(const std::string& line) {
-  for (int k = 1; k <= kCommandKeywordCount; ++k) {
+  for (int k = 1; k <= kKeywordCount; ++k) {
+    if (*CommandKeywords[k] == '\0') continue;
     const std::string word = std::string(CommandKeywords[k]) + " ";
     if (line.compare(0, word.size(), word) == 0) return static_cast<Keyword>(k);
   }

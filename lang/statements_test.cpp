@@ -33,6 +33,8 @@ TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
       {"DEC L0[0] ", 11},
       {"COLOR 5 ", 12},
       {"RD 1,2 ", 13},
+      {"FADE CMP[0][0],0,0,0 ", 17},
+      {"FADEX 1,2 ", 0},
       {"RC,PAL[0][0],1,2 ", 0},  // no blank after RC
       {"RCX=5 ", 0},
       {" RC 1,2 ", 0},  // a blank before the keyword
@@ -118,6 +120,13 @@ TEST(Statement, ReturnsWhatItChangedAndWhatTheDisplayMustFollow) {
       {"COLOR sets the text colour", "COLOR 7 ", {}, false, true, 0},
       {"a refused statement", "L0[0]=99999 ", {}, false, false, 1},
       {"a short line", "L0=1 ", {}, false, false, 1},
+      {"FADE writes the colour map",
+       "FADE CMP[0-31][0-255],0,0,0 ",
+       {TableId::Cmp},
+       false,
+       false,
+       0},
+      {"a FADE that is refused", "FADE CMP[0-31][0-255],99,0,0 ", {}, false, false, 1},
       {"a load", "LOAD PAL,A.PAL ", {TableId::Pal}, true, false, 0},
       {"a load that is refused", "LOAD CMP,A.PAL ", {}, false, false, 1},
   };

@@ -118,7 +118,8 @@ TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
 }
 
 TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
-  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt"}) {
+  for (const char* script :
+       {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt", "fade-colour-map.txt"}) {
     CopyDemo();
     auto r = RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/" + script}, dir);
     EXPECT_EQ(r.status, 0) << script << ": " << r.err;
@@ -129,6 +130,42 @@ TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
   EXPECT_EQ(dark[0 * 256 + 20], 0);
   EXPECT_EQ(dark[31 * 256 + 20], 20);
   EXPECT_EQ(dark[16 * 256 + 31], 16);
+  // The faded map keeps 224..255 full-bright and darkens nothing onto them.
+  const std::string faded = ReadFile(dir + "/FADED.CMP");
+  ASSERT_EQ(faded.size(), 8320u);
+  for (int level = 0; level < 32; ++level) {
+    for (int c = 0; c < 256; ++c) {
+      const auto e = static_cast<unsigned char>(faded[level * 256 + c]);
+      if (c >= 224) {
+        EXPECT_EQ(e, c) << level;
+      } else {
+        EXPECT_LT(e, 224) << level << ", " << c;
+      }
+    }
+  }
+}
+
+TEST_F(BatchTest, FadeMakesTheMapsTheReadmeDescribes) {
+  CopyDemo();
+  auto r = RunTovik({"-e", "FADE CMP[0-31][0-255],0,0,0", "-e", "SAVE CMP,DARK.CMP", "-e",
+                     "FADE CMP[0-31][0-255],20,24,30", "-e", "SAVE CMP,FOG.CMP"},
+                    dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string dark = ReadFile(dir + "/DARK.CMP");
+  const std::string fog = ReadFile(dir + "/FOG.CMP");
+  ASSERT_EQ(dark.size(), 8320u);
+  ASSERT_EQ(fog.size(), 8320u);
+  const auto at = [](const std::string& map, int level, int c) {
+    return static_cast<unsigned char>(map[level * 256 + c]);
+  };
+  // The red 40 down its own ramp, then black; the white 31 through the greys.
+  EXPECT_EQ(at(dark, 31, 40), 40);
+  EXPECT_EQ(at(dark, 24, 40), 38);
+  EXPECT_EQ(at(dark, 16, 40), 36);
+  EXPECT_EQ(at(dark, 8, 40), 33);
+  EXPECT_EQ(at(dark, 0, 40), 0);
+  EXPECT_EQ(at(dark, 16, 31), 16);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(at(fog, 0, c), 234) << c;
 }
 
 }  // namespace
