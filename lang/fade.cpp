@@ -2,7 +2,6 @@
 // the palette entry nearest in Oklab to the colour mixed toward the fade
 // colour.
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,6 @@ namespace tovik {
 namespace {
 
 constexpr int kBrightestLevel = kLevels - 1;
-constexpr int kLevelMax = 63;  // a palette component
-constexpr double kEightBitMax = 255.0;
 
 // The fraction of the fade colour in the mix at `level`: none at level 31,
 // all of it at level 0.
@@ -30,8 +27,8 @@ colour::Oklab FadeIdeal(const Palette& pal, int c, int level, const FadeSpec& sp
   const double t = FadeFraction(level);
   std::array<double, 3> mixed{};
   for (int k = 0; k < 3; ++k) {
-    const double own = colour::Expand6To8(pal[c][k]) / kEightBitMax;
-    const double fade = colour::Expand6To8(spec.toward[k]) / kEightBitMax;
+    const double own = colour::Encoded6(pal[c][k]);
+    const double fade = colour::Encoded6(spec.toward[k]);
     mixed[k] = spec.linear ? colour::SrgbToLinear(own) * (1 - t) + colour::SrgbToLinear(fade) * t
                            : colour::SrgbToLinear(own * (1 - t) + fade * t);
   }
@@ -60,17 +57,6 @@ constexpr const char* kLinearOption = "LINEAR";
 constexpr int kFirstOption = 4;  // the fields after target, R, G and B
 constexpr int kLastOption = 5;
 
-ParseStatus ReadComponent(const std::string& field, int& out) {
-  int16_t v = 0;
-  const ParseStatus status = ReadNumberArgument(field, v);
-  if (status != ParseStatus::Ok) return status;
-  // A component names a 6-bit level; beyond them is as far outside the
-  // palette as an entry above 255 is for the blends.
-  if (v < 0 || v > kLevelMax) return ParseStatus::Overflow;
-  out = v;
-  return ParseStatus::Ok;
-}
-
 // The options, each at most once and in either order: the candidate range
 // PAL[first-last] and LINEAR.
 ParseStatus ReadOption(Workspace& ws, const std::string& field, FadeSpec& spec, bool& have_range,
@@ -93,9 +79,7 @@ ParseStatus ReadOption(Workspace& ws, const std::string& field, FadeSpec& spec, 
 }
 
 ParseStatus ReadFade(Workspace& ws, FadeSpec& spec) {
-  const std::string& line = ws.CommandLine;
-  const size_t start = std::strlen(KeywordWord(Keyword::Fade)) + 1;
-  const std::vector<std::string> fields = CommaFields(line.substr(std::min(start, line.size())));
+  const std::vector<std::string> fields = ArgumentFields(ws.CommandLine, Keyword::Fade);
   if (fields.size() < kFirstOption || fields.size() > kLastOption + 1) {
     return ParseStatus::SyntaxError;
   }
@@ -105,7 +89,9 @@ ParseStatus ReadFade(Workspace& ws, FadeSpec& spec) {
     return ParseStatus::SyntaxError;
   }
   for (int k = 0; k < 3; ++k) {
-    status = ReadComponent(fields[1 + k], spec.toward[k]);
+    // A component names a 6-bit level; beyond them is as far outside the
+    // palette as an entry above 255 is for the blends.
+    status = ReadNumberInRange(fields[1 + k], 0, colour::kMaxLevel, spec.toward[k]);
     if (status != ParseStatus::Ok) return status;
   }
   bool have_range = false;

@@ -24,17 +24,20 @@ enum class Keyword : int {
   // The additions, after the original's thirteen; 14..16 are kept for the
   // file commands.
   Fade = 17,
+  Adjust = 18,
+  Tint = 19,
+  Check = 20,
 };
 
 // The original's keywords, 1..13, which the random-statement test draws from.
 inline constexpr int kCommandKeywordCount = 13;
 // Every keyword number, the additions included.
-inline constexpr int kKeywordCount = 17;
+inline constexpr int kKeywordCount = 20;
 // CommandKeywords[k] is the word of keyword k (index 0 unused; an empty word
 // is a number no keyword has yet, and nothing is recognised by it).
 inline constexpr std::array<const char*, kKeywordCount + 1> CommandKeywords = {
-    "",   "RC",  "RB",  "BL",    "SORT", "MC", "SAVE", "LOAD", "AND",
-    "OR", "INC", "DEC", "COLOR", "RD",   "",   "",     "",     "FADE"};
+    "",    "RC",    "RB", "BL", "SORT", "MC", "SAVE", "LOAD",   "AND",  "OR",   "INC",
+    "DEC", "COLOR", "RD", "",   "",     "",   "FADE", "ADJUST", "TINT", "CHECK"};
 
 inline const char* KeywordWord(Keyword k) { return CommandKeywords[static_cast<int>(k)]; }
 

@@ -144,6 +144,15 @@ ParseStatus ReadNumberArgument(std::string_view text, int16_t& out) {
   return ParseStatus::Ok;
 }
 
+ParseStatus ReadNumberInRange(std::string_view text, int lowest, int highest, int& out) {
+  int16_t v = 0;
+  const ParseStatus status = ReadNumberArgument(text, v);
+  if (status != ParseStatus::Ok) return status;
+  if (v < lowest || v > highest) return ParseStatus::Overflow;
+  out = v;
+  return ParseStatus::Ok;
+}
+
 namespace {
 
 constexpr size_t kNone = std::string::npos;
@@ -292,6 +301,11 @@ std::vector<std::string> CommaFields(std::string_view text) {
   }
   for (std::string& f : fields) f = TrimBlanks(f);
   return fields;
+}
+
+std::vector<std::string> ArgumentFields(const std::string& line, Keyword keyword) {
+  const size_t start = std::string_view(KeywordWord(keyword)).size() + 1;
+  return CommaFields(std::string_view(line).substr(std::min(start, line.size())));
 }
 
 std::string RemoveBlanks(std::string_view text) {

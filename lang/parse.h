@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/keywords.h"
 #include "model/workspace.h"
 
 namespace tovik {
@@ -30,6 +31,10 @@ ParseStatus ParseOperand(Workspace& ws, std::string_view text, int row);
 // gone and inside 16 bits, else Overflow.
 ParseStatus ReadNumberArgument(std::string_view text, int16_t& out);
 
+// A number argument that must also lie in lowest..highest; outside is an
+// Overflow, as far outside the table as a number too long to read.
+ParseStatus ReadNumberInRange(std::string_view text, int lowest, int highest, int& out);
+
 // A range of palette entries with one pair of brackets, PAL[first-last], as
 // the colour commands take it: parsed into descriptor row `row` as the
 // entries with all three components, then put in order into first..last.
@@ -50,6 +55,8 @@ std::string BareNumber(int16_t value);
 // Every comma-separated field, blanks at both ends removed: "A, B,"
 // gives A, B and an empty field.
 std::vector<std::string> CommaFields(std::string_view text);
+// The comma-separated fields of a command line after its keyword and blank.
+std::vector<std::string> ArgumentFields(const std::string& line, Keyword keyword);
 // Blanks removed at both ends.
 std::string TrimBlanks(std::string_view text);
 

@@ -42,6 +42,12 @@ Outcome Dispatch(Workspace& ws, FileSystem& fs) {
       return ExecuteSaveLoad(ws, fs, keyword);
     case Keyword::Fade:
       return ExecuteFade(ws);
+    case Keyword::Adjust:
+      return ExecuteAdjust(ws);
+    case Keyword::Tint:
+      return ExecuteTint(ws);
+    case Keyword::Check:
+      return ExecuteCheck(ws);
     case Keyword::None:
       break;
   }

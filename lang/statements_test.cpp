@@ -35,6 +35,10 @@ TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
       {"RD 1,2 ", 13},
       {"FADE CMP[0][0],0,0,0 ", 17},
       {"FADEX 1,2 ", 0},
+      {"ADJUST PAL[0],HUE,5 ", 18},
+      {"TINT PAL[0],1,2,3,4 ", 19},
+      {"CHECK PAL ", 20},
+      {"CHECKPAL ", 0},
       {"RC,PAL[0][0],1,2 ", 0},  // no blank after RC
       {"RCX=5 ", 0},
       {" RC 1,2 ", 0},  // a blank before the keyword
@@ -127,6 +131,10 @@ TEST(Statement, ReturnsWhatItChangedAndWhatTheDisplayMustFollow) {
        false,
        0},
       {"a FADE that is refused", "FADE CMP[0-31][0-255],99,0,0 ", {}, false, false, 1},
+      {"ADJUST changes the palette", "ADJUST PAL[0-255],HUE,90 ", {TableId::Pal}, true, false, 0},
+      {"TINT changes the palette", "TINT PAL[5],63,0,0,50 ", {TableId::Pal}, true, false, 0},
+      {"a TINT that changes nothing", "TINT PAL[5],63,0,0,0 ", {}, true, false, 0},
+      {"CHECK changes nothing", "CHECK CMP ", {}, false, false, 0},
       {"a load", "LOAD PAL,A.PAL ", {TableId::Pal}, true, false, 0},
       {"a load that is refused", "LOAD CMP,A.PAL ", {}, false, false, 1},
   };

@@ -18,6 +18,12 @@ inline constexpr uint8_t Expand6To8(int level) {
   return static_cast<uint8_t>((c << 2) | (c >> 4));
 }
 
+// The highest 6-bit level.
+inline constexpr int kMaxLevel = 63;
+
+// A palette level as the gamma-encoded value 0..1 the display shows.
+inline constexpr double Encoded6(int level) { return Expand6To8(level) / 255.0; }
+
 // The 6-bit level nearest to an 8-bit channel value 0..255 (v x 63 / 255
 // rounded, a half going up), so that Nearest6(Expand6To8(c)) == c.
 int Nearest6(int value8);

@@ -69,6 +69,32 @@ TEST_F(BatchTest, RefusesLinesThatCannotBeTypedAndRunsTheRest) {
   EXPECT_EQ(static_cast<unsigned char>(ReadFile(dir + "/OUT.PAL")[0]), 5);
 }
 
+TEST_F(BatchTest, CheckWritesItsReportToStandardOutputAndFailsOnAFinding) {
+  CopyDemo();
+  // The demo map gets lighter at some levels of some colours: findings.
+  auto found = RunTovik({"-e", "CHECK CMP"}, dir);
+  EXPECT_EQ(found.status, 1);
+  EXPECT_EQ(found.err, "") << "a report is no message";
+  EXPECT_NE(found.out.find("Colour map check: 32 light levels of 256 colours\n"), std::string::npos)
+      << found.out;
+  EXPECT_NE(found.out.find("\nFindings: 115 colours brighter as the light falls, 0 colours not "
+                           "their own at level 31\n"),
+            std::string::npos)
+      << found.out;
+  // Every level showing every colour as itself: nothing to find, status 0,
+  // and the statements after it still run.
+  auto clean =
+      RunTovik({"-e", "CMP[0-31][0-255]=0-255", "-e", "CHECK CMP", "-e", "SAVE CMP,OK.CMP"}, dir);
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out,
+            "BM File!\n"
+            "Colour map check: 32 light levels of 256 colours\n"
+            "Full-bright colours, the same entry at every level (not a finding): 0-255\n"
+            "Findings: 0 colours brighter as the light falls, 0 colours not their own at level "
+            "31\n");
+  EXPECT_TRUE(Exists(dir + "/OK.CMP"));
+}
+
 TEST_F(BatchTest, UsageErrorsExitWithStatusTwo) {
   EXPECT_EQ(RunTovik({"--no-such-option"}, dir).status, 2);
   EXPECT_EQ(RunTovik({"-f", "missing.txt"}, dir).status, 2);
@@ -118,8 +144,8 @@ TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
 }
 
 TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
-  for (const char* script :
-       {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt", "fade-colour-map.txt"}) {
+  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt",
+                             "fade-colour-map.txt", "tune-palette.txt"}) {
     CopyDemo();
     auto r = RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/" + script}, dir);
     EXPECT_EQ(r.status, 0) << script << ": " << r.err;
@@ -143,6 +169,16 @@ TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
       }
     }
   }
+}
+
+TEST_F(BatchTest, TheCheckExampleReportsBothTablesAndFailsOnTheDemoFiles) {
+  CopyDemo();
+  auto r =
+      RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/check-before-shipping.txt"}, dir);
+  EXPECT_EQ(r.status, 1) << "the demo files have findings";
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\nPalette check: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nColour map check: "), std::string::npos) << r.out;
 }
 
 TEST_F(BatchTest, FadeMakesTheMapsTheReadmeDescribes) {
