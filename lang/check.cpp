@@ -113,9 +113,10 @@ Listing CheckPalette(const Workspace& ws) {
   }
 
   out.findings = duplicates + unshown + unused;
+  // The counts fit one line of the text screen even at their largest.
   out.lines.push_back("Findings: " + Counted(duplicates, "duplicate colour", "duplicate colours") +
-                      ", " + Counted(unshown, "entry", "entries") + " shown at no light level, " +
-                      Counted(unused, "entry", "entries") + " unused by the bitmap");
+                      ", " + std::to_string(unshown) + " shown at no level, " +
+                      std::to_string(unused) + " unused by the bitmap");
   return out;
 }
 
@@ -163,9 +164,9 @@ Listing CheckColourMap(const Workspace& ws) {
                       RangeList(full_bright));
 
   out.findings = brightening + not_own;
-  out.lines.push_back("Findings: " + Counted(brightening, "colour", "colours") +
-                      " brighter as the light falls, " + Counted(not_own, "colour", "colours") +
-                      " not " + (not_own == 1 ? "its" : "their") + " own at level 31");
+  out.lines.push_back("Findings: " + std::to_string(brightening) +
+                      " brighter as the light falls, " + std::to_string(not_own) +
+                      " not their own at level 31");
   return out;
 }
 

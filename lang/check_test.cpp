@@ -62,8 +62,7 @@ TEST(Check, APaletteWithoutFaultsReportsNoFinding) {
   EXPECT_EQ(l.findings, 0);
   EXPECT_EQ(l.lines,
             (Lines{"Palette check: 256 entries, the colour map's 32 levels, the bitmap of 16 x 16",
-                   "Findings: 0 duplicate colours, 0 entries shown at no light level, 0 entries "
-                   "unused by the bitmap"}));
+                   "Findings: 0 duplicate colours, 0 shown at no level, 0 unused by the bitmap"}));
 }
 
 TEST(Check, PalFindsDuplicatesAndEntriesNoLevelShowsOrTheBitmapUses) {
@@ -96,8 +95,7 @@ TEST(Check, PalFindsDuplicatesAndEntriesNoLevelShowsOrTheBitmapUses) {
   EXPECT_EQ(l.lines[5], "Entry 0 (0,0,0) is used by no pixel of the bitmap");
   EXPECT_EQ(l.lines[6], "Entry 3 (3,3,3) is used by no pixel of the bitmap");
   EXPECT_EQ(l.lines.back(),
-            "Findings: 2 duplicate colours, 2 entries shown at no light level, 254 entries unused "
-            "by the bitmap");
+            "Findings: 2 duplicate colours, 2 shown at no level, 254 unused by the bitmap");
   EXPECT_EQ(l.lines.size(), 1u + 2 + 2 + 254 + 1);
   EXPECT_EQ(l.findings, 2 + 2 + 254);
 }
@@ -113,8 +111,7 @@ TEST(Check, PalWithoutABitmapSaysSoAndCountsNothingForIt) {
   EXPECT_EQ(l.lines[l.lines.size() - 2],
             "No bitmap is loaded, so the entries it uses are not checked");
   EXPECT_EQ(l.lines.back(),
-            "Findings: 64 duplicate colours, 0 entries shown at no light level, 0 entries unused "
-            "by the bitmap");
+            "Findings: 64 duplicate colours, 0 shown at no level, 0 unused by the bitmap");
   EXPECT_EQ(l.findings, 64);
 }
 
@@ -134,14 +131,13 @@ TEST(Check, CmpFindsLevelsThatBrightenAndLevel31ShowingAnotherColour) {
   ws->CMP[31 * kColours + 7] = 3;
   // Every colour but 40, 41 and 7 shows the same entry at every level.
   const Listing l = Check(*ws, "CMP");
-  EXPECT_EQ(l.lines, (Lines{"Colour map check: 32 light levels of 256 colours",
-                            "Colour 40 is brighter than one level up, at levels 4 9",
-                            "Colour 41 at level 31 shows entry 42 (42,42,42), not its own colour "
-                            "41,41,41",
-                            "Full-bright colours, the same entry at every level (not a finding): "
-                            "0-6 8-39 42-255",
-                            "Findings: 1 colour brighter as the light falls, 1 colour not its own "
-                            "at level 31"}));
+  EXPECT_EQ(
+      l.lines,
+      (Lines{"Colour map check: 32 light levels of 256 colours",
+             "Colour 40 is brighter than one level up, at levels 4 9",
+             "Colour 41 at level 31 shows entry 42 (42,42,42), not its own colour 41,41,41",
+             "Full-bright colours, the same entry at every level (not a finding): 0-6 8-39 42-255",
+             "Findings: 1 brighter as the light falls, 1 not their own at level 31"}));
   EXPECT_EQ(l.findings, 2);
 }
 
@@ -153,18 +149,16 @@ TEST(Check, TheDemoFilesAndAFadedMap) {
   const Listing pal = Check(*ws, "PAL");
   EXPECT_EQ(pal.lines[1], "Same colour 13,11,9: entries 212 243");
   EXPECT_EQ(pal.lines.back(),
-            "Findings: 1 duplicate colour, 0 entries shown at no light level, 0 entries unused by "
-            "the bitmap");
+            "Findings: 1 duplicate colour, 0 shown at no level, 0 unused by the bitmap");
   // Its map was made by the nearest entry by RGB distance: many colours
   // get lighter somewhere as the light falls. FADE's map has far fewer.
   const Listing demo = Check(*ws, "CMP");
   EXPECT_EQ(demo.lines.back(),
-            "Findings: 115 colours brighter as the light falls, 0 colours not their own at level "
-            "31");
+            "Findings: 115 brighter as the light falls, 0 not their own at level 31");
   FadeColourMap(*ws, FadeSpec{});
   const Listing faded = Check(*ws, "CMP");
   EXPECT_EQ(faded.lines.back(),
-            "Findings: 7 colours brighter as the light falls, 0 colours not their own at level 31");
+            "Findings: 7 brighter as the light falls, 0 not their own at level 31");
   EXPECT_EQ(faded.lines[faded.lines.size() - 2],
             "Full-bright colours, the same entry at every level (not a finding): 0");
 }

@@ -29,7 +29,7 @@ enum class Keyword : int {
   Check = 20,
 };
 
-// The original's keywords, 1..13, which the random-statement test draws from.
+// The original's keywords, 1..13.
 inline constexpr int kCommandKeywordCount = 13;
 // Every keyword number, the additions included.
 inline constexpr int kKeywordCount = 20;

@@ -61,7 +61,13 @@ class Grammar {
     return list[Below(static_cast<int>(N))];
   }
 
-  std::string Keyword() { return CommandKeywords[1 + Below(kCommandKeywordCount)]; }
+  // Every keyword, the additions included; a number no keyword has yet is
+  // drawn again.
+  std::string Keyword() {
+    std::string word;
+    while (word.empty()) word = CommandKeywords[1 + Below(kKeywordCount)];
+    return word;
+  }
 
   // Mostly numbers that make sense, so that most statements get as far as
   // the walk; the rest are the awkward ones.

@@ -77,9 +77,9 @@ TEST_F(BatchTest, CheckWritesItsReportToStandardOutputAndFailsOnAFinding) {
   EXPECT_EQ(found.err, "") << "a report is no message";
   EXPECT_NE(found.out.find("Colour map check: 32 light levels of 256 colours\n"), std::string::npos)
       << found.out;
-  EXPECT_NE(found.out.find("\nFindings: 115 colours brighter as the light falls, 0 colours not "
-                           "their own at level 31\n"),
-            std::string::npos)
+  EXPECT_NE(
+      found.out.find("\nFindings: 115 brighter as the light falls, 0 not their own at level 31\n"),
+      std::string::npos)
       << found.out;
   // Every level showing every colour as itself: nothing to find, status 0,
   // and the statements after it still run.
@@ -90,8 +90,7 @@ TEST_F(BatchTest, CheckWritesItsReportToStandardOutputAndFailsOnAFinding) {
             "BM File!\n"
             "Colour map check: 32 light levels of 256 colours\n"
             "Full-bright colours, the same entry at every level (not a finding): 0-255\n"
-            "Findings: 0 colours brighter as the light falls, 0 colours not their own at level "
-            "31\n");
+            "Findings: 0 brighter as the light falls, 0 not their own at level 31\n");
   EXPECT_TRUE(Exists(dir + "/OK.CMP"));
 }
 
