@@ -81,6 +81,15 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
     std::cerr << "tovik: " << where << ": " << text << "\n";
   };
   s.on_note = [](const std::string& text) { std::cout << text << "\n"; };
+  // A listing is the statement's own output (CHECK's report): its lines go
+  // to standard output, and what it found makes the run's status 1, so that
+  // a build script can stop on it.
+  bool any_finding = false;
+  s.on_listing = [&](const Listing& listing) {
+    for (const std::string& line : listing.lines) std::cout << line << "\n";
+    std::cout.flush();
+    any_finding = any_finding || listing.findings > 0;
+  };
 
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(backend));
   const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
@@ -121,7 +130,7 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
   } catch (const RunEnd& end) {
     return end.status;
   }
-  return any_message ? kExitMessage : 0;
+  return any_message || any_finding ? kExitMessage : 0;
 }
 
 int RunWindow(const Options& o, WindowFactory factory) {

@@ -15,7 +15,9 @@ Next RunStatement(Session& s) {
 Next FinishStatement(Session& s, const Outcome& out) {
   ShowOutcome(s, out);
   if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
-  return Next::MainLoopReentry;
+  // A listing was paged through on the text screen, which took the main
+  // screen with it: it is drawn again whole.
+  return out.listing ? Next::MainLoopFullEntry : Next::MainLoopReentry;
 }
 
 SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name) {

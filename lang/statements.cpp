@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lang/colour_commands.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
 
@@ -45,6 +46,14 @@ Outcome Dispatch(Workspace& ws, FileSystem& fs, GlyphSource glyphs) {
       return ExecuteImport(ws, fs);
     case Keyword::Remap:
       return ExecuteRemap(ws, fs);
+    case Keyword::Fade:
+      return ExecuteFade(ws);
+    case Keyword::Adjust:
+      return ExecuteAdjust(ws);
+    case Keyword::Tint:
+      return ExecuteTint(ws);
+    case Keyword::Check:
+      return ExecuteCheck(ws);
     case Keyword::None:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 
 namespace tovik::colour {
@@ -48,6 +49,70 @@ Oklab OklabFrom8(int r8, int g8, int b8) {
 
 Oklab OklabOf6(int r6, int g6, int b6) {
   return OklabFrom8(Expand6To8(r6), Expand6To8(g6), Expand6To8(b6));
+}
+
+Oklab OklabFromSrgb(double r, double g, double b) {
+  return OklabFromLinear({SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b)});
+}
+
+int NearestLevel(double encoded) {
+  if (!(encoded > 0)) return 0;  // NaN too
+  if (encoded >= 1) return 63;
+  return static_cast<int>(std::floor(encoded * 63 + 0.5));
+}
+
+Oklch OklchFromOklab(const Oklab& c) {
+  constexpr double kDegrees = 180.0 / std::numbers::pi;
+  const double h = std::atan2(c.b, c.a) * kDegrees;
+  // atan2 gives -180 for a hue exactly on the negative axis with b = -0;
+  // the polar form keeps every hue in (-180, 180].
+  return {c.L, std::hypot(c.a, c.b), h <= -180 ? h + 360 : h};
+}
+
+Oklab OklabFromOklch(const Oklch& c) {
+  constexpr double kRadians = std::numbers::pi / 180.0;
+  return {c.L, c.C * std::cos(c.h * kRadians), c.C * std::sin(c.h * kRadians)};
+}
+
+namespace {
+
+// A linear channel this far outside 0..1 still counts as inside: the Oklab
+// matrices hold ten digits, so a colour of the display that goes through
+// Oklab and back can land a few millionths outside.
+constexpr double kGamutSlack = 1e-6;
+
+bool Inside(const LinearRgb& c) {
+  const auto in = [](double v) { return v >= -kGamutSlack && v <= 1 + kGamutSlack; };
+  return in(c.r) && in(c.g) && in(c.b);
+}
+
+LinearRgb Held(const LinearRgb& c) {
+  return {std::clamp(c.r, 0.0, 1.0), std::clamp(c.g, 0.0, 1.0), std::clamp(c.b, 0.0, 1.0)};
+}
+
+// Halving the interval this often brings the chroma factor to within 1e-12,
+// far below what a 6-bit level can show.
+constexpr int kGamutSteps = 40;
+
+}  // namespace
+
+LinearRgb IntoGamut(const Oklab& c) {
+  const Oklab held{std::clamp(c.L, 0.0, 1.0), c.a, c.b};
+  const LinearRgb direct = LinearFromOklab(held);
+  if (Inside(direct)) return Held(direct);
+  // The grey of the same lightness is always inside; the largest fraction of
+  // the chroma that stays inside is found by halving.
+  double inside = 0;
+  double outside = 1;
+  for (int step = 0; step < kGamutSteps; ++step) {
+    const double k = (inside + outside) / 2;
+    if (Inside(LinearFromOklab({held.L, held.a * k, held.b * k}))) {
+      inside = k;
+    } else {
+      outside = k;
+    }
+  }
+  return Held(LinearFromOklab({held.L, held.a * inside, held.b * inside}));
 }
 
 PaletteLab PaletteOklab(const Palette& pal) {
