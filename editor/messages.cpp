@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/drawing.h"
+#include "editor/edits.h"
 #include "files/guard.h"
 #include "platform/display.h"
 
@@ -13,6 +14,15 @@ namespace tovik {
 void WaitForKey(Session& s) {
   for (;;) {
     if (!s.platform.keyboard.ReadKey().empty()) return;
+    if (!s.platform.clock.WaitForInput(std::numeric_limits<double>::infinity())) return;
+  }
+}
+
+void WaitForKeyOtherThanUndo(Session& s) {
+  for (;;) {
+    const std::string key = s.platform.keyboard.ReadKey();
+    if (!key.empty() && !HistoryMoveOf(key)) return;
+    if (!key.empty()) continue;
     if (!s.platform.clock.WaitForInput(std::numeric_limits<double>::infinity())) return;
   }
 }

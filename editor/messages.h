@@ -12,6 +12,10 @@ namespace tovik {
 // extended key). Waits with WaitForInput instead of spinning; returns at once
 // when no input can ever arrive (headless).
 void WaitForKey(Session& s);
+// As WaitForKey, but the undo and redo keys do nothing: the screens that
+// only show text (the reference text, the file information) take no edits,
+// and those keys neither page nor leave them.
+void WaitForKeyOtherThanUndo(Session& s);
 
 // Writes `text` at the current text position with a line end, reports it to
 // Session::on_message and waits for a key.

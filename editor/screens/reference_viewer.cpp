@@ -74,9 +74,9 @@ void ReferenceViewer(Session& s) {
   int count = 0;
   for (const std::string& line : ReferenceLines(text)) {
     d.PrintText(line, TextEnd::LineEnd);
-    if (++count % kLinesPerPage == 0) WaitForKey(s);
+    if (++count % kLinesPerPage == 0) WaitForKeyOtherThanUndo(s);
   }
-  WaitForKey(s);
+  WaitForKeyOtherThanUndo(s);
   d.SetGraphicsMode();
   UploadPalette(s);
   s.platform.pointer.ShowPointer();
