@@ -119,10 +119,16 @@ struct EditHistory::Step {
     // is undone.
     std::vector<int16_t> values;
   };
+  // A file table's state numbers, [0] before the edit and [1] after it.
   struct File {
     FileKind kind = FileKind::Palette;
-    FileState before;
-    FileState after;
+    uint64_t content[2] = {0, 0};
+    uint64_t file[2] = {0, 0};
+  };
+  // A file name that the edit changed (LOAD).
+  struct Rename {
+    FileKind kind = FileKind::Palette;
+    std::string name[2];
   };
 
   std::string label;
@@ -131,15 +137,17 @@ struct EditHistory::Step {
   int32_t other_size_x = 0;
   int32_t other_size_y = 0;
   std::vector<File> files;
+  std::vector<Rename> renames;
   size_t bytes = 0;
 
   size_t CountBytes() const {
     size_t n = sizeof(std::unique_ptr<Step>) + sizeof(Step) + HeapBytes(label) +
-               changes.capacity() * sizeof(Change) + files.capacity() * sizeof(File);
+               changes.capacity() * sizeof(Change) + files.capacity() * sizeof(File) +
+               renames.capacity() * sizeof(Rename);
     for (const Change& c : changes) {
       n += c.runs.capacity() * sizeof(Run) + c.values.capacity() * sizeof(int16_t);
     }
-    for (const File& f : files) n += HeapBytes(f.before.name) + HeapBytes(f.after.name);
+    for (const Rename& r : renames) n += HeapBytes(r.name[0]) + HeapBytes(r.name[1]);
     return n;
   }
 };
@@ -240,7 +248,11 @@ bool EditHistory::Record(Workspace& ws, std::string label) {
     if (!UnsavedFlag(ws, kKinds[k])) now.file = now.content;
     now.name = FileName(ws, kKinds[k]);
     UnsavedFlag(ws, kKinds[k]) = now.content != now.file;
-    if (recorded && !(before == now)) step.files.push_back({kKinds[k], before, now});
+    if (!recorded) continue;
+    if (before.content != now.content || before.file != now.file) {
+      step.files.push_back({kKinds[k], {before.content, now.content}, {before.file, now.file}});
+    }
+    if (before.name != now.name) step.renames.push_back({kKinds[k], {before.name, now.name}});
   }
   if (!recorded) return false;
 
@@ -253,6 +265,7 @@ bool EditHistory::Record(Workspace& ws, std::string label) {
   step.label.shrink_to_fit();
   step.changes.shrink_to_fit();
   step.files.shrink_to_fit();
+  step.renames.shrink_to_fit();
   step.bytes = step.CountBytes();
   bytes_ += step.bytes;
   steps_.push_back(std::make_unique<Step>(std::move(step)));
@@ -310,18 +323,17 @@ void EditHistory::Apply(Workspace& ws, Step& step, bool undo, TableSet* changed)
     shadow_->BmSizeY = ws.BmSizeY;
     changed->Add(TableId::Bm);
   }
+  const int to = undo ? 0 : 1;
   for (const Step::File& f : step.files) {
-    const FileState& to = undo ? f.before : f.after;
-    const FileState& from = undo ? f.after : f.before;
     FileState& now = files_[static_cast<int>(f.kind)];
-    now.content = to.content;
+    now.content = f.content[to];
     // Only what the step itself changed comes back: a save made since is
     // still what the file holds.
-    if (to.file != from.file) now.file = to.file;
-    if (to.name != from.name) {
-      now.name = to.name;
-      FileName(ws, f.kind) = to.name;
-    }
+    if (f.file[0] != f.file[1]) now.file = f.file[to];
+  }
+  for (const Step::Rename& r : step.renames) {
+    files_[static_cast<int>(r.kind)].name = r.name[to];
+    FileName(ws, r.kind) = r.name[to];
   }
   for (int k = 0; k < 3; ++k) {
     UnsavedFlag(ws, kKinds[k]) = files_[k].content != files_[k].file;

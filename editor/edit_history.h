@@ -80,7 +80,6 @@ class EditHistory {
     uint64_t content = 0;  // the number of the table's state
     uint64_t file = 0;     // the number of the state its file holds; 0 none
     std::string name;
-    bool operator==(const FileState&) const = default;
   };
 
   void Apply(Workspace& ws, Step& step, bool undo, TableSet* changed);

@@ -132,7 +132,13 @@ FeedbackPlace FeedbackPlaceOf(const Workspace& ws, EditScreen screen) {
   constexpr int kCell = 8;
   const int columns = Display::kGraphicsWidth / kCell;
   const FeedbackPlace bottom{Display::kRows - 1, 1, 2, columns};
-  if (screen != EditScreen::Preview) return bottom;
+  // A command line of 76 or 77 characters runs its trailing blanks into the
+  // first two cells of row 24.
+  constexpr int kCommandLineSpill = 2;
+  if (screen == EditScreen::Main) {
+    return {bottom.row, 1 + kCommandLineSpill, 2, columns - kCommandLineSpill};
+  }
+  if (screen == EditScreen::Grid) return bottom;
   const int width = std::clamp<int32_t>(ws.BmSizeX, 0, kBmMaxSizeX);
   const int height = std::clamp<int32_t>(ws.BmSizeY, 0, kBmMaxSizeY);
   const int bitmap_end = width > 0 && height > 0 ? kPreviewBitmapY + height : 0;

@@ -60,10 +60,12 @@ std::optional<HistoryMove> HistoryMoveOf(const std::string& key);
 std::string MoveThroughHistory(Session& s, HistoryMove move);
 
 // Where the feedback goes: a place that the screen leaves free. On the main
-// screen and the grid rows 24 and 25; in the preview the bottom rows when
-// the bitmap leaves them free, else the columns to the right of the bitmap
-// on those rows, else (a bitmap that fills the screen) the position field
-// of the status row. A text longer than the place ends in "...".
+// screen rows 24 and 25 from column 3 (a command line of 76 or 77
+// characters reaches the first two cells of row 24); in the grid rows 24 and
+// 25; in the preview those rows when the bitmap leaves them free, else row
+// 25, else the columns to the right of the bitmap on rows 24 and 25, else
+// (a bitmap that fills the screen) the position field of the status row. A
+// text longer than the place ends in "...".
 enum class EditScreen { Main, Grid, Preview };
 struct FeedbackPlace {
   int row = 0;
