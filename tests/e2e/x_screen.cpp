@@ -119,6 +119,14 @@ bool VirtualScreen::WindowExists(WindowId window) {
   return XGetWindowAttributes(connection_, window, &a) != 0;
 }
 
+std::string VirtualScreen::WindowTitle(WindowId window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(connection_, window, &name) != 0 && name != nullptr) title = name;
+  if (name != nullptr) XFree(name);
+  return title;
+}
+
 void VirtualScreen::WindowSize(WindowId window, int* width, int* height) {
   XWindowAttributes a{};
   if (XGetWindowAttributes(connection_, window, &a) == 0) {
