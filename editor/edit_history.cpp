@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "files/table_io.h"
+
 namespace tovik {
 
 namespace {
@@ -51,17 +53,10 @@ auto& UnsavedFlag(W& ws, FileKind kind) {
   return ws.BitmapUnsaved;
 }
 
-template <typename W>
-auto& FileName(W& ws, FileKind kind) {
-  switch (kind) {
-    case FileKind::Palette:
-      return ws.PalFileName;
-    case FileKind::ColourMap:
-      return ws.CmpFileName;
-    case FileKind::Bitmap:
-      break;
-  }
-  return ws.BmFileName;
+// FileNameOf names the field; the workspace here is the caller's own and
+// not const, so the name may be written through it.
+std::string& FileName(Workspace& ws, FileKind kind) {
+  return const_cast<std::string&>(FileNameOf(ws, kind));
 }
 
 // The memory a string holds outside itself.
@@ -200,7 +195,7 @@ void EditHistory::Reset(const Workspace& ws) {
     FileState& f = files_[k];
     f.content = next_state_++;
     f.file = UnsavedFlag(ws, kKinds[k]) ? 0 : f.content;
-    f.name = FileName(ws, kKinds[k]);
+    f.name = FileNameOf(ws, kKinds[k]);
   }
   steps_.clear();
   done_ = 0;
@@ -246,7 +241,7 @@ bool EditHistory::Record(Workspace& ws, std::string label) {
     FileState& now = files_[k];
     if (table_changed[k]) now.content = next_state_++;
     if (!UnsavedFlag(ws, kKinds[k])) now.file = now.content;
-    now.name = FileName(ws, kKinds[k]);
+    now.name = FileNameOf(ws, kKinds[k]);
     UnsavedFlag(ws, kKinds[k]) = now.content != now.file;
     if (!recorded) continue;
     if (before.content != now.content || before.file != now.file) {

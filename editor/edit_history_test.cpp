@@ -6,33 +6,14 @@
 #include <random>
 #include <vector>
 
+#include "editor/edits_test_support.h"
+
 namespace tovik {
 namespace {
 
-// Everything an undo restores, to compare whole states.
-struct Snapshot {
-  Palette PAL;
-  ColourMap CMP;
-  LRowTable LRows;
-  BitmapCells BM;
-  int32_t BmSizeX, BmSizeY;
-  std::string PalFileName;
-  bool PaletteUnsaved, ColourMapUnsaved, BitmapUnsaved;
-  bool operator==(const Snapshot&) const = default;
-};
+using Snapshot = test::TablesSnapshot;
 
-Snapshot Take(const Workspace& ws) {
-  return {ws.PAL,
-          ws.CMP,
-          ws.LRows,
-          ws.BM,
-          ws.BmSizeX,
-          ws.BmSizeY,
-          ws.PalFileName,
-          ws.PaletteUnsaved,
-          ws.ColourMapUnsaved,
-          ws.BitmapUnsaved};
-}
+std::unique_ptr<Snapshot> Take(const Workspace& ws) { return test::TakeSnapshot(ws); }
 
 class EditHistoryTest : public ::testing::Test {
  protected:
@@ -70,7 +51,7 @@ TEST_F(EditHistoryTest, AnEditThatChangedNothingIsNoStep) {
 }
 
 TEST_F(EditHistoryTest, UndoAndRedoRestoreEveryTableAndTheBitmapSize) {
-  const Snapshot before = Take(*ws);
+  const std::unique_ptr<Snapshot> before = Take(*ws);
   ws->PAL[0][2] = 7;
   ws->CMP[kHlBase + 127] = 300;  // the HL row's last entry
   ws->CMP[kCmpEntries - 1] = -4;
@@ -83,7 +64,7 @@ TEST_F(EditHistoryTest, UndoAndRedoRestoreEveryTableAndTheBitmapSize) {
   MarkUnsaved(*ws, TableId::Cmp);
   MarkUnsaved(*ws, TableId::Bm);
   ASSERT_TRUE(history.Record(*ws, "everything"));
-  const Snapshot after = Take(*ws);
+  const std::unique_ptr<Snapshot> after = Take(*ws);
 
   const std::optional<HistoryMoveResult> undone = history.Undo(*ws);
   ASSERT_TRUE(undone);
@@ -92,9 +73,9 @@ TEST_F(EditHistoryTest, UndoAndRedoRestoreEveryTableAndTheBitmapSize) {
        {TableId::Pal, TableId::Cmp, TableId::Hl, TableId::L0, TableId::L3, TableId::Bm}) {
     EXPECT_TRUE(undone->changed.Has(t)) << static_cast<int>(t);
   }
-  EXPECT_TRUE(Take(*ws) == before);
+  EXPECT_TRUE(*Take(*ws) == *before);
   ASSERT_TRUE(history.Redo(*ws));
-  EXPECT_TRUE(Take(*ws) == after);
+  EXPECT_TRUE(*Take(*ws) == *after);
 }
 
 TEST_F(EditHistoryTest, AStepHoldsWhatChangedNotACopyOfTheTables) {
@@ -121,7 +102,8 @@ TEST_F(EditHistoryTest, AStepHoldsWhatChangedNotACopyOfTheTables) {
 
 TEST_F(EditHistoryTest, ManyRandomStepsUndoToEachEarlierStateAndRedoBack) {
   std::mt19937 rng(11);
-  std::vector<Snapshot> states = {Take(*ws)};
+  std::vector<std::unique_ptr<Snapshot>> states;
+  states.push_back(Take(*ws));
   std::uniform_int_distribution<int> region(0, 4);
   std::uniform_int_distribution<int> count(1, 300);
   std::uniform_int_distribution<int> value(-300, 300);
@@ -153,12 +135,12 @@ TEST_F(EditHistoryTest, ManyRandomStepsUndoToEachEarlierStateAndRedoBack) {
   ASSERT_EQ(history.UndoSteps(), states.size() - 1);
   for (size_t i = states.size() - 1; i > 0; --i) {
     ASSERT_TRUE(history.Undo(*ws));
-    ASSERT_TRUE(Take(*ws) == states[i - 1]) << "after undoing step " << i;
+    ASSERT_TRUE(*Take(*ws) == *states[i - 1]) << "after undoing step " << i;
   }
   EXPECT_FALSE(history.Undo(*ws));
   for (size_t i = 1; i < states.size(); ++i) {
     ASSERT_TRUE(history.Redo(*ws));
-    ASSERT_TRUE(Take(*ws) == states[i]) << "after redoing step " << i;
+    ASSERT_TRUE(*Take(*ws) == *states[i]) << "after redoing step " << i;
   }
   EXPECT_FALSE(history.Redo(*ws));
 }
@@ -182,7 +164,8 @@ TEST_F(EditHistoryTest, ANewStepAfterUndosDropsTheStepsUndone) {
 
 TEST_F(EditHistoryTest, PastItsLimitTheHistoryDropsTheOldestSteps) {
   // Each step changes a whole colour-map level.
-  std::vector<Snapshot> states = {Take(*ws)};
+  std::vector<std::unique_ptr<Snapshot>> states;
+  states.push_back(Take(*ws));
   for (int step = 0; step < 10; ++step) {
     for (int c = 0; c < kColours; ++c) ws->CMP[step * kColours + c] = static_cast<int16_t>(step);
     ASSERT_TRUE(history.Record(*ws, "level " + std::to_string(step)));
@@ -193,7 +176,7 @@ TEST_F(EditHistoryTest, PastItsLimitTheHistoryDropsTheOldestSteps) {
   EXPECT_LE(history.Bytes(), 3 * history.LastStepBytes());
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.Undo(*ws));
   EXPECT_FALSE(history.Undo(*ws));
-  EXPECT_TRUE(Take(*ws) == states[7]);
+  EXPECT_TRUE(*Take(*ws) == *states[7]);
 }
 
 TEST_F(EditHistoryTest, TheNewestStepStaysWhateverItHolds) {
@@ -242,7 +225,7 @@ TEST_F(EditHistoryTest, AReadInAStepComesBackWithItsFileName) {
   ws->PAL[0][0] = 1;
   MarkUnsaved(*ws, TableId::Pal);
   history.Record(*ws, "paint");
-  const Snapshot painted = Take(*ws);
+  const std::unique_ptr<Snapshot> painted = Take(*ws);
   // LOAD PAL,B.PAL: the palette read, its flag cleared, the name changed.
   ws->PAL[5] = {9, 9, 9};
   ws->PaletteUnsaved = false;
@@ -250,7 +233,7 @@ TEST_F(EditHistoryTest, AReadInAStepComesBackWithItsFileName) {
   history.Record(*ws, "LOAD PAL,B.PAL");
   EXPECT_FALSE(ws->PaletteUnsaved);
   history.Undo(*ws);
-  EXPECT_TRUE(Take(*ws) == painted);
+  EXPECT_TRUE(*Take(*ws) == *painted);
   EXPECT_EQ(ws->PalFileName, "A.PAL");
   EXPECT_TRUE(ws->PaletteUnsaved);
   history.Redo(*ws);

@@ -5,6 +5,7 @@
 
 #include "editor/drawing.h"
 #include "editor/layout.h"
+#include "lang/parse.h"
 #include "platform/display.h"
 
 namespace tovik {
@@ -183,11 +184,7 @@ void RefreshWindowTitle(Session& s) {
   s.platform.title.SetTitle(title);
 }
 
-std::string StatementLabel(const std::string& line) {
-  const size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return line.substr(first, line.find_last_not_of(' ') - first + 1);
-}
+std::string StatementLabel(const std::string& line) { return TrimBlanks(line); }
 
 std::string ReloadLabel(FileKind kind) {
   switch (kind) {

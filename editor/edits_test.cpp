@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/dispatch.h"
+#include "editor/edits_test_support.h"
 #include "editor/layout.h"
 #include "editor/screens/screens_test_support.h"
 #include "editor/startup.h"
@@ -20,23 +21,9 @@
 namespace tovik {
 namespace {
 
-// Everything an undo restores, and what the title shows of it.
-struct Snapshot {
-  Palette PAL;
-  ColourMap CMP;
-  LRowTable LRows;
-  BitmapCells BM;
-  int32_t BmSizeX, BmSizeY;
-  std::string PalFileName, CmpFileName, BmFileName;
-  bool PaletteUnsaved, ColourMapUnsaved, BitmapUnsaved;
-  bool operator==(const Snapshot&) const = default;
-};
+using Snapshot = test::TablesSnapshot;
 
-std::unique_ptr<Snapshot> Take(const Workspace& ws) {
-  return std::make_unique<Snapshot>(Snapshot{
-      ws.PAL, ws.CMP, ws.LRows, ws.BM, ws.BmSizeX, ws.BmSizeY, ws.PalFileName, ws.CmpFileName,
-      ws.BmFileName, ws.PaletteUnsaved, ws.ColourMapUnsaved, ws.BitmapUnsaved});
-}
+std::unique_ptr<Snapshot> Take(const Workspace& ws) { return test::TakeSnapshot(ws); }
 
 struct Pixel {
   int x, y;
@@ -134,6 +121,7 @@ Action Undo() { return {Action::Undo, kUndo, {}, nullptr}; }
 Action Redo(const std::string& key = kRedoY) { return {Action::Redo, key, {}, nullptr}; }
 
 struct Sequence {
+  const char* id;  // the test's name
   const char* name;
   std::vector<Action> actions;
 };
@@ -142,39 +130,52 @@ const std::vector<Pixel> kStrokeAcrossTables = {MainCmp(20, 40), MainCmp(19, 40)
                                                 MainHl(20),      MainL(0, 41),    MainL(0, 42)};
 
 const Sequence kSequences[] = {
-    {"a statement", {Stmt("PAL[0-63][0-2]=0-63"), Undo(), Redo(), Undo(), Redo(kRedoShiftZ)}},
-    {"a stroke across tables, after a pick that is no step",
+    {"Statement",
+     "a statement",
+     {Stmt("PAL[0-63][0-2]=0-63"), Undo(), Redo(), Undo(), Redo(kRedoShiftZ)}},
+    {"StrokeAcrossTables",
+     "a stroke across tables, after a pick that is no step",
      {PickAt(MainStrip(200)), StrokeOver(kStrokeAcrossTables), Undo(), Redo()}},
-    {"a stroke on the palette strip",
+    {"StrokeOnThePaletteStrip",
+     "a stroke on the palette strip",
      {PickAt(MainStrip(3)), StrokeOver({MainStrip(10), MainStrip(11), MainStrip(12)}), Undo(),
       Redo()}},
-    {"strokes in the grid and the preview, undone there and redone on the main screen",
+    {"StrokesInTheGridAndThePreview",
+     "strokes in the grid and the preview, undone there and redone on the main screen",
      {PickAt(MainStrip(9)), KeyStep(keys::Extended(keys::kF2), nullptr),
       StrokeOver({GridCmp(31, 0), GridCmp(30, 0), GridCmp(30, 1)}),
       KeyStep(keys::Extended(keys::kF3), nullptr),
       StrokeOver({{0, kPreviewBitmapY}, {1, kPreviewBitmapY}, {1, kPreviewBitmapY + 1}}), Undo(),
       Undo(), KeyStep(keys::Extended(keys::kF4), nullptr), Redo(), Redo()}},
-    {"one stroke over two screens",
+    {"OneStrokeOverTwoScreens",
+     "one stroke over two screens",
      {PickAt(MainStrip(77)), HoldOver({MainCmp(31, 3), MainCmp(31, 4), {kMainTableX, 190}}),
       KeyStep(keys::Extended(keys::kF2), nullptr), HoldOver({GridCmp(0, 200), GridCmp(1, 200)}),
       ReleaseAt(GridCmp(1, 200)), Undo(), KeyStep(keys::Extended(keys::kF4), nullptr), Redo()}},
-    {"LOAD", {Stmt("LOAD PAL,OTHER.PAL"), Undo(), Redo(), Undo()}},
-    {"a reload after a paint",
+    {"Load", "LOAD", {Stmt("LOAD PAL,OTHER.PAL"), Undo(), Redo(), Undo()}},
+    {"ReloadAfterAPaint",
+     "a reload after a paint",
      {KeyStep(keys::Extended(keys::kF10), nullptr), PickAt(MainStrip(1)),
       StrokeOver({MainCmp(0, 0)}), KeyStep(keys::Extended(keys::kF10), "reload colour map"), Undo(),
       Undo(), Redo(), Redo()}},
-    {"a reload of the bitmap from the preview",
+    {"ReloadOfTheBitmapFromThePreview",
+     "a reload of the bitmap from the preview",
      {Stmt("BM[0-39][0-63]=5"), KeyStep(keys::Extended(keys::kF3), nullptr),
       KeyStep(keys::Extended(keys::kF11), "reload bitmap"), Undo(), Undo()}},
     // LOAD BM clears the picture before it finds that the file is none.
-    {"a statement that fails midway", {Stmt("LOAD BM,NOTBM.BM"), Undo(), Redo()}},
-    {"statements that change nothing",
+    {"StatementThatFailsMidway",
+     "a statement that fails midway",
+     {Stmt("LOAD BM,NOTBM.BM"), Undo(), Redo()}},
+    {"StatementsThatChangeNothing",
+     "statements that change nothing",
      // The random rows never hold colour 0.
      {Stmt("RC L0[0-255],0,5", false), Stmt("PAL[0]=", false), Stmt("PAL[0][0]=PAL[0][0]", false),
       Stmt("SAVE CMP,COPY.CMP", false), KeyStep(keys::Extended(keys::kF9), nullptr), Undo()}},
-    {"undo past the start",
+    {"UndoPastTheStart",
+     "undo past the start",
      {Stmt("CMP[0][0-255]=7"), Undo(), Undo(), Undo(), Redo(), Redo(), Redo(kRedoShiftZ)}},
-    {"redo after a new edit",
+    {"RedoAfterANewEdit",
+     "redo after a new edit",
      {Stmt("CMP[0][0-255]=7"), Stmt("CMP[1][0-255]=8"), Undo(), Stmt("L1[0-255]=9"), Redo(), Undo(),
       Undo(), Undo(), Redo(), Redo(), Redo()}},
 };
@@ -189,6 +190,7 @@ TEST_P(EditSequence, UndoRestoresTheTablesAsTheyWereBeforeEachStep) {
   size_t at = 0;
   int number = 0;
   bool holding = false;
+  SCOPED_TRACE(GetParam().name);
   for (const Action& a : GetParam().actions) {
     SCOPED_TRACE("action " + std::to_string(++number) + ": " + a.text);
     const std::string line = ws.CommandLine;
@@ -253,18 +255,7 @@ TEST_P(EditSequence, UndoRestoresTheTablesAsTheyWereBeforeEachStep) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, EditSequence, ::testing::ValuesIn(kSequences),
                          [](const ::testing::TestParamInfo<Sequence>& info) {
-                           std::string name;
-                           bool word_start = true;
-                           for (const char* c = info.param.name; *c != 0; ++c) {
-                             const auto u = static_cast<unsigned char>(*c);
-                             if (!std::isalnum(u)) {
-                               word_start = true;
-                               continue;
-                             }
-                             name += static_cast<char>(word_start ? std::toupper(u) : u);
-                             word_start = false;
-                           }
-                           return name;
+                           return std::string(info.param.id);
                          });
 
 TEST_F(EditsTest, AnUndoRedrawsTheTablesAndUploadsThePalette) {
