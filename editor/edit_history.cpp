@@ -235,7 +235,11 @@ bool EditHistory::Record(Workspace& ws, std::string label) {
   }
   if (step.sizes) table_changed[2] = true;
 
-  const bool recorded = !step.changes.empty() || step.sizes;
+  // A LOAD that refused its file changed no table but the file's name,
+  // which an undo gives back as well.
+  bool renamed = false;
+  for (int k = 0; k < 3; ++k) renamed = renamed || FileNameOf(ws, kKinds[k]) != files_[k].name;
+  const bool recorded = !step.changes.empty() || step.sizes || renamed;
   for (int k = 0; k < 3; ++k) {
     const FileState before = files_[k];
     FileState& now = files_[k];

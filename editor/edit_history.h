@@ -55,7 +55,8 @@ class EditHistory {
   // current state becomes the saved one; the flags are then set to whether
   // each table differs from its saved state. A file name that changed (LOAD)
   // is kept in the step and comes back with an undo. Returns whether a step
-  // was made: an edit that changed no table makes none.
+  // was made: an edit that changed neither a table nor a file name makes
+  // none.
   bool Record(Workspace& ws, std::string label);
 
   // Undoes the last step done, or redoes the last step undone; nullopt when

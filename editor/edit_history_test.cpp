@@ -241,6 +241,18 @@ TEST_F(EditHistoryTest, AReadInAStepComesBackWithItsFileName) {
   EXPECT_FALSE(ws->PaletteUnsaved);
 }
 
+// LOAD PAL,X.CMP: "Not a Pal-File!", and the name is X.CMP all the same.
+TEST_F(EditHistoryTest, ANameChangedAloneIsAStep) {
+  ws->PalFileName = "X.CMP";
+  ASSERT_TRUE(history.Record(*ws, "LOAD PAL,X.CMP"));
+  const std::optional<HistoryMoveResult> undone = history.Undo(*ws);
+  ASSERT_TRUE(undone);
+  EXPECT_TRUE(undone->changed.Empty());
+  EXPECT_EQ(ws->PalFileName, "A.PAL");
+  history.Redo(*ws);
+  EXPECT_EQ(ws->PalFileName, "X.CMP");
+}
+
 TEST_F(EditHistoryTest, ATableMarkedUnsavedAtTheStartStaysMarkedUntilSaved) {
   ws->BitmapUnsaved = true;
   history.Reset(*ws);

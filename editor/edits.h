@@ -27,10 +27,10 @@ namespace tovik {
 // Starts an edit: a paint stroke still open becomes its own step first, and
 // the history takes the tables as they stand if it has not started yet.
 void BeginEdit(Session& s);
-// Ends an edit: what changed in the tables since the last step becomes one
-// step named `label` (none when nothing changed), the unsaved marks follow
-// the files, and the window title is brought up to date. Returns whether a
-// step was made.
+// Ends an edit: what changed in the tables (and the file names) since the
+// last step becomes one step named `label` (none when nothing changed), the
+// unsaved marks follow the files, and the window title is brought up to
+// date. Returns whether a step was made.
 bool EndEdit(Session& s, std::string label);
 
 // At start-up, once the files are read: the tables as they stand are the

@@ -153,6 +153,10 @@ const Sequence kSequences[] = {
       KeyStep(keys::Extended(keys::kF2), nullptr), HoldOver({GridCmp(0, 200), GridCmp(1, 200)}),
       ReleaseAt(GridCmp(1, 200)), Undo(), KeyStep(keys::Extended(keys::kF4), nullptr), Redo()}},
     {"Load", "LOAD", {Stmt("LOAD PAL,OTHER.PAL"), Undo(), Redo(), Undo()}},
+    // "Not a Pal-File!", and the palette's name is B.CMP all the same.
+    {"LoadThatRefusesItsFile",
+     "a LOAD that refuses its file",
+     {Stmt("LOAD PAL,B.CMP"), Undo(), Redo()}},
     {"ReloadAfterAPaint",
      "a reload after a paint",
      {KeyStep(keys::Extended(keys::kF10), nullptr), PickAt(MainStrip(1)),
