@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/drawing.h"
+#include "editor/edits.h"
 #include "editor/screens/screens.h"
 #include "files/guard.h"
 #include "platform/display.h"
@@ -20,6 +21,14 @@ std::string WaitForAnyKey(Session& s) {
 }
 
 void WaitForKey(Session& s) { WaitForAnyKey(s); }
+std::string WaitForKeyOtherThanUndo(Session& s) {
+  for (;;) {
+    std::string key = s.platform.keyboard.ReadKey();
+    if (!key.empty() && !HistoryMoveOf(key)) return key;
+    if (!key.empty()) continue;
+    if (!s.platform.clock.WaitForInput(std::numeric_limits<double>::infinity())) return {};
+  }
+}
 
 void ReportShownMessage(Session& s, std::string_view line) {
   if (s.on_message) s.on_message(std::string(line));

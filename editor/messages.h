@@ -15,6 +15,10 @@ namespace tovik {
 void WaitForKey(Session& s);
 // The same wait, giving the key that ended it ("" when no input can arrive).
 std::string WaitForAnyKey(Session& s);
+// As WaitForKey, but the undo and redo keys do nothing: the screens that
+// only show text (the reference text, the file information) take no edits,
+// and those keys neither page nor leave them. Gives the key that ended it.
+std::string WaitForKeyOtherThanUndo(Session& s);
 
 // Writes `text` at the current text position with a line end, reports it to
 // Session::on_message and waits for a key.

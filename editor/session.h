@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/edit_history.h"
 #include "files/outcome.h"
 #include "model/workspace.h"
 #include "platform/platform.h"
@@ -67,6 +68,10 @@ struct Session {
   MainLoopState main;
   GridState grid;
   PreviewState preview;
+
+  // The undo history, the open paint stroke, the feedback of the last undo
+  // or redo and the window title (edits.h).
+  EditState edits;
 
   // Where an idle run picks up again when more input arrives.
   Next resume = Next::MainPoll;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "editor/edits.h"
 #include "editor/main_loop.h"
 #include "editor/messages.h"
 #include "editor/statement.h"
@@ -108,7 +109,10 @@ Next StartUp(Session& s, const TakenNames& names) {
     }
     Outcome guard;
     const bool failed = FileGuard(s.files, files[i].name, guard) > 0;
-    if (failed) return FinishStatement(s, guard);
+    if (failed) {
+      StartEditHistory(s);
+      return FinishStatement(s, guard);
+    }
   }
   // Each file is shown as it is read: a palette read first colours the
   // messages of the readers after it.
@@ -118,10 +122,13 @@ Next StartUp(Session& s, const TakenNames& names) {
     ReadTable(s.ws, s.files, files[i].kind, files[i].name, OnFailure::Report, out);
     ShowOutcome(s, out);
   }
+  // The tables as read are where undo stops.
+  StartEditHistory(s);
   return Next::MainLoopFullEntry;
 }
 
 Next ReloadFile(Session& s, FileKind kind, bool* guard_failed) {
+  BeginEdit(s);
   const std::string& name = FileNameOf(s.ws, kind);
   Outcome out;
   if (FileGuard(s.files, name, out) > 0) {
@@ -133,6 +140,7 @@ Next ReloadFile(Session& s, FileKind kind, bool* guard_failed) {
   }
   if (guard_failed) *guard_failed = false;
   ReadTable(s.ws, s.files, kind, name, OnFailure::Report, out);
+  EndEdit(s, ReloadLabel(kind));
   ShowOutcome(s, out);
   return Next::MainLoopReentry;
 }

@@ -14,10 +14,11 @@ namespace tovik {
 // appended) and finishes it.
 Next RunStatement(Session& s);
 
-// The common end of every statement: shows its outcome (the messages, then
-// the palette upload and the text colour, then a listing), drops the blank
-// that the commit appended, and re-enters the main loop (which redraws the
-// tables, or after a listing the whole main screen).
+// The common end of every statement: what it changed becomes one undo step
+// named by its text (edits.h), then its outcome is shown (the messages, then
+// the palette upload and the text colour, then a listing), the blank that
+// the commit appended is dropped, and the main loop is re-entered (which
+// redraws the tables, or after a listing the whole main screen).
 Next FinishStatement(Session& s, const Outcome& out);
 
 // GuardedSave of the file layer, its outcome shown.

@@ -19,12 +19,12 @@
 
 namespace tovik {
 
-class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
+class HeadlessBackend final : public Pointer, public Keyboard, public Clock, public WindowTitle {
  public:
   HeadlessBackend() = default;
 
   Display& display() { return display_; }
-  Platform platform() { return Platform{display_, *this, *this, *this}; }
+  Platform platform() { return Platform{display_, *this, *this, *this, *this}; }
 
   // The script.
   void PushKey(const std::string& key);    // one key text
@@ -64,6 +64,10 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
   int WaitCalls() const { return wait_calls_; }
   int IdleCalls() const { return idle_calls_; }
 
+  // WindowTitle: kept as the window would show it.
+  void SetTitle(const std::string& title) override { title_ = title; }
+  const std::string& Title() const { return title_; }
+
  private:
   struct KeyEvent {
     std::string key;
@@ -88,6 +92,7 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
   double monotonic_ = 1000.0;
   int wait_calls_ = 0;
   int idle_calls_ = 0;
+  std::string title_;
 };
 
 }  // namespace tovik

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/drawing.h"
+#include "editor/edits.h"
 #include "editor/layout.h"
 #include "editor/main_loop.h"
 #include "editor/screens/screen_parts.h"
@@ -93,8 +94,8 @@ void ShowGridHover(Session& s, const GridHit& h) {
 
 void PaintEntry(Session& s, const GridHit& h) {
   Workspace& ws = s.ws;
+  StrokePaints(s, TableId::Cmp);
   ws.CMP[h.level * kColours + h.column] = ws.CurrentColour;
-  MarkUnsaved(ws, TableId::Cmp);
   // Only the painted entry's line is drawn again.
   const int x = kGridX + h.column;
   const int y0 = GridLevelY0(h.level);
@@ -143,6 +144,14 @@ Next ActOnGridKey(Session& s, const std::string& key) {
     ForgetPointer(s);
     return Next::MainLoopFullEntry;
   }
+  if (const std::optional<HistoryMove> move = HistoryMoveOf(key)) {
+    const std::string feedback = MoveThroughHistory(s, *move);
+    DrawGridScreen(s);
+    ShowHistoryFeedback(s, EditScreen::Grid, feedback);
+    // The pointer texts are written again with the entries as they are now.
+    ForgetPointer(s);
+    return Next::GridPoll;
+  }
   // Any other key, a button that painted nothing, or a pick: the strip, the
   // grid and the status are drawn again over what is there, which brings a
   // picked colour to "Draw:" and its swatch.
@@ -161,6 +170,7 @@ Next GridPoll(Session& s) {
   const std::string key = s.platform.keyboard.ReadKey();
   g.previous = g.current;
   g.current = s.platform.pointer.ReadPointer();
+  FollowStroke(s, g.current);
   if (g.current == g.previous && key.empty()) return WaitForChange(s, Next::GridPoll);
 
   const GridHit h = HitGrid(g.current);

@@ -76,7 +76,9 @@ void ShowPagedText(Session& s, const std::vector<std::string>& lines, bool esc_r
   s.platform.pointer.HidePointer();
   d.SetTextMode();
   d.ClearScreen();
-  const auto wait = [&] { return WaitForAnyKey(s) == keys::Char(keys::kEsc) && esc_returns; };
+  const auto wait = [&] {
+    return WaitForKeyOtherThanUndo(s) == keys::Char(keys::kEsc) && esc_returns;
+  };
   int count = 0;
   bool left = false;
   for (const std::string& line : lines) {

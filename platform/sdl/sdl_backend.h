@@ -45,6 +45,9 @@ class SdlWindow final : public WindowBackend {
   double Monotonic() override;
   bool WaitForInput(double deadline) override;
 
+  // The window's title bar; setting the title it already has does nothing.
+  void SetTitle(const std::string& title) override;
+
   // Alt+Enter.
   void ToggleFullScreen();
   bool FullScreen() const { return fullscreen_; }
@@ -73,6 +76,7 @@ class SdlWindow final : public WindowBackend {
   bool video_started_ = false;
   bool fullscreen_ = false;
   bool closed_ = false;  // the window was closed
+  std::string title_;
 
   // Keys typed and not yet read: as many as the PC's keyboard buffer held.
   static constexpr size_t kKeyBufferSize = 15;

@@ -175,6 +175,10 @@ constexpr std::pair<SDL_Keycode, WindowKey> kNamedKeys[] = {
     {SDLK_F10, WindowKey::F10},
     {SDLK_F11, WindowKey::F11},
     {SDLK_F12, WindowKey::F12},
+    // By the letter the layout puts on the key, so that Ctrl+Z is the key
+    // labelled Z on every layout.
+    {SDLK_y, WindowKey::LetterY},
+    {SDLK_z, WindowKey::LetterZ},
 };
 
 template <typename Code, size_t N>
@@ -259,6 +263,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     *error = SDL_GetError();
     return nullptr;
   }
+  w->title_ = options.title;
   w->fullscreen_ = options.fullscreen;
   SDL_SetWindowMinimumSize(w->window_, kMinimumWindow.width, kMinimumWindow.height);
   SDL_StartTextInput();
@@ -394,6 +399,12 @@ void SdlWindow::PushKey(std::string key) {
   if (keys_.size() >= kKeyBufferSize) return;
   keys_.push_back(std::move(key));
   ++keys_arrived_;
+}
+
+void SdlWindow::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void SdlWindow::ThrowIfEnded() const {

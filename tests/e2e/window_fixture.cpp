@@ -286,6 +286,17 @@ void WindowTest::ExpectWindowShowsScreenshot(const std::vector<std::string>& arg
       what);
 }
 
+void WindowTest::ExpectWindowTitle(const std::string& title) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string now;
+  do {
+    now = screen_->WindowTitle(window_);
+    if (now == title) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (SecondsSince(start) < kWaitSeconds);
+  Fail("the window's title is '" + now + "', not '" + title + "'");
+}
+
 void WindowTest::ExpectExit(int status) {
   const std::optional<int> got = editor_.WaitExit(kWaitSeconds);
   if (!got) Fail("the editor is still running after " + std::to_string(kWaitSeconds) + " s");

@@ -66,6 +66,8 @@ class WindowTest : public ::testing::Test {
   // The window shows `tovik --screenshot` of the state that `args` describe
   // (the seed is added), at the scale in force.
   void ExpectWindowShowsScreenshot(const std::vector<std::string>& args, const std::string& what);
+  // The window's title comes to be `title`.
+  void ExpectWindowTitle(const std::string& title);
   // The editor ends with `status` and its window goes away.
   void ExpectExit(int status);
 
@@ -116,6 +118,9 @@ inline const KeyPress kLeft{"Left", keys::Extended(keys::kLeft)};
 inline const KeyPress kRight{"Right", keys::Extended(keys::kRight)};
 inline const KeyPress kCtrlHome{"ctrl+Home", keys::Extended(keys::kCtrlHome)};
 inline const KeyPress kSpace{"space", keys::Char(' ')};
+inline const KeyPress kUndo{"ctrl+z", keys::Char(keys::kCtrlZ)};
+inline const KeyPress kRedo{"ctrl+y", keys::Char(keys::kCtrlY)};
+inline const KeyPress kRedoShiftZ{"ctrl+shift+z", keys::Extended(keys::kCtrlShiftZ)};
 }  // namespace key
 
 }  // namespace tovik::e2e

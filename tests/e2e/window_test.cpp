@@ -271,6 +271,65 @@ TEST_F(WindowEditor, RightClickPicksLeftClickPaintsAndSaveWritesThePaintedEntrie
   }
 }
 
+TEST_F(WindowEditor, CtrlZUndoesAPaintAndCtrlYRedoesItAsTheTitleFollows) {
+  Step("start");
+  StartEditor();
+  ExpectWindowTitle("tovik - secbase.PAL secbase.CMP SEC_CMP.bm - F1 help");
+  const Placement p = GraphicsPlacement();
+  const Picture before = SettledCapture();
+
+  Step("pick palette entry 100, paint colour-map level 20, colour 40 and its neighbour");
+  PointAt(StripX(100), kStripY);
+  ButtonDown(3);
+  ButtonUp(3);
+  PointAt(StripX(40), ColourMapY(20));
+  ButtonDown(1);
+  PointAt(StripX(41), ColourMapY(20));
+  ButtonUp(1);
+  const Picture painted = SettledCapture();
+  const uint32_t colour_100 = PictureAt(before, p, StripX(100), kStripY);
+  for (int col : {40, 41}) {
+    if (PictureAt(painted, p, StripX(col), ColourMapY(20)) != colour_100) {
+      Fail("colour " + std::to_string(col) + " of level 20 is not painted");
+    }
+  }
+  ExpectWindowTitle("tovik - secbase.PAL secbase.CMP* SEC_CMP.bm - F1 help");
+
+  Step("Ctrl+Z: the stroke undone");
+  Press(key::kUndo);
+  const Picture undone = SettledCapture();
+  for (int col : {40, 41}) {
+    if (PictureAt(undone, p, StripX(col), ColourMapY(20)) !=
+        PictureAt(before, p, StripX(col), ColourMapY(20))) {
+      Fail("colour " + std::to_string(col) + " of level 20 is still painted");
+    }
+  }
+  if (Replay().Screen().TextRowString(24).find("Undone: paint") == std::string::npos) {
+    Fail("no feedback on row 24: '" + Replay().Screen().TextRowString(24) + "'");
+  }
+  ExpectWindowTitle("tovik - secbase.PAL secbase.CMP SEC_CMP.bm - F1 help");
+
+  Step("Ctrl+Y: redone");
+  Press(key::kRedo);
+  const Picture redone = SettledCapture();
+  for (int col : {40, 41}) {
+    if (PictureAt(redone, p, StripX(col), ColourMapY(20)) != colour_100) {
+      Fail("colour " + std::to_string(col) + " of level 20 is not painted again");
+    }
+  }
+  ExpectWindowTitle("tovik - secbase.PAL secbase.CMP* SEC_CMP.bm - F1 help");
+
+  Step("Ctrl+Shift+Z: nothing left to redo; the command line is as it was");
+  Press(key::kRedoShiftZ);
+  ExpectWindowShowsReplay("nothing to redo");
+  if (Replay().Screen().TextRowString(24).find("Nothing to redo") == std::string::npos) {
+    Fail("no feedback on row 24: '" + Replay().Screen().TextRowString(24) + "'");
+  }
+  if (Replay().Model().CommandLine != " ") {
+    Fail("the command line holds '" + Replay().Model().CommandLine + "'");
+  }
+}
+
 TEST_F(WindowEditor, FunctionKeysLeadToEveryScreenAndBack) {
   Step("start");
   StartEditor();

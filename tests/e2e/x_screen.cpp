@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace tovik::e2e {
@@ -97,7 +98,8 @@ std::optional<WindowId> VirtualScreen::FindWindow(const std::string& title, doub
         char* name = nullptr;
         XWindowAttributes a{};
         if (XFetchName(connection_, children[i], &name) != 0 && name != nullptr) {
-          if (title == name && XGetWindowAttributes(connection_, children[i], &a) != 0 &&
+          if (std::string_view(name).starts_with(title) &&
+              XGetWindowAttributes(connection_, children[i], &a) != 0 &&
               a.map_state == IsViewable) {
             found = children[i];
           }
@@ -115,6 +117,14 @@ std::optional<WindowId> VirtualScreen::FindWindow(const std::string& title, doub
 bool VirtualScreen::WindowExists(WindowId window) {
   XWindowAttributes a{};
   return XGetWindowAttributes(connection_, window, &a) != 0;
+}
+
+std::string VirtualScreen::WindowTitle(WindowId window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(connection_, window, &name) != 0 && name != nullptr) title = name;
+  if (name != nullptr) XFree(name);
+  return title;
 }
 
 void VirtualScreen::WindowSize(WindowId window, int* width, int* height) {

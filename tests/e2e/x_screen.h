@@ -36,9 +36,12 @@ class VirtualScreen {
   // ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
 
-  // The top-level window with this title once it is mapped, within `seconds`.
+  // The top-level window whose title begins with `title` once it is mapped,
+  // within `seconds` (the editor's title goes on to name its files).
   std::optional<WindowId> FindWindow(const std::string& title, double seconds);
   bool WindowExists(WindowId window);
+  // The window's title; empty when it is gone.
+  std::string WindowTitle(WindowId window);
   // The window's size; 0 x 0 when it is gone.
   void WindowSize(WindowId window, int* width, int* height);
   // What the window shows, read back from the server; empty when it is gone.

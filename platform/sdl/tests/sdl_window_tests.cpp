@@ -192,6 +192,14 @@ TEST_F(SdlWindowTest, KeyPressesArriveAsTheEditorsKeyTexts) {
       // A layout that puts Esc where Caps Lock is still sends Esc.
       {"Esc remapped", SDLK_ESCAPE, SDL_SCANCODE_CAPSLOCK, KMOD_NONE, "\x1b"},
       {"a letter key alone", SDLK_a, SDL_SCANCODE_A, KMOD_NONE, ""},
+      // Undo and redo, by the letter on the key: on a German layout Z sits
+      // where Y is on an English one.
+      {"Ctrl+Z", SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL, "\x1a"},
+      {"Ctrl+Y", SDLK_y, SDL_SCANCODE_Y, KMOD_RCTRL, "\x19"},
+      {"Ctrl+Shift+Z", SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT, ext(keys::kCtrlShiftZ)},
+      {"Ctrl+Z on a German layout", SDLK_z, SDL_SCANCODE_Y, KMOD_LCTRL, "\x1a"},
+      {"Z alone", SDLK_z, SDL_SCANCODE_Z, KMOD_NONE, ""},
+      {"AltGr+Z", SDLK_z, SDL_SCANCODE_Z, KMOD_RALT | KMOD_LCTRL, ""},
   };
   for (const SdlKeyCase& c : cases) {
     PushKeyDown(c.sym, c.scancode, c.mod);
@@ -203,6 +211,12 @@ TEST_F(SdlWindowTest, KeyPressesArriveAsTheEditorsKeyTexts) {
       EXPECT_EQ(got[0], c.expected) << c.name;
     }
   }
+}
+
+TEST_F(SdlWindowTest, TheTitleGoesToTheWindow) {
+  EXPECT_STREQ(SDL_GetWindowTitle(window->sdl_window()), "tovik");
+  window->SetTitle("tovik - A.PAL B.CMP* C.BM - F1 help");
+  EXPECT_STREQ(SDL_GetWindowTitle(window->sdl_window()), "tovik - A.PAL B.CMP* C.BM - F1 help");
 }
 
 TEST_F(SdlWindowTest, TypedTextComesFromTextInputInAnyLayout) {
