@@ -10,10 +10,10 @@
 
 namespace tovik {
 
-void WaitForKey(Session& s) {
+std::string WaitForKey(Session& s) {
   for (;;) {
-    if (!s.platform.keyboard.ReadKey().empty()) return;
-    if (!s.platform.clock.WaitForInput(std::numeric_limits<double>::infinity())) return;
+    if (std::string key = s.platform.keyboard.ReadKey(); !key.empty()) return key;
+    if (!s.platform.clock.WaitForInput(std::numeric_limits<double>::infinity())) return {};
   }
 }
 

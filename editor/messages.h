@@ -1,6 +1,7 @@
 // Messages that wait for a key, the wait itself, and the failure handler.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "editor/session.h"
@@ -8,10 +9,11 @@
 
 namespace tovik {
 
-// Polls ReadKey until a key arrives and discards it (both characters of an
-// extended key). Waits with WaitForInput instead of spinning; returns at once
-// when no input can ever arrive (headless).
-void WaitForKey(Session& s);
+// Polls ReadKey until a key arrives and returns it (both characters of an
+// extended key), for the callers that look at it; the others discard it.
+// Waits with WaitForInput instead of spinning; returns "" at once when no
+// input can ever arrive (headless).
+std::string WaitForKey(Session& s);
 
 // Writes `text` at the current text position with a line end, reports it to
 // Session::on_message and waits for a key.

@@ -6,6 +6,7 @@
 #include "editor/drawing.h"
 #include "editor/messages.h"
 #include "editor/screens/screens.h"
+#include "editor/startup.h"
 #include "files/file_system.h"
 #include "files/guard.h"
 #include "platform/display.h"
@@ -25,11 +26,8 @@ void ReportUnreadable(Session& s, int code) { FailureHandler(s, code, OnFailure:
 
 std::string FindReferenceFile(Session& s) {
   std::vector<std::string> places = {kReferenceName};
-  if (!s.program_dir.empty()) {
-    // An installed program lives in bin/ beside share/; a build tree keeps
-    // share/ beside the program itself.
-    places.push_back(s.program_dir + "/../share/tovik/" + kReferenceName);
-    places.push_back(s.program_dir + "/share/tovik/" + kReferenceName);
+  for (const std::string& folder : InstalledDataFolders(s)) {
+    places.push_back(folder + "/" + kReferenceName);
   }
   for (const std::string& place : places) {
     if (FileExists(s.files, place)) return place;
@@ -71,12 +69,18 @@ void ReferenceViewer(Session& s) {
   s.platform.pointer.HidePointer();
   d.SetTextMode();
   d.ClearScreen();
+  // Every key pages on, as it always did, but Esc leaves at once: the text
+  // is long, and paging to its end was the only way out.
   int count = 0;
+  bool left = false;
   for (const std::string& line : ReferenceLines(text)) {
     d.PrintText(line, TextEnd::LineEnd);
-    if (++count % kLinesPerPage == 0) WaitForKey(s);
+    if (++count % kLinesPerPage == 0 && WaitForKey(s) == keys::Char(keys::kEsc)) {
+      left = true;
+      break;
+    }
   }
-  WaitForKey(s);
+  if (!left) WaitForKey(s);
   d.SetGraphicsMode();
   UploadPalette(s);
   s.platform.pointer.ShowPointer();
