@@ -1,6 +1,7 @@
 #include "editor/statement.h"
 
 #include "editor/messages.h"
+#include "lang/open_file.h"
 #include "lang/statements.h"
 
 namespace tovik {
@@ -10,6 +11,11 @@ Next RunStatement(Session& s) { return FinishStatement(s, ExecuteStatement(s.ws,
 Next FinishStatement(Session& s, const Outcome& out) {
   ShowOutcome(s, out);
   if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
+  return Next::MainLoopReentry;
+}
+
+Next RunDroppedFile(Session& s, const std::string& path) {
+  ShowOutcome(s, OpenByEnding(s.ws, s.files, path));
   return Next::MainLoopReentry;
 }
 
