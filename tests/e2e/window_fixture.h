@@ -72,6 +72,10 @@ class WindowTest : public ::testing::Test {
   // The window's size and the picture's placement in it (graphics).
   void WindowSize(int* width, int* height);
   Placement GraphicsPlacement();
+  // The icon the window gives the desktop, and its size.
+  std::vector<uint32_t> WindowIcon(int* width, int* height) {
+    return screen_->WindowIcon(window_, width, height);
+  }
   // A capture of the window once it shows the replay (see above).
   Picture SettledCapture();
 

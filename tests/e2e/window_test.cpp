@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/icon.h"
 #include "tests/e2e/window_fixture.h"
 
 namespace tovik::e2e {
@@ -134,6 +135,22 @@ TEST_F(WindowEditor, OpensAtTheScaleAsked) {
     Press(key::kEsc);
     ExpectExit(0);
   }
+}
+
+TEST_F(WindowEditor, TheWindowCarriesTheProgramsIcon) {
+  Step("start");
+  StartEditor();
+  int w = 0;
+  int h = 0;
+  const std::vector<uint32_t> icon = WindowIcon(&w, &h);
+  if (w != 64 || h != 64) {
+    Fail("the window's icon is " + std::to_string(w) + " x " + std::to_string(h));
+  }
+  if (icon != DrawIcon(64)) Fail("the window's icon is not the one the desktop files show");
+  Step("Esc, Esc");
+  Press(key::kEsc);
+  Press(key::kEsc);
+  ExpectExit(0);
 }
 
 TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {

@@ -155,6 +155,35 @@ Picture VirtualScreen::Capture(WindowId window) {
   return p;
 }
 
+std::vector<uint32_t> VirtualScreen::WindowIcon(WindowId window, int* width, int* height) {
+  *width = 0;
+  *height = 0;
+  std::vector<uint32_t> pixels;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(connection_, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(connection_, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) != Success ||
+      data == nullptr) {
+    return pixels;
+  }
+  // Xlib hands 32-bit items over as longs: the width, the height, then the
+  // pixels as 0xAARRGGBB.
+  const auto* items = reinterpret_cast<const unsigned long*>(data);
+  if (format == 32 && count >= 2 && count - 2 >= items[0] * items[1]) {
+    *width = static_cast<int>(items[0]);
+    *height = static_cast<int>(items[1]);
+    for (unsigned long i = 0; i < items[0] * items[1]; ++i) {
+      pixels.push_back(static_cast<uint32_t>(items[2 + i]));
+    }
+  }
+  XFree(data);
+  return pixels;
+}
+
 bool VirtualScreen::RequestClose(WindowId window) {
   XEvent e{};
   e.xclient.type = ClientMessage;
