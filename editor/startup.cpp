@@ -94,7 +94,10 @@ TakenNames TakeFileNames(Workspace& ws, FileSystem& fs, const std::vector<std::s
     const bool full_path = !argument.empty() && argument[0] == '/';
     const bool has_separator = argument.find_first_of(" ,") != std::string::npos;
     if (full_path && (!has_separator || FileExists(fs, argument))) {
-      if (!TakeName(ws, taken, argument)) taken.ignored.push_back(argument);
+      if (TakeName(ws, taken, argument))
+        taken.full_path = true;
+      else
+        taken.ignored.push_back(argument);
     } else {
       TakeTail(ws, taken, argument);
     }
@@ -175,8 +178,11 @@ Next StartUp(Session& s, const TakenNames& names) {
   bool read[3] = {true, true, true};
   for (int i = 0; i < 3; ++i) {
     // Without a window nobody asked for the default files, so a default name
-    // whose file is absent is left alone instead of being created empty.
-    if (s.mode == RunMode::Headless && !files[i].given && !FileExists(s.files, files[i].name)) {
+    // whose file is absent is left alone instead of being created empty. A
+    // file opened from a desktop starts the run in a folder nobody chose
+    // (often the home folder), where empty files would be litter as well.
+    const bool leave_missing = s.mode == RunMode::Headless || names.full_path;
+    if (leave_missing && !files[i].given && !FileExists(s.files, files[i].name)) {
       read[i] = false;
       continue;
     }

@@ -19,6 +19,10 @@ struct TakenNames {
   bool colour_map = false;           // a .CMP name was given
   bool bitmap = false;               // a .BM name was given
   std::vector<std::string> ignored;  // non-empty fields the rule did not take
+  // A name was a full path, as a desktop hands a file over ("open with", a
+  // file manager's double click): the folder the run starts in is then
+  // wherever the desktop starts programs, not one the user chose.
+  bool full_path = false;
 };
 
 // Takes the file names from the command-line tail: fields separated by
@@ -50,7 +54,9 @@ unsigned StartUpSeed(Clock& clock);
 // run a default name is read only when its file exists, and none is created.
 // A windowed run given no names, in a folder that holds none of the default
 // files, reads the installed demo files instead (they are never written: the
-// names stay the default ones) and says so once.
+// names stay the default ones) and says so once. A windowed run given a
+// full path leaves a default name whose file is absent alone, as a headless
+// run does.
 Next StartUp(Session& s, const TakenNames& names);
 
 }  // namespace tovik

@@ -184,6 +184,29 @@ INSTANTIATE_TEST_SUITE_P(
                           "WithoutAWindowNothingIsRead", RunMode::Headless, "", {}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file opened from a desktop arrives as a full path, and the run starts
+// wherever the desktop starts programs: the default names of the other
+// tables are read where their files exist, and no empty file is made.
+TEST(StartUp, AFullPathLeavesMissingDefaultFilesUnmade) {
+  test::HeadlessEditor e;
+  ASSERT_EQ(e.fs->MakeDir("/home"), 0);
+  e.WriteFile("/home/level.pal", testing::DemoFile("secbase.PAL"));
+  e.WriteFile("secbase.CMP", testing::DemoFile("secbase.CMP"));
+  InitialiseWorkspace(e.ws, 1);
+  const TakenNames taken = TakeFileNames(e.ws, *e.fs, {"/home/level.pal"});
+  EXPECT_TRUE(taken.full_path);
+  RunUntilIdle(e.s, StartUp(e.s, taken));
+  EXPECT_NE(e.ws.PAL[255][0], 0);
+  EXPECT_NE(e.ws.CMP[31 * 256 + 255], 0) << "the default colour map that is there is read";
+  EXPECT_FALSE(FileExists(*e.fs, "SEC_CMP.bm"));
+  // A short name typed in a shell starts as it always did.
+  test::HeadlessEditor typed;
+  typed.WriteFile("level.pal", testing::DemoFile("secbase.PAL"));
+  InitialiseWorkspace(typed.ws, 1);
+  RunUntilIdle(typed.s, StartUp(typed.s, TakeFileNames(typed.ws, *typed.fs, {"level.pal"})));
+  EXPECT_TRUE(FileExists(*typed.fs, "SEC_CMP.bm"));
+}
+
 TEST(StartUp, RandomRowsAreNeverZeroAndDifferBetweenSeeds) {
   Workspace a;
   Workspace b;
