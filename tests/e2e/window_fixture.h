@@ -58,6 +58,9 @@ class WindowTest : public ::testing::Test {
   void ButtonUp(int button);
   // Input to the window only.
   void ResizeWindow(int width, int height);
+  // A file dropped on the window from a file manager; the headless editor
+  // gets the same drop.
+  void DropFile(const std::string& path);
   void CloseWindow();
 
   // Checks; each throws when the window does not come to it in time.

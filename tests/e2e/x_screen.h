@@ -47,6 +47,9 @@ class VirtualScreen {
   // The first icon the window gives the desktop (0xAARRGGBB pixels), and
   // its size; empty when it has none.
   std::vector<uint32_t> WindowIcon(WindowId window, int* width, int* height);
+  // Drops the file on the middle of the window as a file manager does;
+  // false (and `error`) when the window did not take it.
+  bool DropFile(WindowId target, const std::string& path, std::string* error);
   // What a window manager sends when the user clicks the close button.
   bool RequestClose(WindowId window);
 
