@@ -34,19 +34,9 @@ std::string ProgramDir() {
   return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string tail;
-  for (const std::string& n : names) {
-    if (!tail.empty()) tail += ' ';
-    tail += n;
-  }
-  return tail;
-}
-
 void ReportIgnored(const TakenNames& taken) {
   for (const std::string& name : taken.ignored) {
-    std::cerr << "tovik: ignored: " << name
-              << " is not a .PAL, .CMP or .BM name of fewer than 12 characters\n";
+    std::cerr << "tovik: ignored: " << name << " is not a .PAL, .CMP or .BM name\n";
   }
 }
 
@@ -92,7 +82,7 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
   };
 
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(backend));
-  const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
+  const TakenNames taken = TakeFileNames(ws, *files, o.names);
   ReportIgnored(taken);
   try {
     Next next = RunUntilIdle(s, StartUp(s, taken));
@@ -151,7 +141,7 @@ int RunWindow(const Options& o, WindowFactory factory) {
   s.program_dir = ProgramDir();
   PruneRecoveryFolders(*files);
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(*window));
-  const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
+  const TakenNames taken = TakeFileNames(ws, *files, o.names);
   ReportIgnored(taken);
   return RunEditor(s, taken);
 }

@@ -17,6 +17,7 @@
 #include "editor/main_loop.h"
 #include "editor/screens/screen_parts.h"
 #include "editor/screens/screens.h"
+#include "editor/statement.h"
 #include "platform/display.h"
 
 namespace tovik {
@@ -273,6 +274,9 @@ Next StatusRefresh(Session& s) {
 Next MainPoll(Session& s) {
   MainLoopState& m = s.main;
   Clock& clock = s.platform.clock;
+  if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
+    return RunDroppedFile(s, dropped);
+  }
   const std::string key = s.platform.keyboard.ReadKey();
   if (clock.Monotonic() - m.blink_timer > s.ws.BlinkInterval) {
     m.blink_timer = clock.Monotonic();

@@ -12,15 +12,13 @@
 
 namespace tovik {
 
-std::string WaitForAnyKey(Session& s) {
+std::string WaitForKey(Session& s) {
   for (;;) {
-    std::string key = s.platform.keyboard.ReadKey();
-    if (!key.empty()) return key;
+    if (std::string key = s.platform.keyboard.ReadKey(); !key.empty()) return key;
     if (!s.platform.clock.WaitForInput(std::numeric_limits<double>::infinity())) return {};
   }
 }
 
-void WaitForKey(Session& s) { WaitForAnyKey(s); }
 std::string WaitForKeyOtherThanUndo(Session& s) {
   for (;;) {
     std::string key = s.platform.keyboard.ReadKey();

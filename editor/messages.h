@@ -9,12 +9,11 @@
 
 namespace tovik {
 
-// Polls ReadKey until a key arrives and discards it (both characters of an
-// extended key). Waits with WaitForInput instead of spinning; returns at once
-// when no input can ever arrive (headless).
-void WaitForKey(Session& s);
-// The same wait, giving the key that ended it ("" when no input can arrive).
-std::string WaitForAnyKey(Session& s);
+// Polls ReadKey until a key arrives and returns it (both characters of an
+// extended key), for the callers that look at it; the others discard it.
+// Waits with WaitForInput instead of spinning; returns "" at once when no
+// input can ever arrive (headless).
+std::string WaitForKey(Session& s);
 // As WaitForKey, but the undo and redo keys do nothing: the screens that
 // only show text (the reference text, the file information) take no edits,
 // and those keys neither page nor leave them. Gives the key that ended it.

@@ -2,6 +2,7 @@
 
 #include "editor/edits.h"
 #include "editor/messages.h"
+#include "lang/open_file.h"
 #include "lang/statements.h"
 #include "platform/font8x8.h"
 
@@ -23,6 +24,15 @@ Next FinishStatement(Session& s, const Outcome& out) {
   // A listing was paged through on the text screen, which took the main
   // screen with it: it is drawn again whole.
   return out.listing ? Next::MainLoopFullEntry : Next::MainLoopReentry;
+}
+
+Next RunDroppedFile(Session& s, const std::string& path) {
+  // A dropped file is one step, named as the LOAD it stands for.
+  BeginEdit(s);
+  const Outcome out = OpenByEnding(s.ws, s.files, path);
+  EndEdit(s, "LOAD " + path);
+  ShowOutcome(s, out);
+  return Next::MainLoopReentry;
 }
 
 SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name) {

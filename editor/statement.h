@@ -21,6 +21,13 @@ Next RunStatement(Session& s);
 // redraws the tables, or after a listing the whole main screen).
 Next FinishStatement(Session& s, const Outcome& out);
 
+// A file dropped on the window: opened by its ending as LOAD opens it
+// (OpenByEnding, lang/open_file.h), one edit as one LOAD statement is, and
+// shown as a statement's outcome is. The command line is left alone, as no
+// commit appended a blank to it. Returns to the main loop's re-entry; the
+// grid and the preview return to themselves instead.
+Next RunDroppedFile(Session& s, const std::string& path);
+
 // GuardedSave of the file layer, its outcome shown.
 SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name);
 

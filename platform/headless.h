@@ -33,6 +33,9 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock, pub
   void PushPointer(int x, int y, int buttons = 0);
   void PushPixelPointer(int px, int py, int buttons = 0) { PushPointer(px * 2, py, buttons); }
   void PushClockStep(double seconds);
+  // A file dropped on the window. A wait that meets it leaves it waiting
+  // for TakeDroppedFile, as the window keeps a drop, and goes on.
+  void PushDrop(const std::string& path);
   bool ScriptEmpty() const { return script_.empty(); }
   void ClearScript() { script_.clear(); }
   // Called when a wait finds the script empty.
@@ -49,6 +52,7 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock, pub
     visible_ = false;
   }
   PointerReading ReadPointer() override;
+  std::string TakeDroppedFile() override;
   bool PointerVisible() const { return visible_; }
   int HideCalls() const { return hide_calls_; }
   int ShowCalls() const { return show_calls_; }
@@ -78,12 +82,16 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock, pub
   struct ClockEvent {
     double seconds;
   };
-  using Event = std::variant<KeyEvent, PointerEvent, ClockEvent>;
+  struct DropEvent {
+    std::string path;
+  };
+  using Event = std::variant<KeyEvent, PointerEvent, ClockEvent, DropEvent>;
 
   bool ApplyNonKey();
 
   Display display_;
   std::deque<Event> script_;
+  std::deque<std::string> drops_;  // dropped while the editor waited
   PointerReading pointer_{};
   bool visible_ = false;
   int hide_calls_ = 0;

@@ -29,6 +29,10 @@ class Pointer {
   virtual void HidePointer() = 0;
   // The latest state, as the driver reports it.
   virtual PointerReading ReadPointer() = 0;
+  // A file dropped on the window, as its full path, or "" when none waits.
+  // Dropped files wait in the order they came until a screen takes them; a
+  // drop wakes WaitForInput once, as a new key does.
+  virtual std::string TakeDroppedFile() { return {}; }
 };
 
 // Key texts as ReadKey returns them: "" for none, one character, or NUL and

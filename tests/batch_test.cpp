@@ -2,8 +2,11 @@
 // window, messages on standard error, and the exit status.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tests/process.h"
 
@@ -140,6 +143,61 @@ TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
   EXPECT_EQ(rgb[strip], 0);
   EXPECT_EQ(rgb[strip + 1], 0);
   EXPECT_EQ(rgb[strip + 2], 0);
+}
+
+// The words of a shell command line, with double quotes taken off.
+std::vector<std::string> ShellWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false;
+  bool any = false;
+  for (const char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+// The commands a new user copies from the README first: run as written from
+// the top folder, with demo/ as ./run-editor leaves it.
+TEST_F(BatchTest, TheReadmesCommandsRunAsWritten) {
+  const std::string readme = ReadFile(std::string(TOVIK_SOURCE_DIR) + "/README.md");
+  const size_t section = readme.find("\n## Without a window\n");
+  ASSERT_NE(section, std::string::npos);
+  std::vector<std::string> commands;
+  for (size_t at = readme.find("\n    tovik ", section); at != std::string::npos;
+       at = readme.find("\n    tovik ", at + 1)) {
+    const size_t end = readme.find('\n', at + 1);
+    commands.push_back(readme.substr(at + 5, end - at - 5));
+    if (readme.compare(end, 2, "\n\n") == 0) break;  // the block ends
+  }
+  ASSERT_EQ(commands.size(), 3u);
+  ASSERT_EQ(mkdir((dir + "/demo").c_str(), 0755), 0);
+  testing::CopyDemoFiles(dir + "/demo");
+  ASSERT_EQ(mkdir((dir + "/examples").c_str(), 0755), 0);
+  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt"}) {
+    WriteFile(dir + "/examples/" + script,
+              ReadFile(std::string(TOVIK_SOURCE_DIR) + "/examples/" + script));
+  }
+  for (const std::string& command : commands) {
+    std::vector<std::string> words = ShellWords(command);
+    words.erase(words.begin());  // "tovik"
+    const auto r = RunTovik(words, dir);
+    EXPECT_EQ(r.status, 0) << command << ": " << r.err;
+  }
+  EXPECT_EQ(ReadFile(dir + "/GREY.PAL").size(), 768u);
+  EXPECT_EQ(ReadFile(dir + "/DARK.CMP").size(), 8320u);
+  EXPECT_TRUE(Exists(dir + "/main.png"));
 }
 
 TEST_F(BatchTest, TheExampleScriptsRunCleanly) {

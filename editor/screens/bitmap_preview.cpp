@@ -259,6 +259,11 @@ Next EnterBitmapPreview(Session& s) {
 
 Next PreviewPoll(Session& s) {
   PreviewState& p = s.preview;
+  if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
+    // The file is opened as on the main screen, and the preview shows it.
+    RunDroppedFile(s, dropped);
+    return Next::BitmapPreview;
+  }
   const std::string key = s.platform.keyboard.ReadKey();
   p.previous = p.current;
   p.current = s.platform.pointer.ReadPointer();

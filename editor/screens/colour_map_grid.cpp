@@ -9,6 +9,7 @@
 #include "editor/main_loop.h"
 #include "editor/screens/screen_parts.h"
 #include "editor/screens/screens.h"
+#include "editor/statement.h"
 #include "platform/display.h"
 
 namespace tovik {
@@ -167,6 +168,13 @@ Next EnterColourMapGrid(Session& s) {
 
 Next GridPoll(Session& s) {
   GridState& g = s.grid;
+  if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
+    // The file is opened as on the main screen, and the grid shows it.
+    RunDroppedFile(s, dropped);
+    ForgetPointer(s);
+    ClearScreenUnderPointer(s);
+    return Next::ColourMapGrid;
+  }
   const std::string key = s.platform.keyboard.ReadKey();
   g.previous = g.current;
   g.current = s.platform.pointer.ReadPointer();

@@ -7,6 +7,7 @@
 #include "editor/drawing.h"
 #include "editor/messages.h"
 #include "editor/screens/screens.h"
+#include "editor/startup.h"
 #include "files/file_system.h"
 #include "files/guard.h"
 #include "platform/display.h"
@@ -26,11 +27,8 @@ void ReportUnreadable(Session& s, int code) { FailureHandler(s, code, OnFailure:
 
 std::string FindReferenceFile(Session& s) {
   std::vector<std::string> places = {kReferenceName};
-  if (!s.program_dir.empty()) {
-    // An installed program lives in bin/ beside share/; a build tree keeps
-    // share/ beside the program itself.
-    places.push_back(s.program_dir + "/../share/tovik/" + kReferenceName);
-    places.push_back(s.program_dir + "/share/tovik/" + kReferenceName);
+  for (const std::string& folder : InstalledDataFolders(s)) {
+    places.push_back(folder + "/" + kReferenceName);
   }
   for (const std::string& place : places) {
     if (FileExists(s.files, place)) return place;
@@ -68,7 +66,9 @@ void ReferenceViewer(Session& s) {
     ReportUnreadable(s, code);
     return;
   }
-  ShowPagedText(s, ReferenceLines(text), false);
+  // Every key pages on, as it always did, but Esc leaves at once: the text
+  // is long, and paging to its end was the only way out.
+  ShowPagedText(s, ReferenceLines(text), true);
 }
 
 void ShowPagedText(Session& s, const std::vector<std::string>& lines, bool esc_returns) {

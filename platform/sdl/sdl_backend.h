@@ -38,6 +38,7 @@ class SdlWindow final : public WindowBackend {
   void ShowPointer() override {}
   void HidePointer() override {}
   PointerReading ReadPointer() override;
+  std::string TakeDroppedFile() override;
 
   std::string ReadKey() override;
 
@@ -84,6 +85,11 @@ class SdlWindow final : public WindowBackend {
   uint64_t keys_arrived_ = 0;
   uint64_t keys_arrived_at_wake_ = 0;
   bool key_read_since_wake_ = false;
+
+  // Files dropped on the window and not yet taken; each new one wakes a wait.
+  std::deque<std::string> drops_;
+  uint64_t drops_arrived_ = 0;
+  uint64_t drops_arrived_at_wake_ = 0;
 
   // The mouse in window coordinates, and its buttons as the driver's bits.
   bool mouse_seen_ = false;

@@ -123,6 +123,12 @@ void WindowTest::Xdotool(const std::vector<std::string>& args) {
   if (!screen_->Xdotool(args, &error)) Fail(error);
 }
 
+void WindowTest::DropFile(const std::string& path) {
+  std::string error;
+  if (!screen_->DropFile(window_, path, &error)) Fail("dropping " + path + ": " + error);
+  replay_->Drop(path);
+}
+
 void WindowTest::Press(const KeyPress& key) {
   Xdotool({"key", key.xdotool});
   replay_->Key(key.text);

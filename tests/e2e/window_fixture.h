@@ -58,6 +58,9 @@ class WindowTest : public ::testing::Test {
   void ButtonUp(int button);
   // Input to the window only.
   void ResizeWindow(int width, int height);
+  // A file dropped on the window from a file manager; the headless editor
+  // gets the same drop.
+  void DropFile(const std::string& path);
   void CloseWindow();
 
   // Checks; each throws when the window does not come to it in time.
@@ -74,6 +77,10 @@ class WindowTest : public ::testing::Test {
   // The window's size and the picture's placement in it (graphics).
   void WindowSize(int* width, int* height);
   Placement GraphicsPlacement();
+  // The icon the window gives the desktop, and its size.
+  std::vector<uint32_t> WindowIcon(int* width, int* height) {
+    return screen_->WindowIcon(window_, width, height);
+  }
   // A capture of the window once it shows the replay (see above).
   Picture SettledCapture();
 

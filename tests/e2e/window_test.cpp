@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/icon.h"
 #include "tests/e2e/window_fixture.h"
 
 namespace tovik::e2e {
@@ -134,6 +136,55 @@ TEST_F(WindowEditor, OpensAtTheScaleAsked) {
     Press(key::kEsc);
     ExpectExit(0);
   }
+}
+
+TEST_F(WindowEditor, TheWindowCarriesTheProgramsIcon) {
+  Step("start");
+  StartEditor();
+  int w = 0;
+  int h = 0;
+  const std::vector<uint32_t> icon = WindowIcon(&w, &h);
+  if (w != 64 || h != 64) {
+    Fail("the window's icon is " + std::to_string(w) + " x " + std::to_string(h));
+  }
+  if (icon != DrawIcon(64)) Fail("the window's icon is not the one the desktop files show");
+  Step("Esc, Esc");
+  Press(key::kEsc);
+  Press(key::kEsc);
+  ExpectExit(0);
+}
+
+// A file manager's drop: the file arrives by the drag-and-drop protocol, as
+// a URI of its full path, and is opened by its ending as LOAD opens it.
+TEST_F(WindowEditor, AFileDroppedFromAFileManagerIsOpenedByItsEnding) {
+  Step("start");
+  StartEditor();
+  const std::string folder = Folder() + "/My Files";
+  std::filesystem::create_directory(folder);
+  std::string grey;
+  for (int i = 0; i < 256; ++i) grey += std::string(3, static_cast<char>(i / 4));
+  const std::string palette = folder + "/level 2, grey.pal";
+  std::ofstream(palette, std::ios::binary) << grey;
+  std::ofstream(folder + "/notes.txt") << "not a table";
+  ExpectWindowShowsReplay("the demo files");
+
+  Step("drop a palette whose name holds blanks and a comma");
+  DropFile(palette);
+  ExpectWindowShowsReplay("the grey palette, as LOAD shows it");
+  if (Replay().Model().PalFileName != palette) {
+    Fail("the palette's name is '" + Replay().Model().PalFileName + "'");
+  }
+
+  Step("drop a file of no known kind");
+  DropFile(folder + "/notes.txt");
+  ExpectWindowShowsReplay("its message, waiting for a key");
+  Press(key::kSpace);
+  ExpectWindowShowsReplay("the grey palette still");
+
+  Step("Esc, Esc");
+  Press(key::kEsc);
+  Press(key::kEsc);
+  ExpectExit(0);
 }
 
 TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {

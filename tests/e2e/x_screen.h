@@ -5,6 +5,7 @@
 // a physical device's would).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ class VirtualScreen {
   void WindowSize(WindowId window, int* width, int* height);
   // What the window shows, read back from the server; empty when it is gone.
   Picture Capture(WindowId window);
+  // The first icon the window gives the desktop (0xAARRGGBB pixels), and
+  // its size; empty when it has none.
+  std::vector<uint32_t> WindowIcon(WindowId window, int* width, int* height);
+  // Drops the file on the middle of the window as a file manager does;
+  // false (and `error`) when the window did not take it.
+  bool DropFile(WindowId target, const std::string& path, std::string* error);
   // What a window manager sends when the user clicks the close button.
   bool RequestClose(WindowId window);
 

@@ -433,6 +433,27 @@ TEST_F(SdlWindowTest, WaitDoesNotWakeAgainForInputAlreadyWokenFor) {
   EXPECT_EQ(window->ReadKey(), "b");
 }
 
+// Files dropped on the window wait in order, each waking one wait, until a
+// screen takes them; a wait that leaves them there is not woken again.
+TEST_F(SdlWindowTest, DroppedFilesWaitInOrderAndWakeAWaitOnce) {
+  for (const char* path : {"/home/ann/My Files/level 2.pal", "/tmp/wall.BM"}) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path);
+    Push(e);
+  }
+  const double start = window->Monotonic();
+  EXPECT_TRUE(window->WaitForInput(start + 30));
+  EXPECT_LT(window->Monotonic() - start, 15);
+  const double deadline = window->Monotonic() + 0.05;
+  window->WaitForInput(deadline);
+  EXPECT_GE(window->Monotonic(), deadline);
+  EXPECT_EQ(window->ReadKey(), "");  // a drop is no key
+  EXPECT_EQ(window->TakeDroppedFile(), "/home/ann/My Files/level 2.pal");
+  EXPECT_EQ(window->TakeDroppedFile(), "/tmp/wall.BM");
+  EXPECT_EQ(window->TakeDroppedFile(), "");
+}
+
 TEST_F(SdlWindowTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
