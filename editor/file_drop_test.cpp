@@ -2,6 +2,7 @@
 // every screen, and a file of no known kind changes nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ TEST(FileDrop, AFileOfNoKnownKindChangesNothing) {
   const Workspace before = e.ws;
   e.Drop({"/d/notes.txt", "/d/.pal"});
   EXPECT_EQ(e.shown, (std::vector<std::string>{UnknownKindMessage(), UnknownKindMessage()}));
-  EXPECT_EQ(UnknownKindMessage(), "Not a PAL, CMP or BM File!");
+  EXPECT_EQ(UnknownKindMessage(), "Not a PAL/CMP/BM/GPL/ACT/PNG File!");
   EXPECT_TRUE(SameTables(e.ws, before));
   EXPECT_EQ(e.ws.PalFileName, before.PalFileName);
   EXPECT_FALSE(FileExists(*e.fs, "/d/.pal")) << "nothing is created for it";
@@ -146,6 +147,22 @@ TEST(FileDrop, IsOneUndoStep) {
   EXPECT_TRUE(SameTables(e.ws, *before));
   EXPECT_EQ(e.ws.PalFileName, before->PalFileName);
   EXPECT_EQ(e.ws.BmFileName, before->BmFileName);
+}
+
+// The formats IMPORT reads open as IMPORT opens them: a GIMP palette, a
+// JASC palette under the native ending, a picture as the bitmap.
+TEST(FileDrop, OpensOtherProgramsFilesAsImportDoes) {
+  DropEditor e;
+  e.WriteFile("/d/warm.gpl", "GIMP Palette\n255 0 0 red\n0 255 0\n");
+  e.WriteFile("/d/text.pal", "JASC-PAL\r\n0100\r\n1\r\n0 0 255\r\n");
+  e.Drop({"/d/warm.gpl"});
+  EXPECT_EQ(e.ws.PAL[0], (std::array<int16_t, 3>{63, 0, 0}));
+  EXPECT_EQ(e.ws.PAL[1], (std::array<int16_t, 3>{0, 63, 0}));
+  e.Drop({"/d/text.pal"});
+  EXPECT_EQ(e.ws.PAL[0], (std::array<int16_t, 3>{0, 0, 63}));
+  e.shown.clear();
+  e.Drop({"/d/notes.txt"});
+  EXPECT_EQ(e.shown, std::vector<std::string>{"Not a PAL/CMP/BM/GPL/ACT/PNG File!"});
 }
 
 }  // namespace

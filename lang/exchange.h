@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "files/file_system.h"
 #include "files/outcome.h"
@@ -32,5 +33,10 @@ using GlyphSource = const std::array<uint8_t, 8>& (*)(unsigned char);
 Outcome ExecuteExport(Workspace& ws, FileSystem& fs, GlyphSource glyphs);
 Outcome ExecuteImport(Workspace& ws, FileSystem& fs);
 Outcome ExecuteRemap(Workspace& ws, FileSystem& fs);
+
+// IMPORT of the file `name` into the table "PAL", "CMP" or "BM", without an
+// option, as `IMPORT table,NAME` would (a file dropped on the window).
+Outcome ImportFile(Workspace& ws, FileSystem& fs, const std::string& table,
+                   const std::string& name);
 
 }  // namespace tovik

@@ -106,6 +106,29 @@ void ImportColourMap(Workspace& ws, const ExchangeArguments& a, const std::strin
   out.changed.Add(TableId::Cmp);
 }
 
+// IMPORT's work once its arguments are read.
+void ImportInto(Workspace& ws, FileSystem& fs, const ExchangeArguments& a, Outcome& out) {
+  if (a.table != "PAL" && a.table != "CMP" && a.table != "BM") {
+    out.Message("Import " + a.table + "? PAL, CMP or BM");
+    return;
+  }
+  // The option is checked before the file is looked at.
+  const bool bitmap = a.table == "BM";
+  if (!a.option.empty() && !(bitmap && a.option == "DITHER")) {
+    out.Message(BadOptionMessage(Keyword::Import, a, bitmap ? "DITHER or nothing" : "no option"));
+    return;
+  }
+  std::string data;
+  if (!ReadForeignFile(fs, a.name, out, &data)) return;
+  if (a.table == "PAL") {
+    ImportPalette(ws, a, data, out);
+  } else if (bitmap) {
+    ImportBitmap(ws, a, data, out);
+  } else {
+    ImportColourMap(ws, a, data, out);
+  }
+}
+
 }  // namespace
 
 Outcome ExecuteImport(Workspace& ws, FileSystem& fs) {
@@ -113,25 +136,14 @@ Outcome ExecuteImport(Workspace& ws, FileSystem& fs) {
   const std::optional<ExchangeArguments> a =
       ReadExchangeArguments(ws.CommandLine, Keyword::Import, out);
   if (!a) return out;
-  if (a->table != "PAL" && a->table != "CMP" && a->table != "BM") {
-    out.Message("Import " + a->table + "? PAL, CMP or BM");
-    return out;
-  }
-  // The option is checked before the file is looked at.
-  const bool bitmap = a->table == "BM";
-  if (!a->option.empty() && !(bitmap && a->option == "DITHER")) {
-    out.Message(BadOptionMessage(Keyword::Import, *a, bitmap ? "DITHER or nothing" : "no option"));
-    return out;
-  }
-  std::string data;
-  if (!ReadForeignFile(fs, a->name, out, &data)) return out;
-  if (a->table == "PAL") {
-    ImportPalette(ws, *a, data, out);
-  } else if (bitmap) {
-    ImportBitmap(ws, *a, data, out);
-  } else {
-    ImportColourMap(ws, *a, data, out);
-  }
+  ImportInto(ws, fs, *a, out);
+  return out;
+}
+
+Outcome ImportFile(Workspace& ws, FileSystem& fs, const std::string& table,
+                   const std::string& name) {
+  Outcome out;
+  ImportInto(ws, fs, ExchangeArguments{table, name, ""}, out);
   return out;
 }
 

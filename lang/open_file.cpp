@@ -1,7 +1,10 @@
 #include "lang/open_file.h"
 
+#include <string_view>
+
 #include "files/guard.h"
 #include "files/table_io.h"
+#include "lang/exchange.h"
 
 namespace tovik {
 
@@ -12,6 +15,25 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 template <FileKind kind>
 Outcome LoadAs(Workspace& ws, FileSystem& fs, const std::string& name) {
   return LoadTableFile(ws, fs, kind, name);
+}
+
+Outcome ImportPaletteFile(Workspace& ws, FileSystem& fs, const std::string& name) {
+  return ImportFile(ws, fs, "PAL", name);
+}
+
+Outcome ImportBitmapFile(Workspace& ws, FileSystem& fs, const std::string& name) {
+  return ImportFile(ws, fs, "BM", name);
+}
+
+// A .PAL is the native palette unless it is a JASC text palette, which
+// shares the ending and is imported instead.
+Outcome OpenPalette(Workspace& ws, FileSystem& fs, const std::string& name) {
+  std::string head;
+  constexpr std::string_view kJascMark = "JASC-PAL";
+  if (ReadFileUpTo(fs, ResolveName(fs, name), kJascMark.size(), &head) == 0 && head == kJascMark) {
+    return ImportPaletteFile(ws, fs, name);
+  }
+  return LoadAs<FileKind::Palette>(ws, fs, name);
 }
 
 }  // namespace
@@ -53,19 +75,25 @@ Outcome LoadTableFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::s
 
 const std::vector<FileOpener>& FileOpeners() {
   static const std::vector<FileOpener> openers = {
-      {".PAL", &LoadAs<FileKind::Palette>},
+      {".PAL", &OpenPalette},
       {".CMP", &LoadAs<FileKind::ColourMap>},
       {".BM", &LoadAs<FileKind::Bitmap>},
+      // The formats of other programs, as IMPORT reads them; a picture
+      // becomes the bitmap.
+      {".GPL", &ImportPaletteFile},
+      {".ACT", &ImportPaletteFile},
+      {".PNG", &ImportBitmapFile},
   };
   return openers;
 }
 
 std::string UnknownKindMessage() {
-  const std::vector<FileOpener>& openers = FileOpeners();
+  // The endings go between slashes, so that the line keeps within a row of
+  // the main screen as the table grows.
   std::string kinds;
-  for (size_t i = 0; i < openers.size(); ++i) {
-    if (i > 0) kinds += i + 1 == openers.size() ? " or " : ", ";
-    kinds += std::string(openers[i].ending).substr(1);
+  for (const FileOpener& o : FileOpeners()) {
+    if (!kinds.empty()) kinds += "/";
+    kinds += std::string(o.ending).substr(1);
   }
   return "Not a " + kinds + " File!";
 }

@@ -44,7 +44,8 @@ struct FileOpener {
 };
 const std::vector<FileOpener>& FileOpeners();
 
-// The message for a name that no opener takes: "Not a PAL, CMP or BM File!".
+// The message for a name that no opener takes:
+// "Not a PAL/CMP/BM/GPL/ACT/PNG File!".
 std::string UnknownKindMessage();
 
 // Opens `name` by its ending through FileOpeners and ends as the statement
