@@ -1,5 +1,5 @@
-// The program's options: one table that --help, the README and the parser
-// all come from.
+// The program's options: one table that the parser, --help, the manual page,
+// the shell completion and the README all come from.
 #pragma once
 
 #include <optional>
@@ -8,14 +8,50 @@
 
 namespace tovik {
 
+enum class OptionId {
+  Names,  // the arguments that are not options
+  Statement,
+  Script,
+  Screenshot,
+  Scale,
+  Screen,
+  Light,
+  Seed,
+  FullScreen,
+  Recover,
+  Help,
+  Version,
+};
+
+// What the shell completes after an option (or for the names).
+enum class ValueCompletion {
+  None,        // nothing to offer: a number or a statement
+  AnyFile,     // a file of any name
+  PngFile,     // a .png file
+  Choices,     // the words of `value`, separated by "|"
+  TableFiles,  // the .PAL, .CMP and .BM files, in any case
+};
+
 struct OptionInfo {
-  const char* names;  // as shown: "-e STATEMENT"
-  const char* help;   // one line
+  OptionId id;
+  char short_name;        // 0 when there is none
+  const char* long_name;  // without "--"; nullptr when there is none
+  bool takes_value;       // the parser wants a value after the option
+  const char* value;      // how the value (or what follows) is shown; nullptr for none
+  const char* help;       // one line
+  ValueCompletion completion;
 };
 
 const std::vector<OptionInfo>& OptionTable();
+// How an entry is shown in --help and the manual page: "-e STATEMENT",
+// "-h, --help", "--scale N".
+std::string ShownNames(const OptionInfo& o);
 // The text of --help.
 std::string HelpText();
+// The lines on the options' forms and on the exit status, as --help ends and
+// the manual page says.
+extern const char* const kOptionNotes;
+extern const char* const kExitStatusText;
 
 // A statement to run without a window, from -e or from a line of a -f script.
 struct BatchStatement {
@@ -47,7 +83,11 @@ struct Options {
   std::vector<std::string> names;  // the arguments that are not options
 };
 
-// Parses argv[1..]; on a misused option returns nullopt and says why.
+// Parses argv[1..] with the C library's getopt_long, driven by the table:
+// options and names may come in any order, a long option may take its value
+// after "=" (--scale=4) and may be shortened while it stays unambiguous, and
+// everything after "--" is a name. On a misused option returns nullopt and
+// says why.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 
 // The lines of a script that are statements: a trailing carriage return is

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -23,17 +24,85 @@ TEST(Options, KeepsBatchStatementsInTheOrderGiven) {
   EXPECT_EQ(o->names, std::vector<std::string>{"x.pal"});
 }
 
+TEST(Options, TakesValuesAfterAnEqualsSignAndShortenedLongNames) {
+  std::string error;
+  auto o = Parse({"--scale=4", "--screenshot=a.png", "--screen", "grid", "--full"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->scale, 4);
+  EXPECT_EQ(*o->screenshot, "a.png");
+  EXPECT_EQ(o->screen, "grid");  // exact, although it also begins --screenshot
+  EXPECT_TRUE(o->fullscreen);
+}
+
+TEST(Options, NamesAfterTwoDashesAreNamesHoweverTheyBegin) {
+  std::string error;
+  auto o = Parse({"a.pal", "--scale", "2", "--", "-odd.pal", "--help", "b.cmp"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->names, (std::vector<std::string>{"a.pal", "-odd.pal", "--help", "b.cmp"}));
+  EXPECT_FALSE(o->help);
+  EXPECT_EQ(o->scale, 2);
+}
+
+TEST(Options, NamesAndOptionsMayComeInAnyOrder) {
+  std::string error;
+  auto o = Parse({"x.pal", "-e", "-5", "y.cmp", "-h", "-"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->names, (std::vector<std::string>{"x.pal", "y.cmp", "-"}));
+  ASSERT_EQ(o->batch.size(), 1u);
+  EXPECT_EQ(o->batch[0].value, "-5");  // a value may begin with a minus
+  EXPECT_TRUE(o->help);
+}
+
+TEST(Options, RecoverTakesAFolderNumberAndADestinationAsNames) {
+  std::string error;
+  auto o = Parse({"--recover", "1", "/tmp/out"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->recover);
+  EXPECT_EQ(o->recover_args, (std::vector<std::string>{"1", "/tmp/out"}));
+  EXPECT_TRUE(o->names.empty());
+}
+
 TEST(Options, RefusesMisusedOptions) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"},          {"-e"},
-      {"--scale", "0"},     {"--scale", "x"},
-      {"--screen", "grid"}, {"--screenshot", "a.png", "--screen", "nowhere"},
-      {"--light", "5"},     {"--screenshot", "a.png", "--screen", "preview", "--light", "33"},
-      {"--recover", "1"}};
-  for (const auto& args : bad) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case bad[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-e"}, "option -e needs a value"},
+      {{"--scale"}, "option --scale needs a value"},
+      {{"--help=yes"}, "option --help takes no value"},
+      {{"--sc", "2"}, "option '--sc' is ambiguous (--screenshot, --scale, --screen)"},
+      {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
+      {{"--scale=x"}, "--scale takes a whole number from 1 to 8, not 'x'"},
+      {{"--screen", "grid"}, "--screen needs --screenshot"},
+      {{"--screenshot", "a.png", "--screen", "nowhere"}, "--screen takes main, grid, preview"},
+      {{"--light", "5"}, "--light needs --screenshot"},
+      {{"--screenshot", "a.png", "--screen", "preview", "--light", "33"}, "--light takes"},
+      {{"--recover", "1"}, "--recover takes no value, or a folder number"},
+  };
+  for (const Case& c : bad) {
     std::string error;
-    EXPECT_FALSE(Parse(args, &error)) << args[0];
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Parse(c.args, &error)) << c.args[0];
+    EXPECT_EQ(error.rfind(c.says, 0), 0u) << c.args[0] << ": " << error;
+  }
+}
+
+TEST(Options, EveryEntryIsReachableByTheNamesItShows) {
+  for (const OptionInfo& o : OptionTable()) {
+    if (o.id == OptionId::Names) continue;
+    const std::string shown = ShownNames(o);
+    const std::string name =
+        o.long_name != nullptr ? std::string("--") + o.long_name : std::string("-") + o.short_name;
+    EXPECT_NE(shown.find(name), std::string::npos) << shown;
+    std::vector<std::string> args = {name};
+    if (o.takes_value) args.push_back(o.id == OptionId::Screen ? "main" : "1");
+    if (o.id == OptionId::Screen || o.id == OptionId::Light) {
+      args.insert(args.end(), {"--screenshot", "a.png", "--screen", "preview"});
+    }
+    std::string error;
+    EXPECT_TRUE(Parse(args, &error)) << shown << ": " << error;
   }
 }
 
@@ -62,7 +131,8 @@ TEST(Options, ReadmeListsTheOptionsOfHelp) {
   EXPECT_NE(readme.str().find(help.substr(0, help.size() - 1)), std::string::npos)
       << "README.md's option list differs from --help; paste the output of tovik --help";
   for (const OptionInfo& o : OptionTable()) {
-    EXPECT_LE(std::string(o.names).size() + std::string(o.help).size() + 4, 80u) << o.names;
+    EXPECT_LE(std::max<size_t>(ShownNames(o).size() + 4, 34) + std::string(o.help).size(), 80u)
+        << ShownNames(o);
   }
 }
 

@@ -34,19 +34,9 @@ std::string ProgramDir() {
   return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string tail;
-  for (const std::string& n : names) {
-    if (!tail.empty()) tail += ' ';
-    tail += n;
-  }
-  return tail;
-}
-
 void ReportIgnored(const TakenNames& taken) {
   for (const std::string& name : taken.ignored) {
-    std::cerr << "tovik: ignored: " << name
-              << " is not a .PAL, .CMP or .BM name of fewer than 12 characters\n";
+    std::cerr << "tovik: ignored: " << name << " is not a .PAL, .CMP or .BM name\n";
   }
 }
 
@@ -81,9 +71,18 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
     std::cerr << "tovik: " << where << ": " << text << "\n";
   };
   s.on_note = [](const std::string& text) { std::cout << text << "\n"; };
+  // A listing is the statement's own output (CHECK's report): its lines go
+  // to standard output, and what it found makes the run's status 1, so that
+  // a build script can stop on it.
+  bool any_finding = false;
+  s.on_listing = [&](const Listing& listing) {
+    for (const std::string& line : listing.lines) std::cout << line << "\n";
+    std::cout.flush();
+    any_finding = any_finding || listing.findings > 0;
+  };
 
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(backend));
-  const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
+  const TakenNames taken = TakeFileNames(ws, *files, o.names);
   ReportIgnored(taken);
   try {
     Next next = RunUntilIdle(s, StartUp(s, taken));
@@ -121,7 +120,7 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
   } catch (const RunEnd& end) {
     return end.status;
   }
-  return any_message ? kExitMessage : 0;
+  return any_message || any_finding ? kExitMessage : 0;
 }
 
 int RunWindow(const Options& o, WindowFactory factory) {
@@ -142,7 +141,7 @@ int RunWindow(const Options& o, WindowFactory factory) {
   s.program_dir = ProgramDir();
   PruneRecoveryFolders(*files);
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(*window));
-  const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
+  const TakenNames taken = TakeFileNames(ws, *files, o.names);
   ReportIgnored(taken);
   return RunEditor(s, taken);
 }

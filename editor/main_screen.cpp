@@ -12,10 +12,12 @@
 
 #include "editor/command_line.h"
 #include "editor/drawing.h"
+#include "editor/edits.h"
 #include "editor/layout.h"
 #include "editor/main_loop.h"
 #include "editor/screens/screen_parts.h"
 #include "editor/screens/screens.h"
+#include "editor/statement.h"
 #include "platform/display.h"
 
 namespace tovik {
@@ -123,30 +125,30 @@ void PaintUnder(Session& s, const MainHit& h) {
       // The entry takes the components of the drawing colour's entry (its
       // low 8 bits, as the swatch shows it). The strip shows the registers,
       // so setting the one register redraws the entry.
+      StrokePaints(s, TableId::Pal);
       ws.PAL[h.col] = ws.PAL[colour & 255];
-      MarkUnsaved(ws, TableId::Pal);
       const auto& e = ws.PAL[h.col];
       d.SetPaletteEntry(h.col, e[0], e[1], e[2]);
       if (ws.TextColour == h.col && ws.AutoTextColour == 1) PickTextColour(s);
       break;
     }
     case Area::ColourMap:
+      StrokePaints(s, TableId::Cmp);
       CmpEntry(ws, h) = colour;
-      MarkUnsaved(ws, TableId::Cmp);
       pointer.HidePointer();
       d.SetPixel(x, CmpLevelY(h.level), colour);
       pointer.ShowPointer();
       break;
     case Area::HlRow:
+      StrokePaints(s, TableId::Hl);
       HlEntry(ws, h) = colour;
-      MarkUnsaved(ws, TableId::Hl);
       pointer.HidePointer();
       FillBox(d, HlEntryBox(h.hl), colour);
       pointer.ShowPointer();
       break;
     case Area::LRow: {
+      StrokePaints(s, LRowId(h.k));
       LRowEntry(ws, h) = colour;
-      MarkUnsaved(ws, static_cast<TableId>(static_cast<int>(TableId::L0) + h.k));
       const int y0 = LRowY0(h.k);
       pointer.HidePointer();
       d.DrawLine(x, y0, x, y0 + kLRowHeight, colour);
@@ -187,6 +189,14 @@ Next HandleKey(Session& s, const std::string& key, int buttons) {
   if (key.empty()) return Next::MainPoll;  // a button is down outside the tables
   if (const std::optional<FileKind> kind = screen_parts::ReloadKindOf(key)) {
     return ReloadFile(s, *kind);
+  }
+  if (const std::optional<HistoryMove> move = HistoryMoveOf(key)) {
+    // The tables are drawn again as the step left them, and the hover line
+    // shows the entry under the pointer afresh; the command line stays.
+    const std::string feedback = MoveThroughHistory(s, *move);
+    const Next next = MainLoopReentry(s);
+    ShowHistoryFeedback(s, EditScreen::Main, feedback);
+    return next;
   }
   if (IsExtended(key, kF6)) {
     s.ws.BlinkIntervalIndex = static_cast<int16_t>(1 - s.ws.BlinkIntervalIndex);
@@ -264,6 +274,9 @@ Next StatusRefresh(Session& s) {
 Next MainPoll(Session& s) {
   MainLoopState& m = s.main;
   Clock& clock = s.platform.clock;
+  if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
+    return RunDroppedFile(s, dropped);
+  }
   const std::string key = s.platform.keyboard.ReadKey();
   if (clock.Monotonic() - m.blink_timer > s.ws.BlinkInterval) {
     m.blink_timer = clock.Monotonic();
@@ -271,6 +284,7 @@ Next MainPoll(Session& s) {
   }
   m.previous = m.current;
   m.current = s.platform.pointer.ReadPointer();
+  FollowStroke(s, m.current);
   if (m.current == m.previous && key.empty()) {
     // Nothing changed: sleep until input arrives or the cursor is due to
     // blink, instead of spinning on the keyboard and the pointer.

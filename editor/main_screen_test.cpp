@@ -437,7 +437,7 @@ class RecordingClock final : public Clock {
 
 TEST_F(MainScreenTest, ThePollWaitsForTheBlinkDeadlineInsteadOfSpinning) {
   RecordingClock clock(backend);
-  Session rs{ws, Platform{d(), backend, backend, clock}, *fs};
+  Session rs{ws, Platform{d(), backend, backend, clock, backend}, *fs};
   ASSERT_EQ(RunUntilIdle(rs, Next::MainLoopFullEntry), Next::Idle);
   // One look at the unchanged input, one wait, and the run goes idle.
   ASSERT_EQ(clock.deadlines.size(), 1u);

@@ -1,6 +1,7 @@
 // Messages that wait for a key, the wait itself, and the failure handler.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "editor/session.h"
@@ -8,10 +9,15 @@
 
 namespace tovik {
 
-// Polls ReadKey until a key arrives and discards it (both characters of an
-// extended key). Waits with WaitForInput instead of spinning; returns at once
-// when no input can ever arrive (headless).
-void WaitForKey(Session& s);
+// Polls ReadKey until a key arrives and returns it (both characters of an
+// extended key), for the callers that look at it; the others discard it.
+// Waits with WaitForInput instead of spinning; returns "" at once when no
+// input can ever arrive (headless).
+std::string WaitForKey(Session& s);
+// As WaitForKey, but the undo and redo keys do nothing: the screens that
+// only show text (the reference text, the file information) take no edits,
+// and those keys neither page nor leave them. Gives the key that ended it.
+std::string WaitForKeyOtherThanUndo(Session& s);
 
 // Writes `text` at the current text position with a line end, reports it to
 // Session::on_message and waits for a key.
@@ -31,7 +37,8 @@ void FailureHandler(Session& s, int code, OnFailure on_failure);
 
 // Shows the reports of an outcome in order (a failure that ends the run ends
 // it there), then makes the display follow: the palette uploaded, the text
-// colour set.
+// colour set. A listing comes last: it goes to Session::on_listing and is
+// paged through on the text screen (ListingViewer).
 void ShowOutcome(Session& s, const Outcome& out);
 
 // The lines of the fatal screen after its first line.

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "editor/edit_history.h"
+#include "files/outcome.h"
 #include "model/workspace.h"
 #include "platform/platform.h"
 
@@ -67,6 +69,10 @@ struct Session {
   GridState grid;
   PreviewState preview;
 
+  // The undo history, the open paint stroke, the feedback of the last undo
+  // or redo and the window title (edits.h).
+  EditState edits;
+
   // Where an idle run picks up again when more input arrives.
   Next resume = Next::MainPoll;
   int exit_status = 0;
@@ -75,6 +81,9 @@ struct Session {
   // writes these to standard error), and notes that wait for nothing.
   std::function<void(const std::string&)> on_message;
   std::function<void(const std::string&)> on_note;
+  // Every listing a statement shows (CHECK's report), as it is shown; the
+  // batch mode writes its lines to standard output.
+  std::function<void(const Listing&)> on_listing;
 
   // Folder of the installed program, for finding share/tovik/tovik.ref.
   std::string program_dir;

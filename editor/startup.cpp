@@ -3,11 +3,13 @@
 #include <cmath>
 #include <random>
 
+#include "editor/edits.h"
 #include "editor/main_loop.h"
 #include "editor/messages.h"
 #include "editor/statement.h"
 #include "files/guard.h"
 #include "files/table_io.h"
+#include "lang/open_file.h"
 #include "lang/parse.h"
 
 namespace tovik {
@@ -38,11 +40,6 @@ unsigned StartUpSeed(Clock& clock) {
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& ending) {
-  return text.size() >= ending.size() &&
-         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 std::string UpperCase(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -50,10 +47,20 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-}  // namespace
+// Makes `name` the file name of its table by its ending; false for a name of
+// no known ending.
+bool TakeName(Workspace& ws, TakenNames& taken, const std::string& name) {
+  const std::optional<FileKind> kind = TableOfName(name);
+  if (!kind) return false;
+  FileNameOf(ws, *kind) = name;
+  bool& given = *kind == FileKind::Palette     ? taken.palette
+                : *kind == FileKind::ColourMap ? taken.colour_map
+                                               : taken.bitmap;
+  given = true;
+  return true;
+}
 
-TakenNames TakeFileNames(Workspace& ws, const std::string& tail) {
-  TakenNames taken;
+void TakeTail(Workspace& ws, TakenNames& taken, const std::string& tail) {
   std::string text = UpperCase(TrimBlanks(tail)) + ",";
   for (char& c : text) {
     if (c == ' ') c = ',';
@@ -66,22 +73,85 @@ TakenNames TakeFileNames(Workspace& ws, const std::string& tail) {
     }
     const std::string name = TrimBlanks(field);
     field.clear();
-    const size_t n = name.size();
-    if (n > 4 && n < 12 && EndsWith(name, ".PAL")) {
-      ws.PalFileName = name;
-      taken.palette = true;
-    } else if (n > 4 && n < 12 && EndsWith(name, ".CMP")) {
-      ws.CmpFileName = name;
-      taken.colour_map = true;
-    } else if (n > 3 && n < 12 && EndsWith(name, ".BM")) {
-      ws.BmFileName = name;
-      taken.bitmap = true;
-    } else if (!name.empty()) {
-      taken.ignored.push_back(name);
+    if (!name.empty() && !TakeName(ws, taken, name)) taken.ignored.push_back(name);
+  }
+}
+
+}  // namespace
+
+TakenNames TakeFileNames(Workspace& ws, const std::string& tail) {
+  TakenNames taken;
+  TakeTail(ws, taken, tail);
+  return taken;
+}
+
+TakenNames TakeFileNames(Workspace& ws, FileSystem& fs, const std::vector<std::string>& arguments) {
+  TakenNames taken;
+  for (const std::string& argument : arguments) {
+    // A desktop hands each file over as its full path, which may hold blanks
+    // and commas and is exact as it stands: upper-casing it would only show
+    // a name the user never wrote. A full path that names no file and holds
+    // a separator is still a list of names, as the tail rule reads it.
+    const bool full_path = !argument.empty() && argument[0] == '/';
+    const bool has_separator = argument.find_first_of(" ,") != std::string::npos;
+    if (full_path && (!has_separator || FileExists(fs, argument))) {
+      if (TakeName(ws, taken, argument))
+        taken.full_path = true;
+      else
+        taken.ignored.push_back(argument);
+    } else {
+      TakeTail(ws, taken, argument);
     }
   }
   return taken;
 }
+
+std::vector<std::string> InstalledDataFolders(const Session& s) {
+  if (s.program_dir.empty()) return {};
+  // An installed program lives in bin/ beside share/; a build folder keeps
+  // share/ beside the program itself.
+  return {s.program_dir + "/../share/tovik", s.program_dir + "/share/tovik"};
+}
+
+namespace {
+
+// The default files are all missing from the current folder.
+bool NoDefaultFile(Session& s) {
+  for (const std::string* name : {&s.ws.PalFileName, &s.ws.CmpFileName, &s.ws.BmFileName}) {
+    if (FileExists(s.files, *name)) return false;
+  }
+  return true;
+}
+
+// The installed folder that holds all three demo files under the default
+// names, or "" when there is none.
+std::string FindDemoFolder(Session& s) {
+  for (const std::string& folder : InstalledDataFolders(s)) {
+    bool all = true;
+    for (const std::string* name : {&s.ws.PalFileName, &s.ws.CmpFileName, &s.ws.BmFileName}) {
+      all = all && FileExists(s.files, folder + "/" + *name);
+    }
+    if (all) return folder;
+  }
+  return {};
+}
+
+// Reads the demo files from `folder` without the guard, which would open
+// them for writing: they are only read. The workspace keeps the default
+// names, so what is saved lands in the current folder.
+void ReadDemoFiles(Session& s, const std::string& folder) {
+  for (const FileKind kind : {FileKind::Palette, FileKind::ColourMap, FileKind::Bitmap}) {
+    Outcome out;
+    ReadTable(s.ws, s.files, kind, folder + "/" + FileNameOf(s.ws, kind), OnFailure::Report, out);
+    ShowOutcome(s, out);
+  }
+  Outcome said;
+  said.Note(kDemoFilesNote);
+  said.Message(kDemoFilesMessage);
+  ShowOutcome(s, said);
+}
+
+}  // namespace
 
 Next StartUp(Session& s, const TakenNames& names) {
   Display& d = s.display();
@@ -89,6 +159,14 @@ Next StartUp(Session& s, const TakenNames& names) {
   d.ClearScreen();
   s.platform.pointer.ResetPointer();
   s.platform.pointer.ShowPointer();
+
+  if (s.mode == RunMode::Window && !names.palette && !names.colour_map && !names.bitmap &&
+      NoDefaultFile(s)) {
+    if (const std::string demo = FindDemoFolder(s); !demo.empty()) {
+      ReadDemoFiles(s, demo);
+      return Next::MainLoopFullEntry;
+    }
+  }
 
   struct File {
     FileKind kind;
@@ -101,14 +179,20 @@ Next StartUp(Session& s, const TakenNames& names) {
   bool read[3] = {true, true, true};
   for (int i = 0; i < 3; ++i) {
     // Without a window nobody asked for the default files, so a default name
-    // whose file is absent is left alone instead of being created empty.
-    if (s.mode == RunMode::Headless && !files[i].given && !FileExists(s.files, files[i].name)) {
+    // whose file is absent is left alone instead of being created empty. A
+    // file opened from a desktop starts the run in a folder nobody chose
+    // (often the home folder), where empty files would be litter as well.
+    const bool leave_missing = s.mode == RunMode::Headless || names.full_path;
+    if (leave_missing && !files[i].given && !FileExists(s.files, files[i].name)) {
       read[i] = false;
       continue;
     }
     Outcome guard;
     const bool failed = FileGuard(s.files, files[i].name, guard) > 0;
-    if (failed) return FinishStatement(s, guard);
+    if (failed) {
+      StartEditHistory(s);
+      return FinishStatement(s, guard);
+    }
   }
   // Each file is shown as it is read: a palette read first colours the
   // messages of the readers after it.
@@ -118,10 +202,13 @@ Next StartUp(Session& s, const TakenNames& names) {
     ReadTable(s.ws, s.files, files[i].kind, files[i].name, OnFailure::Report, out);
     ShowOutcome(s, out);
   }
+  // The tables as read are where undo stops.
+  StartEditHistory(s);
   return Next::MainLoopFullEntry;
 }
 
 Next ReloadFile(Session& s, FileKind kind, bool* guard_failed) {
+  BeginEdit(s);
   const std::string& name = FileNameOf(s.ws, kind);
   Outcome out;
   if (FileGuard(s.files, name, out) > 0) {
@@ -133,6 +220,7 @@ Next ReloadFile(Session& s, FileKind kind, bool* guard_failed) {
   }
   if (guard_failed) *guard_failed = false;
   ReadTable(s.ws, s.files, kind, name, OnFailure::Report, out);
+  EndEdit(s, ReloadLabel(kind));
   ShowOutcome(s, out);
   return Next::MainLoopReentry;
 }

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "editor/dispatch.h"
+#include "files/file_system.h"
+#include "files/guard.h"
+#include "tests/headless_editor.h"
+#include "tests/process.h"
+
 namespace tovik {
 namespace {
 
@@ -34,8 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"UpperCased", "my.pal", "MY.PAL", "secbase.CMP", "SEC_CMP.bm", 0},
         NameCase{"FiveCharactersTaken", "A.PAL", "A.PAL", "secbase.CMP", "SEC_CMP.bm", 0},
         NameCase{"EndingAloneIgnored", ".PAL", "secbase.PAL", "secbase.CMP", "SEC_CMP.bm", 1},
-        NameCase{"TwelveCharactersIgnored", "ABCDEFGH.PAL", "secbase.PAL", "secbase.CMP",
-                 "SEC_CMP.bm", 1},
+        // Names of 12 characters or more were once ignored; a desktop hands
+        // over long names, so they count now.
+        NameCase{"TwelveCharactersTaken", "ABCDEFGH.PAL", "ABCDEFGH.PAL", "secbase.CMP",
+                 "SEC_CMP.bm", 0},
+        NameCase{"LongFolderTaken", "../palettes/level2.pal", "../PALETTES/LEVEL2.PAL",
+                 "secbase.CMP", "SEC_CMP.bm", 0},
         NameCase{"ElevenCharactersTaken", "ABCDEFG.CMP", "secbase.PAL", "ABCDEFG.CMP", "SEC_CMP.bm",
                  0},
         NameCase{"ShortBitmapTaken", "A.BM", "secbase.PAL", "secbase.CMP", "A.BM", 0},
@@ -46,6 +58,154 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"OtherEndingsIgnored", "notes.txt x.pal", "X.PAL", "secbase.CMP", "SEC_CMP.bm",
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ArgumentsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* pal;
+  const char* bm;
+  std::vector<std::string> ignored;
+};
+
+class ArgumentsRuleTest : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(ArgumentsRuleTest, TakesFullPathsWholeAndTheRestByTheTailRule) {
+  const ArgumentsCase& c = GetParam();
+  auto fs = MakeMemoryFileSystem();
+  ASSERT_EQ(fs->MakeDir("/My Files"), 0);
+  ASSERT_EQ(WriteWholeFile(*fs, "/My Files/Level 2, dark.Pal", "x"), 0);
+  Workspace ws;
+  InitialiseWorkspace(ws, 1);
+  const TakenNames taken = TakeFileNames(ws, *fs, c.arguments);
+  EXPECT_EQ(ws.PalFileName, c.pal);
+  EXPECT_EQ(ws.BmFileName, c.bm);
+  EXPECT_EQ(taken.ignored, c.ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArgumentsRuleTest,
+    ::testing::Values(ArgumentsCase{"FullPathKeepsItsCase",
+                                    {"/home/ann/Game/Wall.bm"},
+                                    "secbase.PAL",
+                                    "/home/ann/Game/Wall.bm",
+                                    {}},
+                      ArgumentsCase{"AFileWithBlanksAndACommaIsOneName",
+                                    {"/My Files/Level 2, dark.Pal"},
+                                    "/My Files/Level 2, dark.Pal",
+                                    "SEC_CMP.bm",
+                                    {}},
+                      // No such file: the blank separates two names, as the tail rule reads.
+                      ArgumentsCase{"AMissingPathWithABlankIsAList",
+                                    {"/tmp/a.pal /tmp/b.bm"},
+                                    "/TMP/A.PAL",
+                                    "/TMP/B.BM",
+                                    {}},
+                      ArgumentsCase{"AFullPathOfNoKnownEndingIsIgnored",
+                                    {"/home/ann/notes.txt", "x.pal"},
+                                    "X.PAL",
+                                    "SEC_CMP.bm",
+                                    {"/home/ann/notes.txt"}},
+                      ArgumentsCase{"ArgumentsKeepTheirOrder",
+                                    {"/a/first.pal", "second.pal"},
+                                    "SECOND.PAL",
+                                    "SEC_CMP.bm",
+                                    {}},
+                      ArgumentsCase{
+                          "OtherArgumentsSplitAsATail", {"a.pal,b.bm"}, "A.PAL", "B.BM", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Start-up in a folder with some, none or all of the default files, with
+// the demo files installed in /opt/share/tovik beside /opt/bin.
+struct DemoCase {
+  const char* name;
+  RunMode mode;
+  const char* tail;
+  std::vector<std::string> here;  // default files in the current folder
+  bool demo;                      // the demo files are read
+  std::vector<std::string> created;
+};
+
+class DemoStartTest : public ::testing::TestWithParam<DemoCase> {};
+
+TEST_P(DemoStartTest, OpensOnTheDemoFilesOnlyWhereNoDefaultFileIs) {
+  const DemoCase& c = GetParam();
+  test::HeadlessEditor e;
+  for (const char* folder : {"/opt", "/opt/bin", "/opt/share", "/opt/share/tovik"}) {
+    ASSERT_EQ(e.fs->MakeDir(folder), 0);
+  }
+  const char* const defaults[] = {"secbase.PAL", "secbase.CMP", "SEC_CMP.bm"};
+  for (const char* name : defaults) {
+    e.WriteFile(std::string("/opt/share/tovik/") + name, testing::DemoFile(name));
+  }
+  for (const std::string& name : c.here) e.WriteFile(name, testing::DemoFile(name));
+  e.s.program_dir = "/opt/bin";
+  e.s.mode = c.mode;
+  std::vector<std::string> shown;
+  e.s.on_message = [&](const std::string& m) { shown.push_back(m); };
+  e.s.on_note = [&](const std::string& m) { shown.push_back(m); };
+  InitialiseWorkspace(e.ws, 1);
+  RunUntilIdle(e.s, StartUp(e.s, TakeFileNames(e.ws, c.tail)));
+
+  const bool demo_said = !shown.empty() && shown.back() == kDemoFilesMessage;
+  EXPECT_EQ(demo_said, c.demo);
+  if (c.demo) {
+    EXPECT_EQ(shown, (std::vector<std::string>{"BM File!", kDemoFilesNote, kDemoFilesMessage}));
+    EXPECT_EQ(e.ws.BmSizeX, 64);
+    EXPECT_NE(e.ws.PAL[255][0], 0);
+    // The names stay the default ones, in the current folder.
+    EXPECT_EQ(e.ws.PalFileName, "secbase.PAL");
+    EXPECT_EQ(e.ws.BmFileName, "SEC_CMP.bm");
+  }
+  for (const char* name : defaults) {
+    const bool expected = std::count(c.here.begin(), c.here.end(), name) +
+                              std::count(c.created.begin(), c.created.end(), name) >
+                          0;
+    EXPECT_EQ(FileExists(*e.fs, name), expected) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DemoStartTest,
+    ::testing::Values(DemoCase{"NoDefaultFileOpensTheDemoFiles", RunMode::Window, "", {}, true, {}},
+                      // The original start: the missing defaults are created empty.
+                      DemoCase{"OneDefaultFileKeepsTheOldStart",
+                               RunMode::Window,
+                               "",
+                               {"secbase.PAL"},
+                               false,
+                               {"secbase.CMP", "SEC_CMP.bm"}},
+                      DemoCase{"AGivenNameKeepsTheOldStart",
+                               RunMode::Window,
+                               "x.pal",
+                               {},
+                               false,
+                               {"secbase.CMP", "SEC_CMP.bm"}},
+                      DemoCase{
+                          "WithoutAWindowNothingIsRead", RunMode::Headless, "", {}, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file opened from a desktop arrives as a full path, and the run starts
+// wherever the desktop starts programs: the default names of the other
+// tables are read where their files exist, and no empty file is made.
+TEST(StartUp, AFullPathLeavesMissingDefaultFilesUnmade) {
+  test::HeadlessEditor e;
+  ASSERT_EQ(e.fs->MakeDir("/home"), 0);
+  e.WriteFile("/home/level.pal", testing::DemoFile("secbase.PAL"));
+  e.WriteFile("secbase.CMP", testing::DemoFile("secbase.CMP"));
+  InitialiseWorkspace(e.ws, 1);
+  const TakenNames taken = TakeFileNames(e.ws, *e.fs, {"/home/level.pal"});
+  EXPECT_TRUE(taken.full_path);
+  RunUntilIdle(e.s, StartUp(e.s, taken));
+  EXPECT_NE(e.ws.PAL[255][0], 0);
+  EXPECT_NE(e.ws.CMP[31 * 256 + 255], 0) << "the default colour map that is there is read";
+  EXPECT_FALSE(FileExists(*e.fs, "SEC_CMP.bm"));
+  // A short name typed in a shell starts as it always did.
+  test::HeadlessEditor typed;
+  typed.WriteFile("level.pal", testing::DemoFile("secbase.PAL"));
+  InitialiseWorkspace(typed.ws, 1);
+  RunUntilIdle(typed.s, StartUp(typed.s, TakeFileNames(typed.ws, *typed.fs, {"level.pal"})));
+  EXPECT_TRUE(FileExists(*typed.fs, "SEC_CMP.bm"));
+}
 
 TEST(StartUp, RandomRowsAreNeverZeroAndDifferBetweenSeeds) {
   Workspace a;

@@ -1,21 +1,47 @@
 #include "editor/statement.h"
 
+#include "editor/edits.h"
 #include "editor/messages.h"
+#include "lang/open_file.h"
 #include "lang/statements.h"
+#include "platform/font8x8.h"
 
 namespace tovik {
 
-Next RunStatement(Session& s) { return FinishStatement(s, ExecuteStatement(s.ws, s.files)); }
+// The editor's font goes down with the statement, for EXPORT's level
+// numbers.
+Next RunStatement(Session& s) {
+  BeginEdit(s);
+  return FinishStatement(s, ExecuteStatement(s.ws, s.files, &Glyph));
+}
 
 Next FinishStatement(Session& s, const Outcome& out) {
+  // Whatever the statement changed is one step, named by its text, before
+  // its messages are shown (a failure that ends the run ends it there).
+  EndEdit(s, StatementLabel(s.ws.CommandLine));
   ShowOutcome(s, out);
   if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
+  // A listing was paged through on the text screen, which took the main
+  // screen with it: it is drawn again whole.
+  return out.listing ? Next::MainLoopFullEntry : Next::MainLoopReentry;
+}
+
+Next RunDroppedFile(Session& s, const std::string& path) {
+  // A dropped file is one step, named as the LOAD it stands for.
+  BeginEdit(s);
+  const Outcome out = OpenByEnding(s.ws, s.files, path);
+  EndEdit(s, "LOAD " + path);
+  ShowOutcome(s, out);
   return Next::MainLoopReentry;
 }
 
 SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name) {
+  // A save changes no table, so it is no step; the edit only brings the
+  // unsaved mark and the title along.
+  BeginEdit(s);
   Outcome out;
   const SaveOutcome saved = GuardedSave(s.ws, s.files, kind, name, out);
+  EndEdit(s, "save");
   ShowOutcome(s, out);
   return saved;
 }

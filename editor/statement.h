@@ -14,10 +14,19 @@ namespace tovik {
 // appended) and finishes it.
 Next RunStatement(Session& s);
 
-// The common end of every statement: shows its outcome (the messages, then
-// the palette upload and the text colour), drops the blank that the commit
-// appended, and re-enters the main loop (which redraws the tables).
+// The common end of every statement: what it changed becomes one undo step
+// named by its text (edits.h), then its outcome is shown (the messages, then
+// the palette upload and the text colour, then a listing), the blank that
+// the commit appended is dropped, and the main loop is re-entered (which
+// redraws the tables, or after a listing the whole main screen).
 Next FinishStatement(Session& s, const Outcome& out);
+
+// A file dropped on the window: opened by its ending as LOAD opens it
+// (OpenByEnding, lang/open_file.h), one edit as one LOAD statement is, and
+// shown as a statement's outcome is. The command line is left alone, as no
+// commit appended a blank to it. Returns to the main loop's re-entry; the
+// grid and the preview return to themselves instead.
+Next RunDroppedFile(Session& s, const std::string& path);
 
 // GuardedSave of the file layer, its outcome shown.
 SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name);

@@ -259,4 +259,8 @@ const std::string& FileNameOf(const Workspace& ws, FileKind kind) {
   return ws.BmFileName;
 }
 
+std::string& FileNameOf(Workspace& ws, FileKind kind) {
+  return const_cast<std::string&>(FileNameOf(static_cast<const Workspace&>(ws), kind));
+}
+
 }  // namespace tovik

@@ -61,5 +61,6 @@ SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std:
 
 // The name under which the workspace knows the file of `kind`.
 const std::string& FileNameOf(const Workspace& ws, FileKind kind);
+std::string& FileNameOf(Workspace& ws, FileKind kind);
 
 }  // namespace tovik

@@ -1,6 +1,6 @@
 // The program's command-line tail through the name rule, then start-up: a
 // name is replaced only when the rule reports it, and a taken name has its
-// ending, its length and no lower-case letter, blank or comma.
+// ending, is longer than it and holds no lower-case letter, blank or comma.
 #include <cstddef>
 #include <string>
 
@@ -33,7 +33,7 @@ void NameRuleInput(Input data) {
     }
     const std::string ending = k.ending;
     const size_t n = k.name.size();
-    if (n < k.shortest || n > 11 || k.name.compare(n - ending.size(), ending.size(), ending) != 0) {
+    if (n < k.shortest || k.name.compare(n - ending.size(), ending.size(), ending) != 0) {
       Finding("the rule took the name " + k.name);
     }
     for (const char c : k.name) {

@@ -2,6 +2,7 @@
 // table name alone picks the format; the name's ending plays no part.
 #include "files/guard.h"
 #include "files/table_io.h"
+#include "lang/open_file.h"
 #include "lang/parse.h"
 #include "lang/statements.h"
 
@@ -24,30 +25,6 @@ bool KindOfTable(const std::string& table, FileKind* kind) {
   return true;
 }
 
-void Load(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name, Outcome& out) {
-  if (kind == FileKind::Bitmap) {
-    // The old picture goes before the new one is read; if the file is
-    // refused, the cleared table matches no file at all.
-    for (int r = 0; r < kBmMaxSizeY; ++r) {
-      for (int k = 0; k < kBmColumns; ++k) ws.BM[r][k] = 0;
-    }
-    MarkUnsaved(ws, TableId::Bm);
-    out.changed.Add(TableId::Bm);
-  }
-  ReadTable(ws, fs, kind, name, OnFailure::Report, out);
-  switch (kind) {
-    case FileKind::Palette:
-      ws.PalFileName = name;
-      break;
-    case FileKind::ColourMap:
-      ws.CmpFileName = name;
-      break;
-    case FileKind::Bitmap:
-      ws.BmFileName = name;
-      break;
-  }
-}
-
 }  // namespace
 
 Outcome ExecuteSaveLoad(Workspace& ws, FileSystem& fs, Keyword keyword) {
@@ -65,10 +42,10 @@ Outcome ExecuteSaveLoad(Workspace& ws, FileSystem& fs, Keyword keyword) {
     GuardedSave(ws, fs, kind, name, out);
     return out;
   }
+  if (keyword == Keyword::Load && known) return LoadTableFile(ws, fs, kind, name);
   // Any other table name writes and reads nothing, but the guard runs all
   // the same (and may leave an empty file), as it always did.
-  if (FileGuard(fs, name, out) > 0) return out;
-  if (keyword != Keyword::Save && known) Load(ws, fs, kind, name, out);
+  FileGuard(fs, name, out);
   return out;
 }
 

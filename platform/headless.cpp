@@ -19,6 +19,8 @@ void HeadlessBackend::PushPointer(int x, int y, int buttons) {
 
 void HeadlessBackend::PushClockStep(double seconds) { script_.push_back(ClockEvent{seconds}); }
 
+void HeadlessBackend::PushDrop(const std::string& path) { script_.push_back(DropEvent{path}); }
+
 // The driver's reset puts the pointer top left with no buttons down, and
 // hides it until the next ShowPointer.
 void HeadlessBackend::ResetPointer() {
@@ -36,6 +38,20 @@ PointerReading HeadlessBackend::ReadPointer() {
   return pointer_;
 }
 
+std::string HeadlessBackend::TakeDroppedFile() {
+  if (!drops_.empty()) {
+    std::string path = std::move(drops_.front());
+    drops_.pop_front();
+    return path;
+  }
+  if (script_.empty()) return {};
+  const auto* d = std::get_if<DropEvent>(&script_.front());
+  if (d == nullptr) return {};
+  std::string path = d->path;
+  script_.pop_front();
+  return path;
+}
+
 std::string HeadlessBackend::ReadKey() {
   if (script_.empty()) return {};
   const auto* k = std::get_if<KeyEvent>(&script_.front());
@@ -49,7 +65,8 @@ double HeadlessBackend::Seconds() { return now_; }
 
 // Nothing sleeps here: the wait returns at once. One pointer reading or clock
 // step is applied per wait, so that a poll sees every reading of a drag and
-// every clock step in turn; a key at the front is left for ReadKey.
+// every clock step in turn; a key at the front is left for ReadKey, and a
+// drop goes to the files that wait for TakeDroppedFile.
 bool HeadlessBackend::WaitForInput(double /*deadline*/) {
   ++wait_calls_;
   if (script_.empty()) {
@@ -66,6 +83,8 @@ bool HeadlessBackend::ApplyNonKey() {
   const Event& e = script_.front();
   if (const auto* p = std::get_if<PointerEvent>(&e)) {
     pointer_ = p->reading;
+  } else if (const auto* d = std::get_if<DropEvent>(&e)) {
+    drops_.push_back(d->path);
   } else if (const auto* c = std::get_if<ClockEvent>(&e)) {
     // Seconds since midnight start again at 0 at midnight; the monotonic
     // clock never goes back.

@@ -19,12 +19,12 @@
 
 namespace tovik {
 
-class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
+class HeadlessBackend final : public Pointer, public Keyboard, public Clock, public WindowTitle {
  public:
   HeadlessBackend() = default;
 
   Display& display() { return display_; }
-  Platform platform() { return Platform{display_, *this, *this, *this}; }
+  Platform platform() { return Platform{display_, *this, *this, *this, *this}; }
 
   // The script.
   void PushKey(const std::string& key);    // one key text
@@ -33,6 +33,9 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
   void PushPointer(int x, int y, int buttons = 0);
   void PushPixelPointer(int px, int py, int buttons = 0) { PushPointer(px * 2, py, buttons); }
   void PushClockStep(double seconds);
+  // A file dropped on the window. A wait that meets it leaves it waiting
+  // for TakeDroppedFile, as the window keeps a drop, and goes on.
+  void PushDrop(const std::string& path);
   bool ScriptEmpty() const { return script_.empty(); }
   void ClearScript() { script_.clear(); }
   // Called when a wait finds the script empty.
@@ -49,6 +52,7 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
     visible_ = false;
   }
   PointerReading ReadPointer() override;
+  std::string TakeDroppedFile() override;
   bool PointerVisible() const { return visible_; }
   int HideCalls() const { return hide_calls_; }
   int ShowCalls() const { return show_calls_; }
@@ -64,6 +68,10 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
   int WaitCalls() const { return wait_calls_; }
   int IdleCalls() const { return idle_calls_; }
 
+  // WindowTitle: kept as the window would show it.
+  void SetTitle(const std::string& title) override { title_ = title; }
+  const std::string& Title() const { return title_; }
+
  private:
   struct KeyEvent {
     std::string key;
@@ -74,12 +82,16 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
   struct ClockEvent {
     double seconds;
   };
-  using Event = std::variant<KeyEvent, PointerEvent, ClockEvent>;
+  struct DropEvent {
+    std::string path;
+  };
+  using Event = std::variant<KeyEvent, PointerEvent, ClockEvent, DropEvent>;
 
   bool ApplyNonKey();
 
   Display display_;
   std::deque<Event> script_;
+  std::deque<std::string> drops_;  // dropped while the editor waited
   PointerReading pointer_{};
   bool visible_ = false;
   int hide_calls_ = 0;
@@ -88,6 +100,7 @@ class HeadlessBackend final : public Pointer, public Keyboard, public Clock {
   double monotonic_ = 1000.0;
   int wait_calls_ = 0;
   int idle_calls_ = 0;
+  std::string title_;
 };
 
 }  // namespace tovik

@@ -1,5 +1,6 @@
 // The narrow platform the editor runs on: the Display (display.h), a mouse
-// Pointer in driver units, a Keyboard read without waiting and a Clock.
+// Pointer in driver units, a Keyboard read without waiting, a Clock, and the
+// title of the window around the picture.
 //
 // Two backends implement these: the SDL2 window and the headless backend of
 // the tests and the batch mode. Nothing above this layer sees SDL.
@@ -28,6 +29,10 @@ class Pointer {
   virtual void HidePointer() = 0;
   // The latest state, as the driver reports it.
   virtual PointerReading ReadPointer() = 0;
+  // A file dropped on the window, as its full path, or "" when none waits.
+  // Dropped files wait in the order they came until a screen takes them; a
+  // drop wakes WaitForInput once, as a new key does.
+  virtual std::string TakeDroppedFile() { return {}; }
 };
 
 // Key texts as ReadKey returns them: "" for none, one character, or NUL and
@@ -35,6 +40,10 @@ class Pointer {
 namespace keys {
 inline constexpr char kBackspace = 8;
 inline constexpr char kTab = 9;
+// Ctrl+Y and Ctrl+Z send the control characters that the PC keyboard sent
+// for them; the editor takes them as redo and undo.
+inline constexpr char kCtrlY = 25;
+inline constexpr char kCtrlZ = 26;
 inline constexpr char kEnter = 13;
 inline constexpr char kEsc = 27;
 enum Scan : unsigned char {
@@ -56,6 +65,10 @@ enum Scan : unsigned char {
   kDelete = 83,
   kCtrlHome = 119,
   kF11 = 133,
+  // Ctrl+Shift+Z. The PC keyboard sent Ctrl+Z's 26 for it as well, which
+  // would undo instead of redoing, so it has a code of its own beyond the
+  // PC's extended codes (they end at 166).
+  kCtrlShiftZ = 200,
 };
 inline std::string Extended(unsigned char scan) {
   return std::string(1, '\0') + static_cast<char>(scan);
@@ -87,6 +100,14 @@ class Clock {
   virtual bool WaitForInput(double deadline) = 0;
 };
 
+// The title of the window that shows the picture. Without a window (the
+// headless backend) the title is only kept, for the tests to read.
+class WindowTitle {
+ public:
+  virtual ~WindowTitle() = default;
+  virtual void SetTitle(const std::string& title) = 0;
+};
+
 // Thrown by a backend (the window closed, a signal) or by the fatal screen to
 // end the run from wherever it is; the program's entry catches it.
 struct RunEnd {
@@ -99,6 +120,7 @@ struct Platform {
   Pointer& pointer;
   Keyboard& keyboard;
   Clock& clock;
+  WindowTitle& title;
 };
 
 }  // namespace tovik

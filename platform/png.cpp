@@ -44,16 +44,50 @@ struct PngWriter {
 // Writes the picture; false when libpng gave up (its message went to the
 // error hook).
 // Kept apart from anything with a destructor, as longjmp skips those.
-bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int height,
+bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int height, int colour_type,
                const std::vector<std::vector<png_byte>>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (const auto& row : rows) png_write_row(png, row.data());
   png_write_end(png, nullptr);
+  return true;
+}
+
+// Writes the rows as a PNG file; a file that could not be finished is
+// removed again.
+bool WriteRowsToFile(const std::string& path, int width, int height, int colour_type,
+                     const std::vector<std::vector<png_byte>>& rows, std::string* error) {
+  PngWriter w;
+  w.file = std::fopen(path.c_str(), "wb");
+  if (w.file == nullptr) {
+    SetError(error, "cannot write " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  // A half-written picture is of no use to anyone: it goes.
+  const auto fail = [&](const std::string& why) {
+    std::fclose(w.file);
+    w.file = nullptr;
+    std::remove(path.c_str());
+    SetError(error, "cannot write " + path + ": " + why);
+    return false;
+  };
+  std::string png_message;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &png_message, OnPngError, OnPngWarning);
+  if (w.png != nullptr) w.info = png_create_info_struct(w.png);
+  if (w.png == nullptr || w.info == nullptr) return fail("out of memory");
+  if (!WriteRows(w.png, w.info, w.file, width, height, colour_type, rows)) return fail(png_message);
+  const bool closed = std::fclose(w.file) == 0;
+  w.file = nullptr;
+  if (!closed) {
+    const std::string why = std::strerror(errno);
+    std::remove(path.c_str());
+    SetError(error, "cannot write " + path + ": " + why);
+    return false;
+  }
   return true;
 }
 
@@ -91,34 +125,29 @@ bool WritePng(const Display& display, const std::string& path, int scale, std::s
     for (int k = 0; k < y_scale; ++k) rows.push_back(row);
   }
 
-  PngWriter w;
-  w.file = std::fopen(path.c_str(), "wb");
-  if (w.file == nullptr) {
-    SetError(error, "cannot write " + path + ": " + std::strerror(errno));
+  return WriteRowsToFile(path, width, height, PNG_COLOR_TYPE_RGB, rows, error);
+}
+
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb,
+                  std::string* error) {
+  if (width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * height) {
+    SetError(error, "the picture's size does not match its pixels");
     return false;
   }
-  // A half-written picture is of no use to anyone: it goes.
-  const auto fail = [&](const std::string& why) {
-    std::fclose(w.file);
-    w.file = nullptr;
-    std::remove(path.c_str());
-    SetError(error, "cannot write " + path + ": " + why);
-    return false;
-  };
-  std::string png_message;
-  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &png_message, OnPngError, OnPngWarning);
-  if (w.png != nullptr) w.info = png_create_info_struct(w.png);
-  if (w.png == nullptr || w.info == nullptr) return fail("out of memory");
-  if (!WriteRows(w.png, w.info, w.file, width, height, rows)) return fail(png_message);
-  const bool closed = std::fclose(w.file) == 0;
-  w.file = nullptr;
-  if (!closed) {
-    const std::string why = std::strerror(errno);
-    std::remove(path.c_str());
-    SetError(error, "cannot write " + path + ": " + why);
-    return false;
+  std::vector<std::vector<png_byte>> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    std::vector<png_byte>& row = rows[static_cast<size_t>(y)];
+    row.resize(static_cast<size_t>(width) * 4);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = argb[static_cast<size_t>(y) * width + x];
+      png_byte* out = &row[static_cast<size_t>(x) * 4];
+      out[0] = static_cast<png_byte>(p >> 16);
+      out[1] = static_cast<png_byte>(p >> 8);
+      out[2] = static_cast<png_byte>(p);
+      out[3] = static_cast<png_byte>(p >> 24);
+    }
   }
-  return true;
+  return WriteRowsToFile(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rows, error);
 }
 
 }  // namespace tovik

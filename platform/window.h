@@ -1,5 +1,5 @@
-// The window backend as the program sees it: a Display, Pointer, Keyboard and
-// Clock behind one object. The SDL2 implementation lives in platform/sdl and
+// The window backend as the program sees it: a Display, Pointer, Keyboard,
+// Clock and WindowTitle behind one object. The SDL2 implementation lives in platform/sdl and
 // is linked into the program only; the library never sees SDL.
 #pragma once
 
@@ -16,10 +16,10 @@ struct WindowOptions {
   std::string title = "tovik";
 };
 
-class WindowBackend : public Pointer, public Keyboard, public Clock {
+class WindowBackend : public Pointer, public Keyboard, public Clock, public WindowTitle {
  public:
   virtual Display& display() = 0;
-  Platform platform() { return Platform{display(), *this, *this, *this}; }
+  Platform platform() { return Platform{display(), *this, *this, *this, *this}; }
 };
 
 // Opens the window; on failure returns null and says why in `error`.

@@ -142,6 +142,12 @@ std::string KeyText(WindowKey key, KeyModifiers mods) {
       return keys::Char(keys::kBackspace);
     case WindowKey::Escape:
       return keys::Char(keys::kEsc);
+    case WindowKey::LetterZ:
+      if (!mods.ctrl || mods.alt) return {};
+      return mods.shift ? keys::Extended(keys::kCtrlShiftZ) : keys::Char(keys::kCtrlZ);
+    case WindowKey::LetterY:
+      if (!mods.ctrl || mods.alt) return {};
+      return keys::Char(keys::kCtrlY);
     case WindowKey::Tab:
       if (mods.alt) return keys::Extended(165);
       if (mods.ctrl) return keys::Extended(148);

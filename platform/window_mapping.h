@@ -65,6 +65,9 @@ enum class WindowKey {
   // (or Shift is held with Num Lock on) and type through the text otherwise.
   Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
   KeypadPeriod, KeypadEnter,
+  // The letters that Ctrl turns into undo and redo; by themselves they come
+  // as typed text, as every letter does.
+  LetterY, LetterZ,
 };
 // clang-format on
 
@@ -78,7 +81,11 @@ struct KeyModifiers {
 // The key text a press sends (keys::Char or keys::Extended), or "" when the
 // press sends nothing of itself. Extended keys carry the PC scan codes,
 // Shift, Ctrl and Alt giving their own codes as the PC keyboard did; Enter,
-// Backspace and Esc send their character whatever the modifiers.
+// Backspace and Esc send their character whatever the modifiers. Ctrl+Z
+// sends keys::kCtrlZ, Ctrl+Y (with or without Shift) keys::kCtrlY and
+// Ctrl+Shift+Z the extended keys::kCtrlShiftZ; with Alt as well (AltGr on
+// many layouts) they send nothing, so that the layout's own character is
+// typed.
 std::string KeyText(WindowKey key, KeyModifiers mods);
 
 // Alt+Enter switches between the window and the full screen; it sends no key.

@@ -116,6 +116,39 @@ TEST(WindowKeys, ModifiersGiveThePcKeyboardsOwnCodes) {
   EXPECT_FALSE(IsFullScreenToggle(WindowKey::F11, kAlt));
 }
 
+TEST(WindowKeys, CtrlZUndoesAndCtrlYAndCtrlShiftZRedoWithCodesOfTheirOwn) {
+  constexpr KeyModifiers kCtrlShift{.shift = true, .ctrl = true};
+  constexpr KeyModifiers kCtrlAlt{.ctrl = true, .alt = true};
+  const std::vector<KeyCase> cases = {
+      {"Ctrl+Z", WindowKey::LetterZ, kCtrl, Ch(26)},
+      {"Ctrl+Y", WindowKey::LetterY, kCtrl, Ch(25)},
+      {"Ctrl+Shift+Z", WindowKey::LetterZ, kCtrlShift, Ext(200)},
+      {"Ctrl+Shift+Y", WindowKey::LetterY, kCtrlShift, Ch(25)},
+      {"Ctrl+Z constant", WindowKey::LetterZ, kCtrl, Ch(keys::kCtrlZ)},
+      {"Ctrl+Y constant", WindowKey::LetterY, kCtrl, Ch(keys::kCtrlY)},
+      {"Ctrl+Shift+Z constant", WindowKey::LetterZ, kCtrlShift, Ext(keys::kCtrlShiftZ)},
+      // By themselves, with Shift, or with Alt (AltGr on many layouts) the
+      // letters come as the typed text alone.
+      {"Z", WindowKey::LetterZ, kNone, ""},
+      {"Shift+Z", WindowKey::LetterZ, kShift, ""},
+      {"Y", WindowKey::LetterY, kNone, ""},
+      {"Alt+Z", WindowKey::LetterZ, kAlt, ""},
+      {"Ctrl+Alt+Z", WindowKey::LetterZ, kCtrlAlt, ""},
+      {"Ctrl+Alt+Y", WindowKey::LetterY, kCtrlAlt, ""},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(Describe(KeyText(c.key, c.mods)), Describe(c.expected)) << c.name;
+  }
+  // No other key sends these codes, whatever the modifiers.
+  const std::string undo_redo[] = {Ch(25), Ch(26), Ext(200)};
+  for (int k = static_cast<int>(WindowKey::Other); k < static_cast<int>(WindowKey::LetterY); ++k) {
+    for (const KeyModifiers mods : {kNone, kShift, kCtrl, kAlt, kNumLock, kCtrlShift}) {
+      const std::string text = KeyText(static_cast<WindowKey>(k), mods);
+      for (const std::string& code : undo_redo) EXPECT_NE(text, code) << "key " << k;
+    }
+  }
+}
+
 TEST(WindowKeys, KeypadMovesTheCursorWhileNumLockIsOff) {
   const std::vector<KeyCase> cases = {
       {"KP7 Home", WindowKey::Keypad7, kNone, Ext(71)},

@@ -46,6 +46,22 @@ void CopyDemoFiles(const std::string& dir) {
 
 ProcessResult RunTovik(const std::vector<std::string>& args, const std::string& cwd,
                        const std::vector<std::string>& env) {
+  return RunProgram(TOVIK_PROGRAM, args, cwd, env);
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+ProcessResult RunProgram(const std::string& program_path, const std::vector<std::string>& args,
+                         const std::string& cwd, const std::vector<std::string>& env) {
   const std::string out_path = cwd + "/.stdout";
   const std::string err_path = cwd + "/.stderr";
   const pid_t pid = fork();
@@ -62,7 +78,7 @@ ProcessResult RunTovik(const std::vector<std::string>& args, const std::string& 
     unsetenv("WAYLAND_DISPLAY");
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
-    std::string program = TOVIK_PROGRAM;
+    std::string program = program_path;
     argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());

@@ -1,4 +1,5 @@
-// Runs the tovik program as a process, for tests of what a shell sees.
+// Runs the tovik program (or another) as a process, for tests of what a
+// shell sees.
 #pragma once
 
 #include <string>
@@ -16,6 +17,12 @@ struct ProcessResult {
 // the environment (entries "NAME=value").
 ProcessResult RunTovik(const std::vector<std::string>& args, const std::string& cwd,
                        const std::vector<std::string>& env = {});
+
+// Runs the program at `program_path` in the same way.
+ProcessResult RunProgram(const std::string& program_path, const std::vector<std::string>& args,
+                         const std::string& cwd, const std::vector<std::string>& env = {});
+// The full path of a program on PATH, or "" when there is none.
+std::string FindOnPath(const std::string& name);
 
 // A fresh empty folder under the system's temporary folder.
 std::string MakeTempDir();

@@ -26,10 +26,11 @@ double MsSince(Clock::time_point t) {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+// The title begins with `title`: the editor's goes on to name its files.
 bool HasTitle(Display* d, Window w, const char* title) {
   char* name = nullptr;
-  const bool same =
-      XFetchName(d, w, &name) != 0 && name != nullptr && std::strcmp(name, title) == 0;
+  const bool same = XFetchName(d, w, &name) != 0 && name != nullptr &&
+                    std::strncmp(name, title, std::strlen(title)) == 0;
   if (name != nullptr) XFree(name);
   return same;
 }

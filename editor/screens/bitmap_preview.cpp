@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/drawing.h"
+#include "editor/edits.h"
 #include "editor/layout.h"
 #include "editor/main_loop.h"
 #include "editor/messages.h"
@@ -122,8 +123,8 @@ void HandlePointer(Session& s, const PreviewHit& h, int buttons) {
   ShowUnderPointer(s, cell);
   if (buttons == kRightButton) ws.CurrentColour = cell;
   if (buttons == kLeftButton) {
+    StrokePaints(s, TableId::Bm);
     cell = ws.CurrentColour;
-    MarkUnsaved(ws, TableId::Bm);
     s.platform.pointer.HidePointer();
     d.SetPixel(h.column, h.py, ColourAtLevel(ws, ws.CurrentColour));
     s.platform.pointer.ShowPointer();
@@ -230,6 +231,14 @@ Next ActOnPreviewKey(Session& s, const std::string& key) {
     ClearScreenUnderPointer(s);
     return Next::ColourMapGrid;
   }
+  if (const std::optional<HistoryMove> move = HistoryMoveOf(key)) {
+    // The step may have changed the bitmap's size, so the screen is drawn
+    // afresh before the feedback goes where it leaves room.
+    const std::string feedback = MoveThroughHistory(s, *move);
+    const Next next = EnterBitmapPreview(s);
+    ShowHistoryFeedback(s, EditScreen::Preview, feedback);
+    return next;
+  }
   return Next::PreviewPoll;
 }
 
@@ -250,9 +259,15 @@ Next EnterBitmapPreview(Session& s) {
 
 Next PreviewPoll(Session& s) {
   PreviewState& p = s.preview;
+  if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
+    // The file is opened as on the main screen, and the preview shows it.
+    RunDroppedFile(s, dropped);
+    return Next::BitmapPreview;
+  }
   const std::string key = s.platform.keyboard.ReadKey();
   p.previous = p.current;
   p.current = s.platform.pointer.ReadPointer();
+  FollowStroke(s, p.current);
   if (p.current == p.previous && key.empty()) return WaitForChange(s, Next::PreviewPoll);
 
   const int buttons = p.current.buttons;

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "editor/drawing.h"
+#include "editor/edits.h"
 #include "editor/layout.h"
 #include "editor/main_loop.h"
 #include "editor/screens/screen_parts.h"
 #include "editor/screens/screens.h"
+#include "editor/statement.h"
 #include "platform/display.h"
 
 namespace tovik {
@@ -93,8 +95,8 @@ void ShowGridHover(Session& s, const GridHit& h) {
 
 void PaintEntry(Session& s, const GridHit& h) {
   Workspace& ws = s.ws;
+  StrokePaints(s, TableId::Cmp);
   ws.CMP[h.level * kColours + h.column] = ws.CurrentColour;
-  MarkUnsaved(ws, TableId::Cmp);
   // Only the painted entry's line is drawn again.
   const int x = kGridX + h.column;
   const int y0 = GridLevelY0(h.level);
@@ -143,6 +145,14 @@ Next ActOnGridKey(Session& s, const std::string& key) {
     ForgetPointer(s);
     return Next::MainLoopFullEntry;
   }
+  if (const std::optional<HistoryMove> move = HistoryMoveOf(key)) {
+    const std::string feedback = MoveThroughHistory(s, *move);
+    DrawGridScreen(s);
+    ShowHistoryFeedback(s, EditScreen::Grid, feedback);
+    // The pointer texts are written again with the entries as they are now.
+    ForgetPointer(s);
+    return Next::GridPoll;
+  }
   // Any other key, a button that painted nothing, or a pick: the strip, the
   // grid and the status are drawn again over what is there, which brings a
   // picked colour to "Draw:" and its swatch.
@@ -158,9 +168,17 @@ Next EnterColourMapGrid(Session& s) {
 
 Next GridPoll(Session& s) {
   GridState& g = s.grid;
+  if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
+    // The file is opened as on the main screen, and the grid shows it.
+    RunDroppedFile(s, dropped);
+    ForgetPointer(s);
+    ClearScreenUnderPointer(s);
+    return Next::ColourMapGrid;
+  }
   const std::string key = s.platform.keyboard.ReadKey();
   g.previous = g.current;
   g.current = s.platform.pointer.ReadPointer();
+  FollowStroke(s, g.current);
   if (g.current == g.previous && key.empty()) return WaitForChange(s, Next::GridPoll);
 
   const GridHit h = HitGrid(g.current);

@@ -49,7 +49,7 @@ void FileInfoScreen(Session& s) {
   d.MoveTextCursor(13, 1);
   d.PrintText(" Y-size:" + NumberText(ws.BmSizeY), TextEnd::LineEnd);
   s.platform.pointer.ShowPointer();
-  WaitForKey(s);
+  WaitForKeyOtherThanUndo(s);
 }
 
 }  // namespace tovik

@@ -1,11 +1,13 @@
 // The reference viewer: pages through the help text "tovik.ref" on the
-// 80 x 25 text screen, 23 lines at a time.
+// 80 x 25 text screen, 23 lines at a time; statements' listings are paged
+// the same way.
 #include <string>
 #include <vector>
 
 #include "editor/drawing.h"
 #include "editor/messages.h"
 #include "editor/screens/screens.h"
+#include "editor/startup.h"
 #include "files/file_system.h"
 #include "files/guard.h"
 #include "platform/display.h"
@@ -25,11 +27,8 @@ void ReportUnreadable(Session& s, int code) { FailureHandler(s, code, OnFailure:
 
 std::string FindReferenceFile(Session& s) {
   std::vector<std::string> places = {kReferenceName};
-  if (!s.program_dir.empty()) {
-    // An installed program lives in bin/ beside share/; a build tree keeps
-    // share/ beside the program itself.
-    places.push_back(s.program_dir + "/../share/tovik/" + kReferenceName);
-    places.push_back(s.program_dir + "/share/tovik/" + kReferenceName);
+  for (const std::string& folder : InstalledDataFolders(s)) {
+    places.push_back(folder + "/" + kReferenceName);
   }
   for (const std::string& place : places) {
     if (FileExists(s.files, place)) return place;
@@ -67,19 +66,34 @@ void ReferenceViewer(Session& s) {
     ReportUnreadable(s, code);
     return;
   }
+  // Every key pages on, as it always did, but Esc leaves at once: the text
+  // is long, and paging to its end was the only way out.
+  ShowPagedText(s, ReferenceLines(text), true);
+}
+
+void ShowPagedText(Session& s, const std::vector<std::string>& lines, bool esc_returns) {
   Display& d = s.display();
   s.platform.pointer.HidePointer();
   d.SetTextMode();
   d.ClearScreen();
+  const auto wait = [&] {
+    return WaitForKeyOtherThanUndo(s) == keys::Char(keys::kEsc) && esc_returns;
+  };
   int count = 0;
-  for (const std::string& line : ReferenceLines(text)) {
+  bool left = false;
+  for (const std::string& line : lines) {
     d.PrintText(line, TextEnd::LineEnd);
-    if (++count % kLinesPerPage == 0) WaitForKey(s);
+    if (++count % kLinesPerPage == 0 && wait()) {
+      left = true;
+      break;
+    }
   }
-  WaitForKey(s);
+  if (!left) wait();
   d.SetGraphicsMode();
   UploadPalette(s);
   s.platform.pointer.ShowPointer();
 }
+
+void ListingViewer(Session& s, const Listing& listing) { ShowPagedText(s, listing.lines, true); }
 
 }  // namespace tovik

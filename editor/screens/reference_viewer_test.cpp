@@ -20,8 +20,8 @@ std::string NumberedLines(int count, const std::string& ending = "\r\n") {
 class ReferenceViewerTest : public ::testing::Test, public ScreenSession {
  protected:
   // The highest "line N" on the screen at each wait for a key; every wait is
-  // answered with a key.
-  std::vector<int> RunViewer() {
+  // answered with a key, Esc at the wait `esc_at` (from 1).
+  std::vector<int> RunViewer(size_t esc_at = 0) {
     std::vector<int> waits;
     backend.on_idle = [&](HeadlessBackend& b) {
       int last = 0;
@@ -31,7 +31,7 @@ class ReferenceViewerTest : public ::testing::Test, public ScreenSession {
       }
       EXPECT_EQ(d().Mode(), DisplayMode::Text);
       waits.push_back(last);
-      b.PushKey("x");
+      b.PushKey(waits.size() == esc_at ? keys::Char(keys::kEsc) : "x");
     };
     ReferenceViewer(s);
     backend.on_idle = nullptr;
@@ -55,6 +55,16 @@ TEST_F(ReferenceViewerTest, PagesOfTwentyThreeLines) {
     EXPECT_EQ(RunViewer(), c.waits);
     EXPECT_TRUE(backend.ScriptEmpty()) << "every wait took its key";
   }
+}
+
+// The text is long and every key pages on, as it always did; Esc leaves at
+// once, from any page.
+TEST_F(ReferenceViewerTest, EscLeavesAtOnceFromAnyPage) {
+  WriteFile("tovik.ref", NumberedLines(50));
+  EXPECT_EQ(RunViewer(2), (std::vector<int>{23, 46}));
+  EXPECT_EQ(d().Mode(), DisplayMode::Graphics);
+  EXPECT_EQ(RunViewer(1), (std::vector<int>{23}));
+  EXPECT_EQ(RunViewer(3), (std::vector<int>{23, 46, 50}));  // the last wait, as any key
 }
 
 TEST_F(ReferenceViewerTest, TheFirstPageShowsItsLinesFromTheTop) {

@@ -38,12 +38,16 @@ class SdlWindow final : public WindowBackend {
   void ShowPointer() override {}
   void HidePointer() override {}
   PointerReading ReadPointer() override;
+  std::string TakeDroppedFile() override;
 
   std::string ReadKey() override;
 
   double Seconds() override;
   double Monotonic() override;
   bool WaitForInput(double deadline) override;
+
+  // The window's title bar; setting the title it already has does nothing.
+  void SetTitle(const std::string& title) override;
 
   // Alt+Enter.
   void ToggleFullScreen();
@@ -73,6 +77,7 @@ class SdlWindow final : public WindowBackend {
   bool video_started_ = false;
   bool fullscreen_ = false;
   bool closed_ = false;  // the window was closed
+  std::string title_;
 
   // Keys typed and not yet read: as many as the PC's keyboard buffer held.
   static constexpr size_t kKeyBufferSize = 15;
@@ -80,6 +85,11 @@ class SdlWindow final : public WindowBackend {
   uint64_t keys_arrived_ = 0;
   uint64_t keys_arrived_at_wake_ = 0;
   bool key_read_since_wake_ = false;
+
+  // Files dropped on the window and not yet taken; each new one wakes a wait.
+  std::deque<std::string> drops_;
+  uint64_t drops_arrived_ = 0;
+  uint64_t drops_arrived_at_wake_ = 0;
 
   // The mouse in window coordinates, and its buttons as the driver's bits.
   bool mouse_seen_ = false;

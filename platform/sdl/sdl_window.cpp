@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/icon.h"
 #include "platform/sdl/sdl_backend.h"
 
 #ifdef TOVIK_HAVE_X11
@@ -101,6 +102,18 @@ void InstallXErrorHandler() {
 }
 #endif
 
+// The window's icon, drawn by the same code as the desktop's icon files. A
+// window without it works all the same.
+void SetWindowIcon(SDL_Window* window) {
+  constexpr int kSize = 64;
+  std::vector<uint32_t> pixels = DrawIcon(kSize);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool IsInvisibleDriver(const std::string& driver) {
   return driver == "offscreen" || driver == "dummy";
 }
@@ -175,6 +188,10 @@ constexpr std::pair<SDL_Keycode, WindowKey> kNamedKeys[] = {
     {SDLK_F10, WindowKey::F10},
     {SDLK_F11, WindowKey::F11},
     {SDLK_F12, WindowKey::F12},
+    // By the letter the layout puts on the key, so that Ctrl+Z is the key
+    // labelled Z on every layout.
+    {SDLK_y, WindowKey::LetterY},
+    {SDLK_z, WindowKey::LetterZ},
 };
 
 template <typename Code, size_t N>
@@ -259,7 +276,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     *error = SDL_GetError();
     return nullptr;
   }
+  w->title_ = options.title;
   w->fullscreen_ = options.fullscreen;
+  SetWindowIcon(w->window_);
   SDL_SetWindowMinimumSize(w->window_, kMinimumWindow.width, kMinimumWindow.height);
   SDL_StartTextInput();
 
@@ -384,6 +403,14 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT:
       for (std::string& k : TypedKeys(e.text.text)) PushKey(std::move(k));
       break;
+    case SDL_DROPFILE:
+      // A dropped file waits, as a key does, until a screen takes it.
+      if (e.drop.file != nullptr) {
+        drops_.emplace_back(e.drop.file);
+        ++drops_arrived_;
+        SDL_free(e.drop.file);
+      }
+      break;
     default:
       break;
   }
@@ -394,6 +421,12 @@ void SdlWindow::PushKey(std::string key) {
   if (keys_.size() >= kKeyBufferSize) return;
   keys_.push_back(std::move(key));
   ++keys_arrived_;
+}
+
+void SdlWindow::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void SdlWindow::ThrowIfEnded() const {
@@ -455,6 +488,14 @@ PointerReading SdlWindow::ReadPointer() {
   return pointer_seen_;
 }
 
+std::string SdlWindow::TakeDroppedFile() {
+  DrainEvents();
+  if (drops_.empty()) return {};
+  std::string path = std::move(drops_.front());
+  drops_.pop_front();
+  return path;
+}
+
 // ---------------------------------------------------------------- keyboard
 
 std::string SdlWindow::ReadKey() {
@@ -485,13 +526,15 @@ double SdlWindow::Monotonic() {
 
 // A wait wakes for input that the caller has not seen: a key that arrived
 // since the last wake, or any waiting key once the caller reads keys again,
-// and a pointer reading that differs from the one it last read or woke for.
+// a pointer reading that differs from the one it last read or woke for, and
+// a file dropped since the last wake.
 // A caller that reads only the pointer is therefore not woken again and again
 // by a key it leaves waiting, nor one that reads only keys by the pointer.
 bool SdlWindow::InputWaiting() {
   if (!keys_.empty() && (key_read_since_wake_ || keys_arrived_ != keys_arrived_at_wake_)) {
     return true;
   }
+  if (drops_arrived_ != drops_arrived_at_wake_) return true;
   return CurrentReading() != pointer_seen_;
 }
 
@@ -508,6 +551,7 @@ bool SdlWindow::WaitForInput(double deadline) {
     if (SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(left_ms))) != 0) HandleEvent(e);
   }
   keys_arrived_at_wake_ = keys_arrived_;
+  drops_arrived_at_wake_ = drops_arrived_;
   key_read_since_wake_ = false;
   pointer_seen_ = CurrentReading();
   return true;  // a window can always bring more input

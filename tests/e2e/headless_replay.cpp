@@ -76,6 +76,10 @@ void HeadlessReplay::Pointer(int driver_x, int y, int buttons) {
   Feed([=](HeadlessBackend& b) { b.PushPointer(driver_x, y, buttons); });
 }
 
+void HeadlessReplay::Drop(const std::string& path) {
+  Feed([path](HeadlessBackend& b) { b.PushDrop(path); });
+}
+
 Picture HeadlessReplay::Shot(int scale, const std::string& scratch_png) {
   std::string error;
   Picture p;

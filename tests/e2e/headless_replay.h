@@ -35,6 +35,7 @@ class HeadlessReplay {
   // Input, applied at once; returns when the editor waits again or has ended.
   void Key(const std::string& key_text);
   void Pointer(int driver_x, int y, int buttons);
+  void Drop(const std::string& path);
 
   bool Ended() const { return ended_; }
   int ExitStatus() const { return exit_status_; }

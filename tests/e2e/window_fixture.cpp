@@ -123,6 +123,12 @@ void WindowTest::Xdotool(const std::vector<std::string>& args) {
   if (!screen_->Xdotool(args, &error)) Fail(error);
 }
 
+void WindowTest::DropFile(const std::string& path) {
+  std::string error;
+  if (!screen_->DropFile(window_, path, &error)) Fail("dropping " + path + ": " + error);
+  replay_->Drop(path);
+}
+
 void WindowTest::Press(const KeyPress& key) {
   Xdotool({"key", key.xdotool});
   replay_->Key(key.text);
@@ -284,6 +290,17 @@ void WindowTest::ExpectWindowShowsScreenshot(const std::vector<std::string>& arg
         return by_scale[scale];
       },
       what);
+}
+
+void WindowTest::ExpectWindowTitle(const std::string& title) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string now;
+  do {
+    now = screen_->WindowTitle(window_);
+    if (now == title) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (SecondsSince(start) < kWaitSeconds);
+  Fail("the window's title is '" + now + "', not '" + title + "'");
 }
 
 void WindowTest::ExpectExit(int status) {

@@ -58,6 +58,9 @@ class WindowTest : public ::testing::Test {
   void ButtonUp(int button);
   // Input to the window only.
   void ResizeWindow(int width, int height);
+  // A file dropped on the window from a file manager; the headless editor
+  // gets the same drop.
+  void DropFile(const std::string& path);
   void CloseWindow();
 
   // Checks; each throws when the window does not come to it in time.
@@ -66,12 +69,18 @@ class WindowTest : public ::testing::Test {
   // The window shows `tovik --screenshot` of the state that `args` describe
   // (the seed is added), at the scale in force.
   void ExpectWindowShowsScreenshot(const std::vector<std::string>& args, const std::string& what);
+  // The window's title comes to be `title`.
+  void ExpectWindowTitle(const std::string& title);
   // The editor ends with `status` and its window goes away.
   void ExpectExit(int status);
 
   // The window's size and the picture's placement in it (graphics).
   void WindowSize(int* width, int* height);
   Placement GraphicsPlacement();
+  // The icon the window gives the desktop, and its size.
+  std::vector<uint32_t> WindowIcon(int* width, int* height) {
+    return screen_->WindowIcon(window_, width, height);
+  }
   // A capture of the window once it shows the replay (see above).
   Picture SettledCapture();
 
@@ -116,6 +125,9 @@ inline const KeyPress kLeft{"Left", keys::Extended(keys::kLeft)};
 inline const KeyPress kRight{"Right", keys::Extended(keys::kRight)};
 inline const KeyPress kCtrlHome{"ctrl+Home", keys::Extended(keys::kCtrlHome)};
 inline const KeyPress kSpace{"space", keys::Char(' ')};
+inline const KeyPress kUndo{"ctrl+z", keys::Char(keys::kCtrlZ)};
+inline const KeyPress kRedo{"ctrl+y", keys::Char(keys::kCtrlY)};
+inline const KeyPress kRedoShiftZ{"ctrl+shift+z", keys::Extended(keys::kCtrlShiftZ)};
 }  // namespace key
 
 }  // namespace tovik::e2e

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/icon.h"
 #include "tests/e2e/window_fixture.h"
 
 namespace tovik::e2e {
@@ -134,6 +136,55 @@ TEST_F(WindowEditor, OpensAtTheScaleAsked) {
     Press(key::kEsc);
     ExpectExit(0);
   }
+}
+
+TEST_F(WindowEditor, TheWindowCarriesTheProgramsIcon) {
+  Step("start");
+  StartEditor();
+  int w = 0;
+  int h = 0;
+  const std::vector<uint32_t> icon = WindowIcon(&w, &h);
+  if (w != 64 || h != 64) {
+    Fail("the window's icon is " + std::to_string(w) + " x " + std::to_string(h));
+  }
+  if (icon != DrawIcon(64)) Fail("the window's icon is not the one the desktop files show");
+  Step("Esc, Esc");
+  Press(key::kEsc);
+  Press(key::kEsc);
+  ExpectExit(0);
+}
+
+// A file manager's drop: the file arrives by the drag-and-drop protocol, as
+// a URI of its full path, and is opened by its ending as LOAD opens it.
+TEST_F(WindowEditor, AFileDroppedFromAFileManagerIsOpenedByItsEnding) {
+  Step("start");
+  StartEditor();
+  const std::string folder = Folder() + "/My Files";
+  std::filesystem::create_directory(folder);
+  std::string grey;
+  for (int i = 0; i < 256; ++i) grey += std::string(3, static_cast<char>(i / 4));
+  const std::string palette = folder + "/level 2, grey.pal";
+  std::ofstream(palette, std::ios::binary) << grey;
+  std::ofstream(folder + "/notes.txt") << "not a table";
+  ExpectWindowShowsReplay("the demo files");
+
+  Step("drop a palette whose name holds blanks and a comma");
+  DropFile(palette);
+  ExpectWindowShowsReplay("the grey palette, as LOAD shows it");
+  if (Replay().Model().PalFileName != palette) {
+    Fail("the palette's name is '" + Replay().Model().PalFileName + "'");
+  }
+
+  Step("drop a file of no known kind");
+  DropFile(folder + "/notes.txt");
+  ExpectWindowShowsReplay("its message, waiting for a key");
+  Press(key::kSpace);
+  ExpectWindowShowsReplay("the grey palette still");
+
+  Step("Esc, Esc");
+  Press(key::kEsc);
+  Press(key::kEsc);
+  ExpectExit(0);
 }
 
 TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {
@@ -268,6 +319,65 @@ TEST_F(WindowEditor, RightClickPicksLeftClickPaintsAndSaveWritesThePaintedEntrie
   for (size_t i = 0; i < pal.size(); ++i) {
     const size_t from = i / 3 == 200 ? 300 + i % 3 : i;
     if (pal[i] != old_pal[from]) Fail("OUT.PAL byte " + std::to_string(i) + " is not as painted");
+  }
+}
+
+TEST_F(WindowEditor, CtrlZUndoesAPaintAndCtrlYRedoesItAsTheTitleFollows) {
+  Step("start");
+  StartEditor();
+  ExpectWindowTitle("tovik - secbase.PAL secbase.CMP SEC_CMP.bm - F1 help");
+  const Placement p = GraphicsPlacement();
+  const Picture before = SettledCapture();
+
+  Step("pick palette entry 100, paint colour-map level 20, colour 40 and its neighbour");
+  PointAt(StripX(100), kStripY);
+  ButtonDown(3);
+  ButtonUp(3);
+  PointAt(StripX(40), ColourMapY(20));
+  ButtonDown(1);
+  PointAt(StripX(41), ColourMapY(20));
+  ButtonUp(1);
+  const Picture painted = SettledCapture();
+  const uint32_t colour_100 = PictureAt(before, p, StripX(100), kStripY);
+  for (int col : {40, 41}) {
+    if (PictureAt(painted, p, StripX(col), ColourMapY(20)) != colour_100) {
+      Fail("colour " + std::to_string(col) + " of level 20 is not painted");
+    }
+  }
+  ExpectWindowTitle("tovik - secbase.PAL secbase.CMP* SEC_CMP.bm - F1 help");
+
+  Step("Ctrl+Z: the stroke undone");
+  Press(key::kUndo);
+  const Picture undone = SettledCapture();
+  for (int col : {40, 41}) {
+    if (PictureAt(undone, p, StripX(col), ColourMapY(20)) !=
+        PictureAt(before, p, StripX(col), ColourMapY(20))) {
+      Fail("colour " + std::to_string(col) + " of level 20 is still painted");
+    }
+  }
+  if (Replay().Screen().TextRowString(24).find("Undone: paint") == std::string::npos) {
+    Fail("no feedback on row 24: '" + Replay().Screen().TextRowString(24) + "'");
+  }
+  ExpectWindowTitle("tovik - secbase.PAL secbase.CMP SEC_CMP.bm - F1 help");
+
+  Step("Ctrl+Y: redone");
+  Press(key::kRedo);
+  const Picture redone = SettledCapture();
+  for (int col : {40, 41}) {
+    if (PictureAt(redone, p, StripX(col), ColourMapY(20)) != colour_100) {
+      Fail("colour " + std::to_string(col) + " of level 20 is not painted again");
+    }
+  }
+  ExpectWindowTitle("tovik - secbase.PAL secbase.CMP* SEC_CMP.bm - F1 help");
+
+  Step("Ctrl+Shift+Z: nothing left to redo; the command line is as it was");
+  Press(key::kRedoShiftZ);
+  ExpectWindowShowsReplay("nothing to redo");
+  if (Replay().Screen().TextRowString(24).find("Nothing to redo") == std::string::npos) {
+    Fail("no feedback on row 24: '" + Replay().Screen().TextRowString(24) + "'");
+  }
+  if (Replay().Model().CommandLine != " ") {
+    Fail("the command line holds '" + Replay().Model().CommandLine + "'");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace tovik::e2e {
@@ -97,7 +98,8 @@ std::optional<WindowId> VirtualScreen::FindWindow(const std::string& title, doub
         char* name = nullptr;
         XWindowAttributes a{};
         if (XFetchName(connection_, children[i], &name) != 0 && name != nullptr) {
-          if (title == name && XGetWindowAttributes(connection_, children[i], &a) != 0 &&
+          if (std::string_view(name).starts_with(title) &&
+              XGetWindowAttributes(connection_, children[i], &a) != 0 &&
               a.map_state == IsViewable) {
             found = children[i];
           }
@@ -115,6 +117,14 @@ std::optional<WindowId> VirtualScreen::FindWindow(const std::string& title, doub
 bool VirtualScreen::WindowExists(WindowId window) {
   XWindowAttributes a{};
   return XGetWindowAttributes(connection_, window, &a) != 0;
+}
+
+std::string VirtualScreen::WindowTitle(WindowId window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(connection_, window, &name) != 0 && name != nullptr) title = name;
+  if (name != nullptr) XFree(name);
+  return title;
 }
 
 void VirtualScreen::WindowSize(WindowId window, int* width, int* height) {
@@ -153,6 +163,150 @@ Picture VirtualScreen::Capture(WindowId window) {
   }
   XDestroyImage(image);
   return p;
+}
+
+std::vector<uint32_t> VirtualScreen::WindowIcon(WindowId window, int* width, int* height) {
+  *width = 0;
+  *height = 0;
+  std::vector<uint32_t> pixels;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(connection_, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(connection_, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) != Success ||
+      data == nullptr) {
+    return pixels;
+  }
+  // Xlib hands 32-bit items over as longs: the width, the height, then the
+  // pixels as 0xAARRGGBB.
+  const auto* items = reinterpret_cast<const unsigned long*>(data);
+  if (format == 32 && count >= 2 && count - 2 >= items[0] * items[1]) {
+    *width = static_cast<int>(items[0]);
+    *height = static_cast<int>(items[1]);
+    for (unsigned long i = 0; i < items[0] * items[1]; ++i) {
+      pixels.push_back(static_cast<uint32_t>(items[2 + i]));
+    }
+  }
+  XFree(data);
+  return pixels;
+}
+
+namespace {
+
+// A file name as a URI of the list a drop carries: every byte outside the
+// unreserved characters and "/" written as %XX.
+std::string FileUri(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const unsigned char c : path) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "\r\n";
+}
+
+}  // namespace
+
+// The drag-and-drop protocol as a file manager speaks it (XDND version 5):
+// the source owns the XdndSelection, enters the target, moves over it,
+// waits for the target's status, drops, hands over the file list when the
+// target asks for it, and waits until the target says it is finished.
+bool VirtualScreen::DropFile(WindowId target, const std::string& path, std::string* error) {
+  auto atom = [this](const char* name) { return XInternAtom(connection_, name, False); };
+  const Atom enter = atom("XdndEnter");
+  const Atom position = atom("XdndPosition");
+  const Atom status = atom("XdndStatus");
+  const Atom drop = atom("XdndDrop");
+  const Atom finished = atom("XdndFinished");
+  const Atom selection = atom("XdndSelection");
+  const Atom uri_list = atom("text/uri-list");
+  const Atom copy = atom("XdndActionCopy");
+  const Window source =
+      XCreateSimpleWindow(connection_, DefaultRootWindow(connection_), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(connection_, selection, source, CurrentTime);
+
+  auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = target;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(source);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(connection_, target, False, NoEventMask, &e);
+    XFlush(connection_);
+  };
+  // Waits for a message of `type` to the source, answering the target's
+  // request for the file list on the way.
+  auto wait_for = [&](Atom type, XEvent* got) {
+    const auto start = std::chrono::steady_clock::now();
+    while (SecondsSince(start) < 10.0) {
+      while (XPending(connection_) > 0) {
+        XEvent e{};
+        XNextEvent(connection_, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == type) {
+          *got = e;
+          return true;
+        }
+        if (e.type == SelectionRequest && e.xselectionrequest.selection == selection) {
+          const XSelectionRequestEvent& r = e.xselectionrequest;
+          const std::string list = FileUri(path);
+          XChangeProperty(connection_, r.requestor, r.property, uri_list, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(list.data()),
+                          static_cast<int>(list.size()));
+          XEvent reply{};
+          reply.xselection.type = SelectionNotify;
+          reply.xselection.requestor = r.requestor;
+          reply.xselection.selection = r.selection;
+          reply.xselection.target = r.target;
+          reply.xselection.property = r.property;
+          reply.xselection.time = r.time;
+          XSendEvent(connection_, r.requestor, False, NoEventMask, &reply);
+          XFlush(connection_);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+
+  int width = 0;
+  int height = 0;
+  WindowSize(target, &width, &height);
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(connection_, target, DefaultRootWindow(connection_), width / 2, height / 2,
+                        &x, &y, &child);
+  bool ok = false;
+  XEvent reply{};
+  send(enter, 5L << 24, static_cast<long>(uri_list), 0, 0);
+  send(position, 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(copy));
+  if (!wait_for(status, &reply)) {
+    *error = "the window sent no XdndStatus";
+  } else if ((reply.xclient.data.l[1] & 1) == 0) {
+    *error = "the window refused the drop";
+  } else {
+    send(drop, 0, CurrentTime, 0, 0);
+    ok = wait_for(finished, &reply);
+    if (!ok) *error = "the window did not finish the drop";
+  }
+  XDestroyWindow(connection_, source);
+  XFlush(connection_);
+  return ok;
 }
 
 bool VirtualScreen::RequestClose(WindowId window) {

@@ -5,6 +5,7 @@
 // a physical device's would).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,13 +37,22 @@ class VirtualScreen {
   // ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
 
-  // The top-level window with this title once it is mapped, within `seconds`.
+  // The top-level window whose title begins with `title` once it is mapped,
+  // within `seconds` (the editor's title goes on to name its files).
   std::optional<WindowId> FindWindow(const std::string& title, double seconds);
   bool WindowExists(WindowId window);
+  // The window's title; empty when it is gone.
+  std::string WindowTitle(WindowId window);
   // The window's size; 0 x 0 when it is gone.
   void WindowSize(WindowId window, int* width, int* height);
   // What the window shows, read back from the server; empty when it is gone.
   Picture Capture(WindowId window);
+  // The first icon the window gives the desktop (0xAARRGGBB pixels), and
+  // its size; empty when it has none.
+  std::vector<uint32_t> WindowIcon(WindowId window, int* width, int* height);
+  // Drops the file on the middle of the window as a file manager does;
+  // false (and `error`) when the window did not take it.
+  bool DropFile(WindowId target, const std::string& path, std::string* error);
   // What a window manager sends when the user clicks the close button.
   bool RequestClose(WindowId window);
 

@@ -192,6 +192,14 @@ TEST_F(SdlWindowTest, KeyPressesArriveAsTheEditorsKeyTexts) {
       // A layout that puts Esc where Caps Lock is still sends Esc.
       {"Esc remapped", SDLK_ESCAPE, SDL_SCANCODE_CAPSLOCK, KMOD_NONE, "\x1b"},
       {"a letter key alone", SDLK_a, SDL_SCANCODE_A, KMOD_NONE, ""},
+      // Undo and redo, by the letter on the key: on a German layout Z sits
+      // where Y is on an English one.
+      {"Ctrl+Z", SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL, "\x1a"},
+      {"Ctrl+Y", SDLK_y, SDL_SCANCODE_Y, KMOD_RCTRL, "\x19"},
+      {"Ctrl+Shift+Z", SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT, ext(keys::kCtrlShiftZ)},
+      {"Ctrl+Z on a German layout", SDLK_z, SDL_SCANCODE_Y, KMOD_LCTRL, "\x1a"},
+      {"Z alone", SDLK_z, SDL_SCANCODE_Z, KMOD_NONE, ""},
+      {"AltGr+Z", SDLK_z, SDL_SCANCODE_Z, KMOD_RALT | KMOD_LCTRL, ""},
   };
   for (const SdlKeyCase& c : cases) {
     PushKeyDown(c.sym, c.scancode, c.mod);
@@ -203,6 +211,12 @@ TEST_F(SdlWindowTest, KeyPressesArriveAsTheEditorsKeyTexts) {
       EXPECT_EQ(got[0], c.expected) << c.name;
     }
   }
+}
+
+TEST_F(SdlWindowTest, TheTitleGoesToTheWindow) {
+  EXPECT_STREQ(SDL_GetWindowTitle(window->sdl_window()), "tovik");
+  window->SetTitle("tovik - A.PAL B.CMP* C.BM - F1 help");
+  EXPECT_STREQ(SDL_GetWindowTitle(window->sdl_window()), "tovik - A.PAL B.CMP* C.BM - F1 help");
 }
 
 TEST_F(SdlWindowTest, TypedTextComesFromTextInputInAnyLayout) {
@@ -417,6 +431,27 @@ TEST_F(SdlWindowTest, WaitDoesNotWakeAgainForInputAlreadyWokenFor) {
   window->WaitForInput(start + 30);
   EXPECT_LT(window->Monotonic() - start, 15);
   EXPECT_EQ(window->ReadKey(), "b");
+}
+
+// Files dropped on the window wait in order, each waking one wait, until a
+// screen takes them; a wait that leaves them there is not woken again.
+TEST_F(SdlWindowTest, DroppedFilesWaitInOrderAndWakeAWaitOnce) {
+  for (const char* path : {"/home/ann/My Files/level 2.pal", "/tmp/wall.BM"}) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path);
+    Push(e);
+  }
+  const double start = window->Monotonic();
+  EXPECT_TRUE(window->WaitForInput(start + 30));
+  EXPECT_LT(window->Monotonic() - start, 15);
+  const double deadline = window->Monotonic() + 0.05;
+  window->WaitForInput(deadline);
+  EXPECT_GE(window->Monotonic(), deadline);
+  EXPECT_EQ(window->ReadKey(), "");  // a drop is no key
+  EXPECT_EQ(window->TakeDroppedFile(), "/home/ann/My Files/level 2.pal");
+  EXPECT_EQ(window->TakeDroppedFile(), "/tmp/wall.BM");
+  EXPECT_EQ(window->TakeDroppedFile(), "");
 }
 
 TEST_F(SdlWindowTest, ClosingTheWindowEndsTheRunWithStatusZero) {

@@ -1,0 +1,277 @@
+#include "editor/edit_history.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "editor/edits_test_support.h"
+
+namespace tovik {
+namespace {
+
+using Snapshot = test::TablesSnapshot;
+
+std::unique_ptr<Snapshot> Take(const Workspace& ws) { return test::TakeSnapshot(ws); }
+
+class EditHistoryTest : public ::testing::Test {
+ protected:
+  EditHistoryTest() : ws(std::make_unique<Workspace>()) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> value(0, 255);
+    for (auto& e : ws->PAL) {
+      for (auto& c : e) c = static_cast<int16_t>(value(rng) & 63);
+    }
+    for (auto& v : ws->CMP) v = static_cast<int16_t>(value(rng));
+    for (auto& row : ws->LRows) {
+      for (auto& v : row) v = static_cast<int16_t>(value(rng));
+    }
+    for (auto& row : ws->BM) {
+      for (auto& v : row) v = static_cast<int16_t>(value(rng));
+    }
+    ws->BmSizeX = 64;
+    ws->BmSizeY = 64;
+    ws->PalFileName = "A.PAL";
+    history.Reset(*ws);
+  }
+
+  std::unique_ptr<Workspace> ws;
+  EditHistory history;
+};
+
+TEST_F(EditHistoryTest, AnEditThatChangedNothingIsNoStep) {
+  EXPECT_FALSE(history.Record(*ws, "nothing"));
+  ws->CMP[5] = ws->CMP[5];
+  EXPECT_FALSE(history.Record(*ws, "the same value"));
+  EXPECT_EQ(history.UndoSteps(), 0u);
+  EXPECT_EQ(history.Bytes(), 0u);
+  EXPECT_FALSE(history.Undo(*ws));
+  EXPECT_FALSE(history.Redo(*ws));
+}
+
+TEST_F(EditHistoryTest, UndoAndRedoRestoreEveryTableAndTheBitmapSize) {
+  const std::unique_ptr<Snapshot> before = Take(*ws);
+  ws->PAL[0][2] = 7;
+  ws->CMP[kHlBase + 127] = 300;  // the HL row's last entry
+  ws->CMP[kCmpEntries - 1] = -4;
+  ws->LRows[3][255] = 9;
+  ws->LRows[kWorkRow][0] = 1;
+  ws->BM[kBmRows - 1][kBmColumns - 1] = 77;
+  ws->BmSizeX = 320;
+  ws->BmSizeY = 182;
+  MarkUnsaved(*ws, TableId::Pal);
+  MarkUnsaved(*ws, TableId::Cmp);
+  MarkUnsaved(*ws, TableId::Bm);
+  ASSERT_TRUE(history.Record(*ws, "everything"));
+  const std::unique_ptr<Snapshot> after = Take(*ws);
+
+  const std::optional<HistoryMoveResult> undone = history.Undo(*ws);
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(undone->label, "everything");
+  for (TableId t :
+       {TableId::Pal, TableId::Cmp, TableId::Hl, TableId::L0, TableId::L3, TableId::Bm}) {
+    EXPECT_TRUE(undone->changed.Has(t)) << static_cast<int>(t);
+  }
+  EXPECT_TRUE(*Take(*ws) == *before);
+  ASSERT_TRUE(history.Redo(*ws));
+  EXPECT_TRUE(*Take(*ws) == *after);
+}
+
+TEST_F(EditHistoryTest, AStepHoldsWhatChangedNotACopyOfTheTables) {
+  ws->CMP[100] = static_cast<int16_t>(ws->CMP[100] + 1);
+  ASSERT_TRUE(history.Record(*ws, "paint"));
+  const size_t one_entry = history.LastStepBytes();
+  // A few hundred bytes, most of them the step's own record.
+  EXPECT_LT(one_entry, 320u);
+
+  // Entries a few apart share one run; far apart, each has its own.
+  ws->CMP[200] = static_cast<int16_t>(ws->CMP[200] + 1);
+  ws->CMP[203] = static_cast<int16_t>(ws->CMP[203] + 1);
+  ASSERT_TRUE(history.Record(*ws, "two near"));
+  EXPECT_LT(history.LastStepBytes(), one_entry + 16);
+
+  for (auto& row : ws->BM) {
+    for (auto& v : row) v = static_cast<int16_t>(v + 1);
+  }
+  ASSERT_TRUE(history.Record(*ws, "the whole bitmap"));
+  const size_t cells = sizeof(BitmapCells);
+  EXPECT_GE(history.LastStepBytes(), cells);
+  EXPECT_LT(history.LastStepBytes(), cells + 512);
+}
+
+TEST_F(EditHistoryTest, ManyRandomStepsUndoToEachEarlierStateAndRedoBack) {
+  std::mt19937 rng(11);
+  std::vector<std::unique_ptr<Snapshot>> states;
+  states.push_back(Take(*ws));
+  std::uniform_int_distribution<int> region(0, 4);
+  std::uniform_int_distribution<int> count(1, 300);
+  std::uniform_int_distribution<int> value(-300, 300);
+  for (int step = 0; step < 60; ++step) {
+    const int r = region(rng);
+    const int n = count(rng);
+    for (int k = 0; k < n; ++k) {
+      switch (r) {
+        case 0:
+          ws->PAL[rng() % kPalEntries][rng() % 3] = static_cast<int16_t>(value(rng));
+          break;
+        case 1:
+          ws->CMP[rng() % kCmpEntries] = static_cast<int16_t>(value(rng));
+          break;
+        case 2:
+          ws->LRows[rng() % kLRowCount][rng() % 256] = static_cast<int16_t>(value(rng));
+          break;
+        case 3:
+          ws->BM[rng() % kBmRows][rng() % kBmColumns] = static_cast<int16_t>(value(rng));
+          break;
+        default:
+          ws->BmSizeX = static_cast<int32_t>(rng() % 400);
+          ws->BmSizeY = static_cast<int32_t>(rng() % 200);
+          break;
+      }
+    }
+    if (history.Record(*ws, "step")) states.push_back(Take(*ws));
+  }
+  ASSERT_EQ(history.UndoSteps(), states.size() - 1);
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(history.Undo(*ws));
+    ASSERT_TRUE(*Take(*ws) == *states[i - 1]) << "after undoing step " << i;
+  }
+  EXPECT_FALSE(history.Undo(*ws));
+  for (size_t i = 1; i < states.size(); ++i) {
+    ASSERT_TRUE(history.Redo(*ws));
+    ASSERT_TRUE(*Take(*ws) == *states[i]) << "after redoing step " << i;
+  }
+  EXPECT_FALSE(history.Redo(*ws));
+}
+
+TEST_F(EditHistoryTest, ANewStepAfterUndosDropsTheStepsUndone) {
+  ws->PAL[1][0] = 100;
+  ASSERT_TRUE(history.Record(*ws, "one"));
+  ws->PAL[2][0] = 100;
+  ASSERT_TRUE(history.Record(*ws, "two"));
+  const size_t bytes_of_one = history.Bytes() - history.LastStepBytes();
+  history.Undo(*ws);
+  EXPECT_EQ(history.RedoSteps(), 1u);
+  ws->PAL[3][0] = 100;
+  ASSERT_TRUE(history.Record(*ws, "three"));
+  EXPECT_EQ(history.RedoSteps(), 0u);
+  EXPECT_EQ(history.Bytes(), bytes_of_one + history.LastStepBytes());
+  EXPECT_FALSE(history.Redo(*ws));
+  EXPECT_EQ(history.Undo(*ws)->label, "three");
+  EXPECT_EQ(history.Undo(*ws)->label, "one");
+}
+
+TEST_F(EditHistoryTest, PastItsLimitTheHistoryDropsTheOldestSteps) {
+  // Each step changes a whole colour-map level.
+  std::vector<std::unique_ptr<Snapshot>> states;
+  states.push_back(Take(*ws));
+  for (int step = 0; step < 10; ++step) {
+    for (int c = 0; c < kColours; ++c) ws->CMP[step * kColours + c] = static_cast<int16_t>(step);
+    ASSERT_TRUE(history.Record(*ws, "level " + std::to_string(step)));
+    states.push_back(Take(*ws));
+    if (step == 0) history.SetLimit(3 * history.LastStepBytes());
+  }
+  EXPECT_EQ(history.UndoSteps(), 3u);
+  EXPECT_LE(history.Bytes(), 3 * history.LastStepBytes());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.Undo(*ws));
+  EXPECT_FALSE(history.Undo(*ws));
+  EXPECT_TRUE(*Take(*ws) == *states[7]);
+}
+
+TEST_F(EditHistoryTest, TheNewestStepStaysWhateverItHolds) {
+  history.SetLimit(1);
+  ws->PAL[0][0] = 1;
+  history.Record(*ws, "one");
+  ws->PAL[0][0] = 2;
+  history.Record(*ws, "two");
+  EXPECT_EQ(history.UndoSteps(), 1u);
+  EXPECT_EQ(history.Undo(*ws)->label, "two");
+}
+
+// The readers and writers clear a table's unsaved flag; a change sets it.
+TEST_F(EditHistoryTest, TheUnsavedFlagsFollowTheStateLastReadOrWritten) {
+  ws->CMP[0] = 1;
+  MarkUnsaved(*ws, TableId::Cmp);
+  history.Record(*ws, "paint");
+  EXPECT_TRUE(ws->ColourMapUnsaved);
+  history.Undo(*ws);
+  EXPECT_FALSE(ws->ColourMapUnsaved) << "back to the state the file holds";
+  history.Redo(*ws);
+  EXPECT_TRUE(ws->ColourMapUnsaved);
+
+  // A save: no table changes and no step, but the state is now the file's.
+  ws->ColourMapUnsaved = false;
+  EXPECT_FALSE(history.Record(*ws, "save"));
+  EXPECT_FALSE(ws->ColourMapUnsaved);
+  history.Undo(*ws);
+  EXPECT_TRUE(ws->ColourMapUnsaved) << "the file holds the painted state";
+  history.Redo(*ws);
+  EXPECT_FALSE(ws->ColourMapUnsaved);
+
+  // A change back to the same values is a new state all the same.
+  ws->CMP[0] = 2;
+  MarkUnsaved(*ws, TableId::Cmp);
+  history.Record(*ws, "paint 2");
+  ws->CMP[0] = 1;
+  MarkUnsaved(*ws, TableId::Cmp);
+  history.Record(*ws, "paint 1");
+  EXPECT_TRUE(ws->ColourMapUnsaved);
+  EXPECT_FALSE(ws->PaletteUnsaved);
+  EXPECT_FALSE(ws->BitmapUnsaved);
+}
+
+TEST_F(EditHistoryTest, AReadInAStepComesBackWithItsFileName) {
+  ws->PAL[0][0] = 1;
+  MarkUnsaved(*ws, TableId::Pal);
+  history.Record(*ws, "paint");
+  const std::unique_ptr<Snapshot> painted = Take(*ws);
+  // LOAD PAL,B.PAL: the palette read, its flag cleared, the name changed.
+  ws->PAL[5] = {9, 9, 9};
+  ws->PaletteUnsaved = false;
+  ws->PalFileName = "B.PAL";
+  history.Record(*ws, "LOAD PAL,B.PAL");
+  EXPECT_FALSE(ws->PaletteUnsaved);
+  history.Undo(*ws);
+  EXPECT_TRUE(*Take(*ws) == *painted);
+  EXPECT_EQ(ws->PalFileName, "A.PAL");
+  EXPECT_TRUE(ws->PaletteUnsaved);
+  history.Redo(*ws);
+  EXPECT_EQ(ws->PalFileName, "B.PAL");
+  EXPECT_FALSE(ws->PaletteUnsaved);
+}
+
+// LOAD PAL,X.CMP: "Not a Pal-File!", and the name is X.CMP all the same.
+TEST_F(EditHistoryTest, ANameChangedAloneIsAStep) {
+  ws->PalFileName = "X.CMP";
+  ASSERT_TRUE(history.Record(*ws, "LOAD PAL,X.CMP"));
+  const std::optional<HistoryMoveResult> undone = history.Undo(*ws);
+  ASSERT_TRUE(undone);
+  EXPECT_TRUE(undone->changed.Empty());
+  EXPECT_EQ(ws->PalFileName, "A.PAL");
+  history.Redo(*ws);
+  EXPECT_EQ(ws->PalFileName, "X.CMP");
+}
+
+TEST_F(EditHistoryTest, ATableMarkedUnsavedAtTheStartStaysMarkedUntilSaved) {
+  ws->BitmapUnsaved = true;
+  history.Reset(*ws);
+  ws->BM[0][0] = static_cast<int16_t>(ws->BM[0][0] + 1);
+  history.Record(*ws, "paint");
+  history.Undo(*ws);
+  EXPECT_TRUE(ws->BitmapUnsaved);
+}
+
+TEST(EditHistoryStart, AHistoryNotStartedTakesTheFirstEditAsItsStart) {
+  auto ws = std::make_unique<Workspace>();
+  EditHistory history;
+  EXPECT_FALSE(history.Started());
+  ws->PAL[0][0] = 5;
+  EXPECT_FALSE(history.Record(*ws, "before the start"));
+  EXPECT_TRUE(history.Started());
+  EXPECT_FALSE(history.Undo(*ws));
+  EXPECT_EQ(ws->PAL[0][0], 5);
+}
+
+}  // namespace
+}  // namespace tovik
