@@ -61,6 +61,12 @@ constexpr NamedKey kKeyNames[] = {
     {"F10", WindowKey::F10},
     {"F11", WindowKey::F11},
     {"F12", WindowKey::F12},
+    // The letters that Ctrl turns into undo and redo, by the letter the
+    // layout puts on the key.
+    {"y", WindowKey::LetterY},
+    {"Y", WindowKey::LetterY},
+    {"z", WindowKey::LetterZ},
+    {"Z", WindowKey::LetterZ},
 };
 
 template <size_t N>
@@ -133,7 +139,8 @@ BrowserKeyPress MapBrowserKey(const BrowserKeyEvent& e) {
       press.taken = true;
       return press;
     }
-    if (!keypad || !mods.num_lock) return press;
+    const bool letter = key == WindowKey::LetterY || key == WindowKey::LetterZ;
+    if (!letter && (!keypad || !mods.num_lock)) return press;
   }
   // A typed character. Ctrl or Alt alone with it is a shortcut of the
   // browser's; both together are AltGr on some systems, which types.

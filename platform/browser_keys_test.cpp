@@ -57,6 +57,14 @@ TEST(BrowserKeys, EachPressSendsWhatTheWindowSends) {
       {"F1", "F1", "F1", {}, {Ext(59)}, true},
       {"Shift+F1", "F1", "F1", {.shift = true}, {Ext(84)}, true},
       {"F11", "F11", "F11", {}, {Ext(133)}, true},
+      // Undo and redo, by the letter on the key.
+      {"Ctrl+Z", "z", "KeyZ", {.ctrl = true}, {Ch(26)}, true},
+      {"Ctrl+Z on a layout with Z elsewhere", "z", "KeyY", {.ctrl = true}, {Ch(26)}, true},
+      {"Ctrl+Shift+Z", "Z", "KeyZ", {.shift = true, .ctrl = true}, {Ext(200)}, true},
+      {"Ctrl+Y", "y", "KeyY", {.ctrl = true}, {Ch(25)}, true},
+      {"z alone types", "z", "KeyZ", {}, {Ch('z')}, true},
+      {"Z with Shift types", "Z", "KeyZ", {.shift = true}, {Ch('Z')}, true},
+      {"AltGr with Z types", "z", "KeyZ", {.ctrl = true, .alt = true}, {Ch('z')}, true},
       // The keypad by where the key sits: the digit it typed means Num Lock.
       {"keypad digit", "7", "Numpad7", {}, {Ch('7')}, true},
       {"keypad cursor key", "Home", "Numpad7", {}, {Ext(71)}, true},

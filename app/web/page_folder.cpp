@@ -8,18 +8,6 @@ namespace tovik {
 
 namespace {
 
-// The longest name the statements take, as an 8.3 name is.
-constexpr size_t kLongestName = 12;
-
-bool SafeInName(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 0x80 || u <= ' ') return false;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  // Only characters the command line takes (32..122), so that a statement
-  // can name the file.
-  return std::string_view("._-!#$%'()@^").find(c) != std::string_view::npos;
-}
-
 std::string Lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
@@ -143,27 +131,6 @@ std::vector<std::string> PageFolder::TakeWritten() {
   std::vector<std::string> written;
   written.swap(written_);
   return written;
-}
-
-std::string PageFileName(const std::string& name, const std::vector<std::string>& taken) {
-  const bool safe = std::all_of(name.begin(), name.end(), SafeInName);
-  if (safe && !name.empty() && name.size() <= kLongestName && name.front() != '.') return name;
-  std::string made;
-  for (const char c : name) made += SafeInName(c) ? c : '_';
-  const size_t dot = made.rfind('.');
-  std::string stem = dot == std::string::npos ? made : made.substr(0, dot);
-  std::string ending = dot == std::string::npos ? "" : made.substr(dot + 1, 3);
-  std::erase(stem, '.');
-  if (stem.empty()) stem = "FILE";
-  stem.resize(std::min<size_t>(stem.size(), 6));
-  for (int n = 1;; ++n) {
-    const std::string number = "-" + std::to_string(n);
-    std::string candidate = stem.substr(0, std::min(stem.size(), 8 - number.size())) + number;
-    if (!ending.empty()) candidate += "." + ending;
-    const bool used = std::any_of(taken.begin(), taken.end(),
-                                  [&](const std::string& t) { return SameName(t, candidate); });
-    if (!used) return candidate;
-  }
 }
 
 }  // namespace tovik

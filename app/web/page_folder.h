@@ -58,13 +58,4 @@ class PageFolder final : public FileSystem {
   uint64_t version_ = 0;
 };
 
-// The name a file of the page gets in the folder: its own when the editor
-// can name it (at most 12 characters, the characters of a file name, no
-// comma or blank, which separate a statement's fields, and only characters
-// the command line takes); otherwise its characters made safe and its name
-// shortened as an 8.3 name is: the first six characters of its stem, "-", a
-// number that no name in `taken` has (compared without case) and the first
-// three characters of its ending.
-std::string PageFileName(const std::string& name, const std::vector<std::string>& taken);
-
 }  // namespace tovik

@@ -19,11 +19,11 @@
 #include "app/web/web_assets.h"
 #include "editor/dispatch.h"
 #include "editor/drawing.h"
+#include "editor/edits.h"
 #include "editor/messages.h"
 #include "editor/session.h"
 #include "editor/startup.h"
 #include "files/guard.h"
-#include "lang/statements.h"
 #include "platform/web/web_backend.h"
 
 // clang-format off
@@ -70,38 +70,6 @@ struct OpenedFile {
   std::string name;
   std::string data;
 };
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-// The kind of file a name's ending tells, as LOAD would read it.
-std::optional<FileKind> KindOfName(const std::string& name) {
-  const std::string upper = Upper(name);
-  const auto ends = [&](const char* e) {
-    const size_t n = std::strlen(e);
-    return upper.size() > n && upper.compare(upper.size() - n, n, e) == 0;
-  };
-  if (ends(".PAL")) return FileKind::Palette;
-  if (ends(".CMP")) return FileKind::ColourMap;
-  if (ends(".BM")) return FileKind::Bitmap;
-  return std::nullopt;
-}
-
-const char* TableOf(FileKind kind) {
-  switch (kind) {
-    case FileKind::Palette:
-      return "PAL";
-    case FileKind::ColourMap:
-      return "CMP";
-    case FileKind::Bitmap:
-      break;
-  }
-  return "BM";
-}
 
 // The step that draws the screen of `next` anew.
 Next ScreenEntry(Session& s, Next next) {
@@ -258,59 +226,36 @@ class Page {
     folder_.TakeWritten();
   }
 
-  // Between two steps: the files the page opened, each loaded by its ending
-  // as LOAD would, and work to restore; then the screen drawn anew.
+  // Between two steps: the files the page opened go into its folder, each
+  // to be opened by the screen as a file dropped on the window is (by its
+  // ending, as LOAD or IMPORT opens it, one undo step); work to restore
+  // comes back as one undo step, and the screen is drawn anew.
   Next TakeRequests(Next next) {
-    if (opened_.empty() && !restore_) return next;
-    Workspace& ws = *ws_;
-    if (restore_) {
-      const std::string record = std::move(*restore_);
-      restore_.reset();
-      KeptWork kept;
-      if (RestoreWork(record, ws, folder_, &kept)) {
-        UploadPalette(s_);
-        s_.display().SetTextColour(ws.TextColour);
-        tovik_js_note("The kept work is back.");
-      } else {
-        tovik_js_note("The kept work could not be read; nothing was changed.");
-      }
-    }
     std::vector<OpenedFile> files;
     files.swap(opened_);
     for (const OpenedFile& file : files) {
-      const std::string name = PageFileName(file.name, folder_.FileNames());
-      if (folder_.Put(name, file.data) != 0) {
+      if (file.name.empty() || file.name.find('/') != std::string::npos ||
+          folder_.Put(file.name, file.data) != 0) {
         tovik_js_note(("The page's folder could not take " + file.name + ".").c_str());
         continue;
       }
-      if (name != file.name) {
-        tovik_js_note(
-            (file.name + " is in the page's folder as " + name + ", a name the statements take.")
-                .c_str());
-      }
-      const std::optional<FileKind> kind = KindOfName(name);
-      if (!kind) {
-        tovik_js_note((name + " is in the page's folder; only .PAL, .CMP and .BM files are "
-                              "loaded when they are opened.")
-                          .c_str());
-        continue;
-      }
-      Load(*kind, name);
+      backend_.Drop(file.name);
     }
+    if (!restore_) return next;
+    const std::string record = std::move(*restore_);
+    restore_.reset();
+    BeginEdit(s_);
+    KeptWork kept;
+    const bool restored = RestoreWork(record, *ws_, folder_, &kept);
+    EndEdit(s_, "restore the kept work");
+    if (!restored) {
+      tovik_js_note("The kept work could not be read; nothing was changed.");
+      return next;
+    }
+    UploadPalette(s_);
+    s_.display().SetTextColour(ws_->TextColour);
+    tovik_js_note("The kept work is back (Ctrl+Z takes it back again).");
     return ScreenEntry(s_, next);
-  }
-
-  // LOAD KIND,NAME as the command line would run it, with its messages, but
-  // leaving the line the user is typing and its history alone.
-  void Load(FileKind kind, const std::string& name) {
-    Workspace& ws = *ws_;
-    const std::string line = ws.CommandLine;
-    const int16_t cursor = ws.CursorPosition;
-    ws.CommandLine = std::string("LOAD ") + TableOf(kind) + "," + Upper(name) + " ";
-    const Outcome out = ExecuteStatement(ws, folder_);
-    ws.CommandLine = line;
-    ws.CursorPosition = cursor;
-    ShowOutcome(s_, out);
   }
 
   // The program has done all it can for now: every file a statement wrote

@@ -75,6 +75,10 @@ EM_JS(void, tovik_web_wake, (int at_once), {
   if (Module.tovikWake) Module.tovikWake(at_once);
 });
 
+EM_JS(void, tovik_web_set_title, (const char* title), {
+  document.title = UTF8ToString(title);
+});
+
 EM_JS(void, tovik_web_toggle_full_screen, (const char* area), {
   var a = document.querySelector(UTF8ToString(area));
   if (!a) return;
@@ -254,6 +258,25 @@ PointerReading WebBackend::ReadPointer() {
   return pointer_seen_;
 }
 
+void WebBackend::Drop(const std::string& path) {
+  drops_.push_back(path);
+  ++drops_arrived_;
+  Wake();
+}
+
+std::string WebBackend::TakeDroppedFile() {
+  if (drops_.empty()) return {};
+  std::string path = std::move(drops_.front());
+  drops_.pop_front();
+  return path;
+}
+
+void WebBackend::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  tovik_web_set_title(title_.c_str());
+}
+
 // ---------------------------------------------------------------- keyboard
 
 std::string WebBackend::ReadKey() {
@@ -272,13 +295,13 @@ double WebBackend::Monotonic() { return emscripten_get_now() / 1000.0; }
 
 // As the window's: a wait wakes for a key that arrived since the last wake,
 // or any waiting key once the caller reads keys again, for a pointer reading
-// that differs from the one last read or woken for, and once for each
-// request of the page.
+// that differs from the one last read or woken for, for a file the page
+// opened since, and once for each request of the page.
 bool WebBackend::InputWaiting() {
   if (!keys_.empty() && (key_read_since_wake_ || keys_arrived_ != keys_arrived_at_wake_)) {
     return true;
   }
-  if (interrupts_ != interrupts_at_wake_) return true;
+  if (interrupts_ != interrupts_at_wake_ || drops_arrived_ != drops_arrived_at_wake_) return true;
   return CurrentReading() != pointer_seen_;
 }
 
@@ -296,6 +319,7 @@ bool WebBackend::WaitForInput(double deadline) {
   keys_arrived_at_wake_ = keys_arrived_;
   key_read_since_wake_ = false;
   interrupts_at_wake_ = interrupts_;
+  drops_arrived_at_wake_ = drops_arrived_;
   pointer_seen_ = CurrentReading();
   return true;  // a page can always bring more input
 }

@@ -31,7 +31,7 @@
 
 namespace tovik {
 
-class WebBackend final : public Pointer, public Keyboard, public Clock {
+class WebBackend final : public Pointer, public Keyboard, public Clock, public WindowTitle {
  public:
   // `canvas` and `area` are CSS selectors: the canvas the picture goes to,
   // and the element whose size it fits.
@@ -41,15 +41,21 @@ class WebBackend final : public Pointer, public Keyboard, public Clock {
   WebBackend& operator=(const WebBackend&) = delete;
 
   Display& display() { return display_; }
-  Platform platform() { return Platform{display_, *this, *this, *this}; }
+  Platform platform() { return Platform{display_, *this, *this, *this, *this}; }
 
   // The browser's own cursor stands over the canvas: nothing to hide.
   void ResetPointer() override;
   void ShowPointer() override {}
   void HidePointer() override {}
   PointerReading ReadPointer() override;
+  // The files the page opened (put into its folder), as the window's drops.
+  std::string TakeDroppedFile() override;
+  void Drop(const std::string& path);
 
   std::string ReadKey() override;
+
+  // The page's title.
+  void SetTitle(const std::string& title) override;
 
   double Seconds() override;
   double Monotonic() override;
@@ -96,6 +102,10 @@ class WebBackend final : public Pointer, public Keyboard, public Clock {
   bool key_read_since_wake_ = false;
   uint64_t interrupts_ = 0;
   uint64_t interrupts_at_wake_ = 0;
+  std::deque<std::string> drops_;
+  uint64_t drops_arrived_ = 0;
+  uint64_t drops_arrived_at_wake_ = 0;
+  std::string title_;
 
   // The mouse in CSS pixels from the canvas's corner, and its buttons as the
   // driver's bits; a click that came and went between two readings is

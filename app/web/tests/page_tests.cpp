@@ -81,30 +81,6 @@ TEST(PageFolder, HoldsOneFileOfANameWhateverItsCase) {
   EXPECT_EQ(data, "new");
 }
 
-TEST(PageFileName, KeepsANameTheStatementsTakeAndShortensTheRest) {
-  const std::vector<std::string> taken = {"MY_PAL-1.PAL", "x.txt"};
-  const struct {
-    const char* name;
-    const char* expected;
-  } cases[] = {
-      {"secbase.PAL", "secbase.PAL"},
-      {"ABCDEFGH.CMP", "ABCDEFGH.CMP"},    // 12 characters
-      {"my_palette.pal", "my_pal-2.pal"},  // -1 is taken, in another case
-      {"MY_PALETTE.PAL", "MY_PAL-2.PAL"},
-      {"a b.BM", "a_b-1.BM"},              // a blank separates fields
-      {"x,y.pal", "x_y-1.pal"},            // so does a comma
-      {"caf\xC3\xA9.pal", "caf__-1.pal"},  // characters outside ASCII
-      {"a~b.pal", "a_b-1.pal"},            // and that the command line cannot type
-      {"photograph.jpeg", "photog-1.jpe"},
-      {"Makefile", "Makefile"},
-      {"a.b.c.d.e.f.g.pal", "abcdef-1.pal"},
-      {".hidden", "FILE-1.hid"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PageFileName(c.name, taken), c.expected) << c.name;
-  }
-}
-
 TEST(KeptWork, BringsBackTheTablesNamesMarksAndFiles) {
   PageEditor e;
   e.folder.Put("MINE.PAL", Pattern(768, 5));
