@@ -17,6 +17,7 @@ import {
   pictureDifference,
   pointAt,
   press,
+  readPng,
   runDesktop,
   servePage,
   settle,
@@ -258,6 +259,101 @@ describe("the mouse and the page around the picture", () => {
     await page.click("#get-pal");
     assert.ok((await downloaded(editor, "secbase.PAL")).equals(
       fs.readFileSync(path.join(demoDir, "secbase.PAL"))));
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+describe("undo and redo", () => {
+  test("Ctrl+Z takes a statement and a paint stroke back, Ctrl+Y brings them again", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const demo = await pageTables(editor);
+    assert.equal(await page.title(), "tovik - secbase.PAL secbase.CMP SEC_CMP.bm - F1 help");
+    await typeStatement(page, "PAL[0-63][0-2]=0-63");
+    // A stroke on the colour map, as the mouse test paints it.
+    await pointAt(page, 30 + 100, 10);
+    await settle(page);
+    await page.mouse.down({ button: "right" });
+    await page.mouse.up({ button: "right" });
+    await pointAt(page, 30 + 20, 54 - 5);
+    await settle(page);
+    await page.mouse.down();
+    await pointAt(page, 30 + 21, 54 - 5);
+    await settle(page);
+    await page.mouse.up();
+    await settle(page);
+    assert.equal(await page.title(), "tovik - secbase.PAL* secbase.CMP* SEC_CMP.bm - F1 help");
+    const edited = await pageTables(editor);
+
+    const ctrl = async (key, shift = false) => {
+      await page.keyboard.down("Control");
+      if (shift) await page.keyboard.down("Shift");
+      await page.keyboard.press(key);
+      if (shift) await page.keyboard.up("Shift");
+      await page.keyboard.up("Control");
+      await settle(page);
+    };
+    await ctrl("KeyZ");
+    await ctrl("KeyZ");
+    const undone = await pageTables(editor);
+    assert.ok(undone.pal.equals(demo.pal) && undone.cmp.equals(demo.cmp), "both steps undone");
+    assert.equal(await page.title(), "tovik - secbase.PAL secbase.CMP SEC_CMP.bm - F1 help");
+    await ctrl("KeyY");
+    await ctrl("KeyZ", true);
+    const redone = await pageTables(editor);
+    assert.ok(redone.pal.equals(edited.pal) && redone.cmp.equals(edited.cmp), "both redone");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+describe("other programs' formats", () => {
+  // EXPORT's files against the desktop's: palettes byte for byte; pictures
+  // pixel for pixel, as the page writes them with another compressor.
+  test("EXPORT writes what the desktop writes, and IMPORT reads it back", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const statements = [
+      "PAL[0-63][0-2]=0-63",
+      "EXPORT PAL,P.GPL",
+      "EXPORT PAL,P.ACT",
+      "EXPORT BM,B.PNG",
+      "EXPORT CMP,C.PNG",
+    ];
+    for (const s of statements) await typeStatement(page, s);
+    const got = {};
+    for (const name of ["P.GPL", "P.ACT", "B.PNG", "C.PNG"]) got[name] = await downloaded(editor, name);
+    const dir = demoFolder();
+    runDesktop(dir, ["--seed", "7", ...statements.flatMap((s) => ["-e", s])]);
+    for (const name of ["P.GPL", "P.ACT"]) {
+      assert.ok(got[name].equals(fs.readFileSync(path.join(dir, name))), name);
+    }
+    for (const name of ["B.PNG", "C.PNG"]) {
+      assert.equal(pictureDifference(readPng(got[name]), readPng(fs.readFileSync(path.join(dir, name)))),
+        "", name);
+    }
+
+    // The page reads the desktop's pictures back as the desktop does.
+    const back = ["IMPORT BM,B.PNG", "IMPORT CMP,C.PNG", "REMAP BM,C.PNG", "IMPORT PAL,P.GPL"];
+    await typeStatement(page, "BM[0-181][0-319]=0");
+    await typeStatement(page, "CMP[0-31][0-255]=0");
+    const input = await page.$("#open");
+    await input.uploadFile(path.join(dir, "B.PNG"));
+    await settle(page);
+    await press(page, "Enter"); // the notice of the import
+    for (const s of back) {
+      await typeStatement(page, s);
+      await press(page, "Enter");
+    }
+    const tables = await pageTables(editor);
+    runDesktop(dir, ["-e", statements[0], "-e", "BM[0-181][0-319]=0", "-e", "CMP[0-31][0-255]=0",
+      ...back.flatMap((s) => ["-e", s]),
+      "-e", "SAVE PAL,OUT.PAL", "-e", "SAVE CMP,OUT.CMP", "-e", "SAVE BM,OUT.BM"]);
+    assert.ok(tables.pal.equals(fs.readFileSync(path.join(dir, "OUT.PAL"))), "the palette");
+    assert.ok(tables.cmp.equals(fs.readFileSync(path.join(dir, "OUT.CMP"))), "the colour map");
+    assert.ok(tables.bm.equals(fs.readFileSync(path.join(dir, "OUT.BM"))), "the bitmap");
+    fs.rmSync(dir, { recursive: true, force: true });
     assert.deepEqual(editor.errors, []);
     await editor.close();
   });

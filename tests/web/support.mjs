@@ -226,12 +226,14 @@ export function desktopScreenshot(args) {
   return picture;
 }
 
-// An 8-bit RGB or RGBA PNG without interlacing, as the desktop writes it.
+// An 8-bit RGB, RGBA or indexed PNG without interlacing, as the desktop
+// and the page write them, as RGB triples.
 export function readPng(bytes) {
   let at = 8;
   let width = 0;
   let height = 0;
   let channels = 0;
+  let palette = null;
   const data = [];
   while (at < bytes.length) {
     const length = bytes.readUInt32BE(at);
@@ -241,8 +243,10 @@ export function readPng(bytes) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       if (body[8] !== 8 || body[12] !== 0) throw new Error("not an 8-bit plain PNG");
-      channels = { 2: 3, 6: 4 }[body[9]];
+      channels = { 2: 3, 3: 1, 6: 4 }[body[9]];
       if (!channels) throw new Error(`PNG colour type ${body[9]}`);
+    } else if (type === "PLTE") {
+      palette = Buffer.from(body);
     } else if (type === "IDAT") {
       data.push(body);
     }
@@ -273,7 +277,8 @@ export function readPng(bytes) {
       line[i] = (line[i] + add) & 255;
     }
     for (let x = 0; x < width; ++x) {
-      line.copy(rgb, (y * width + x) * 3, x * channels, x * channels + 3);
+      if (palette) palette.copy(rgb, (y * width + x) * 3, line[x] * 3, line[x] * 3 + 3);
+      else line.copy(rgb, (y * width + x) * 3, x * channels, x * channels + 3);
     }
     previous = line;
   }
