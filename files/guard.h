@@ -19,6 +19,13 @@ inline constexpr const char* kBadDeviceMessage = "Bad Filename or Device!";
 // so that a save that then fails can remove it again.
 int16_t FileGuard(FileSystem& fs, const std::string& name, Outcome& out, bool* created = nullptr);
 
+// The guard of a save, which writes the whole file next: an existing name
+// is opened as FileGuard opens it, but a missing one is only tried (the
+// folder must take a new file), never created, so that nothing appears
+// under the name before the whole new file does. Reports and returns as
+// FileGuard does.
+int16_t SaveGuard(FileSystem& fs, const std::string& name, Outcome& out);
+
 bool FileExists(FileSystem& fs, const std::string& name);
 // The part of a path after its last separator (backslash or slash).
 std::string FileNameTail(const std::string& path);
