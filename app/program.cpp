@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/script.h"
 #include "editor/command_line.h"
 #include "editor/dispatch.h"
 #include "editor/recovery.h"
@@ -43,11 +44,13 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return tail;
 }
 
-void ReportIgnored(const TakenNames& taken) {
+// Says which names of the command line were not taken; true when one was not.
+bool ReportIgnored(const TakenNames& taken) {
   for (const std::string& name : taken.ignored) {
     std::cerr << "tovik: ignored: " << name
               << " is not a .PAL, .CMP or .BM name of fewer than 12 characters\n";
   }
+  return !taken.ignored.empty();
 }
 
 // Puts a statement on an empty command line as typing it would: each
@@ -66,7 +69,7 @@ void TypeStatement(Session& s, const std::string& text) {
 }
 
 // A run without a window: start-up, the statements, a picture.
-int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements) {
+int RunHeadless(const Options& o, BatchStatements& statements) {
   HeadlessBackend backend;
   Workspace ws;
   auto files = MakePosixFileSystem();
@@ -84,16 +87,19 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
 
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(backend));
   const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
-  ReportIgnored(taken);
+  // A name that was not taken is a message like any other: the run that
+  // goes on without it has empty tables where the user expected a file.
+  if (ReportIgnored(taken)) any_message = true;
   try {
     Next next = RunUntilIdle(s, StartUp(s, taken));
     int number = 0;
-    for (const BatchStatement& st : statements) {
+    BatchStatement st;
+    std::string problem;
+    while (next != Next::Exit && statements.Next(&st, &problem)) {
       ++number;
       where = st.line == 0 ? "statement " + std::to_string(number)
                            : st.origin + ":" + std::to_string(st.line);
-      if (next == Next::Exit) break;
-      const std::string refusal = RefuseStatement(st.text);
+      const std::string refusal = st.refusal.empty() ? RefuseStatement(st.text) : st.refusal;
       if (!refusal.empty()) {
         any_message = true;
         std::cerr << "tovik: " << where << ": " << refusal << "\n";
@@ -101,6 +107,12 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
       }
       TypeStatement(s, st.text);
       next = RunUntilIdle(s, CommitCommandLine(s));
+    }
+    // A script that fails to read half way ends the run where it stopped,
+    // as one that cannot be read at all ends it before the start.
+    if (!problem.empty()) {
+      std::cerr << "tovik: " << problem << "\n";
+      return kExitUsage;
     }
     if (o.screenshot) {
       if (o.screen == "grid") {
@@ -161,24 +173,6 @@ int RunEditor(Session& s, const TakenNames& taken) {
   return status;
 }
 
-bool CollectStatements(FileSystem& files, const Options& o, std::vector<BatchStatement>* statements,
-                       std::string* unreadable) {
-  for (const Options::Batch& b : o.batch) {
-    if (!b.is_script) {
-      statements->push_back({b.value, "statement", 0});
-      continue;
-    }
-    // Scripts are read through the file layer like every other file.
-    std::string text;
-    if (ReadWholeFile(files, b.value, &text) != 0) {
-      *unreadable = b.value;
-      return false;
-    }
-    for (BatchStatement& st : ScriptStatements(text, b.value)) statements->push_back(st);
-  }
-  return true;
-}
-
 int ProgramMain(int argc, char** argv, WindowFactory window) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
@@ -201,11 +195,11 @@ int ProgramMain(int argc, char** argv, WindowFactory window) {
     return RecoverCommand(*files, o.recover_args);
   }
   if (!o.batch.empty() || o.screenshot) {
-    std::vector<BatchStatement> statements;
-    std::string unreadable;
     auto files = MakePosixFileSystem();
-    if (!CollectStatements(*files, o, &statements, &unreadable)) {
-      std::cerr << "tovik: cannot read the script " << unreadable << "\n";
+    BatchStatements statements(*files, o.batch);
+    std::string problem;
+    if (!statements.Open(&problem)) {
+      std::cerr << "tovik: " << problem << "\n";
       return kExitUsage;
     }
     return RunHeadless(o, statements);
