@@ -156,7 +156,11 @@ int RunWindow(const Options& o, WindowFactory factory) {
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(*window));
   const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
   ReportIgnored(taken);
-  return RunEditor(s, taken);
+  // A lost display is a way out like a signal: the unsaved work is kept.
+  window->OnDisplayLost([&s] { RecoverAfterLostDisplay(s); });
+  const int status = RunEditor(s, taken);
+  window->OnDisplayLost(nullptr);
+  return status;
 }
 
 }  // namespace

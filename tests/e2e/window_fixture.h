@@ -59,6 +59,11 @@ class WindowTest : public ::testing::Test {
   // Input to the window only.
   void ResizeWindow(int width, int height);
   void CloseWindow();
+  // The display goes away under the editor: the window system drops its
+  // connection, or the X server ends (after which nothing may look at the
+  // screen any more).
+  void KillEditorsConnection();
+  void EndDisplay();
 
   // Checks; each throws when the window does not come to it in time.
   // The window shows what the headless editor shows now.
@@ -66,7 +71,8 @@ class WindowTest : public ::testing::Test {
   // The window shows `tovik --screenshot` of the state that `args` describe
   // (the seed is added), at the scale in force.
   void ExpectWindowShowsScreenshot(const std::vector<std::string>& args, const std::string& what);
-  // The editor ends with `status` and its window goes away.
+  // The editor ends with `status` and its window goes away (the window is
+  // not looked for once the display has ended).
   void ExpectExit(int status);
 
   // The window's size and the picture's placement in it (graphics).
@@ -98,6 +104,7 @@ class WindowTest : public ::testing::Test {
   int pointer_x_ = 0;  // driver units, as the headless editor was given
   int pointer_y_ = 0;
   int buttons_ = 0;
+  bool display_ended_ = false;
   std::vector<std::string> kept_;
 };
 
