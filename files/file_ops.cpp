@@ -173,34 +173,37 @@ namespace {
 // removed, so the first free one is nearly always the first tried.
 constexpr int kTemporaryAttempts = 1000;
 
+// Whether `name` is one that a save makes beside its file: ".TAIL.tovik-N".
+bool IsTemporaryName(const std::string& name) {
+  static const std::string kMark = ".tovik-";
+  const size_t mark = name.rfind(kMark);
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 1) return false;
+  const size_t digits = name.size() - mark - kMark.size();
+  return digits >= 1 && digits <= 6 &&
+         name.find_first_not_of("0123456789", mark + kMark.size()) == std::string::npos;
+}
+
 // The number N of `name` when it is ".TAIL.tovik-N" for the tail of
 // `path`, else -1.
 int TemporaryNumber(const std::string& path, const std::string& name) {
   const std::string prefix = TailOf(TemporaryName(path, 0));
   const std::string stem = prefix.substr(0, prefix.size() - 1);  // without the "0"
-  if (name.size() <= stem.size() || name.size() > stem.size() + 6) return -1;
-  if (name.compare(0, stem.size(), stem) != 0) return -1;
-  int n = 0;
-  for (size_t i = stem.size(); i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9') return -1;
-    n = n * 10 + (name[i] - '0');
-  }
-  return n;
+  if (!IsTemporaryName(name) || name.compare(0, stem.size(), stem) != 0) return -1;
+  return std::stoi(name.substr(stem.size()));
 }
 
-// Removes the temporary files of `path` that saves killed half way left
-// behind, and returns the numbers of those that stay: a running save holds a
-// lock on its temporary file for as long as it has a name, so a file whose
-// lock can be had belongs to nobody. A file that is no regular file, or
-// whose lock cannot be tried, is left alone.
+// Removes the temporary files that saves killed half way left in the folder
+// of `path`, of any name, and returns the numbers of those of `path` that
+// stay: a running save holds a lock on its temporary file for as long as it
+// has a name, so a file whose lock can be had belongs to nobody. A file that
+// is no regular file, or whose lock cannot be tried, is left alone.
 std::set<int> ClearStaleTemporaries(FileSystem& fs, const std::string& path) {
   std::set<int> taken;
   std::vector<std::string> names;
   const std::string folder = FolderOf(path);
   if (fs.ListDir(folder.empty() ? "." : folder, &names) != 0) return taken;
   for (const std::string& name : names) {
-    const int n = TemporaryNumber(path, name);
-    if (n < 0) continue;
+    if (!IsTemporaryName(name)) continue;
     const std::string temp = Join(folder, name);
     int handle = -1;
     bool removed = false;
@@ -210,7 +213,8 @@ std::set<int> ClearStaleTemporaries(FileSystem& fs, const std::string& path) {
       removed = fs.TryLock(handle) == 0 && PathExists(fs, temp) && fs.Remove(temp) == 0;
       fs.Close(handle);
     }
-    if (!removed) taken.insert(n);
+    const int n = TemporaryNumber(path, name);
+    if (!removed && n >= 0) taken.insert(n);
   }
   return taken;
 }

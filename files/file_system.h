@@ -123,8 +123,8 @@ int ReadFileUpTo(FileSystem& fs, const std::string& path, size_t limit, std::str
 // target. A file that exists but cannot be written, or a folder that does not
 // allow the new file, is refused (70) with nothing written; a folder is
 // refused with 75 and a device, FIFO or socket with 68, never replaced.
-// Temporary files that saves of the same name left when they were killed are
-// removed first; one that a running save holds is left to it. Returns 0 or a
+// Temporary files that killed saves left in the folder are removed first;
+// one that a running save holds is left to it. Returns 0 or a
 // failure code; on failure the old file is as it was and no temporary file
 // is left.
 int WriteWholeFile(FileSystem& fs, const std::string& path, const std::string& data);

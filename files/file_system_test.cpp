@@ -150,25 +150,35 @@ TEST(WriteWholeFile, GoesThroughTheSeamWithAFlushBeforeTheRename) {
   EXPECT_LT(flush, rename);
 }
 
+// A file as a killed save leaves it: made and written, nothing else (a
+// save would clear the other temporary files).
+void PutRaw(FileSystem& fs, const std::string& path, const std::string& data) {
+  int handle = -1;
+  ASSERT_EQ(fs.Open(path, OpenMode::CreateNew, &handle), 0) << path;
+  ASSERT_EQ(fs.Write(handle, data.data(), data.size()), 0);
+  ASSERT_EQ(fs.Close(handle), 0);
+}
+
 TEST(WriteWholeFile, RemovesTheTemporaryFilesOfKilledSavesButNotOfRunningOnes) {
   for (bool named : {false, true}) {
     SCOPED_TRACE(named ? "a file system without unnamed files" : "unnamed files");
     Harness h;
     if (named) h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
     h.Put("/a.pal", "old");
-    for (int n : {0, 1, 2, 7, 123}) h.Put(TemporaryName("/a.pal", n), "left by a killed save");
-    h.Put(TemporaryName("/b.pal", 0), "another name's: not this save's business");
-    h.Put("/.a.pal.tovik-x", "not one of ours");
+    for (int n : {0, 1, 2, 7, 123}) PutRaw(*h.inner, TemporaryName("/a.pal", n), "killed");
+    PutRaw(*h.inner, TemporaryName("/b.pal", 0), "another name's, left by a killed save");
+    PutRaw(*h.inner, "/.a.pal.tovik-x", "not one of ours");
+    PutRaw(*h.inner, "/a.pal.tovik-1", "not one of ours either");
     // A save of the same name that is running holds the lock on its file.
-    h.Put(TemporaryName("/a.pal", 3), "being written");
+    PutRaw(*h.inner, TemporaryName("/a.pal", 3), "being written");
     int running = -1;
     ASSERT_EQ(h.inner->Open(TemporaryName("/a.pal", 3), OpenMode::Read, &running), 0);
     ASSERT_EQ(h.inner->TryLock(running), 0);
 
     EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new"), 0);
     EXPECT_EQ(h.Get("/a.pal"), "new");
-    EXPECT_EQ(h.List("/"), (std::vector<std::string>{".a.pal.tovik-3", ".a.pal.tovik-x",
-                                                     ".b.pal.tovik-0", "a.pal"}));
+    EXPECT_EQ(h.List("/"), (std::vector<std::string>{".a.pal.tovik-3", ".a.pal.tovik-x", "a.pal",
+                                                     "a.pal.tovik-1"}));
     EXPECT_EQ(h.Get("/.a.pal.tovik-3"), "being written");
     h.inner->Close(running);
   }
@@ -180,7 +190,7 @@ TEST(WriteWholeFile, ASaveNeverFailsBecauseOfTakenTemporaryNames) {
   Harness h;
   h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
   h.fs.FailAlways(FsCall::Remove, EACCES, ".tovik-");
-  for (int n = 0; n < 150; ++n) h.Put(TemporaryName("/a.pal", n), "stuck");
+  for (int n = 0; n < 150; ++n) PutRaw(*h.inner, TemporaryName("/a.pal", n), "stuck");
   EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new"), 0);
   EXPECT_EQ(h.Get("/a.pal"), "new");
   EXPECT_EQ(h.List("/").size(), 151u);
