@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/script.h"
 #include "editor/command_line.h"
 #include "editor/dispatch.h"
+#include "editor/messages.h"
 #include "editor/recovery.h"
 #include "editor/screens/screens.h"
 #include "editor/startup.h"
@@ -132,6 +134,9 @@ int RunHeadless(const Options& o, BatchStatements& statements) {
     }
   } catch (const RunEnd& end) {
     return end.status;
+  } catch (const std::exception& e) {
+    std::cerr << "tovik: the run failed: " << e.what() << "\n";
+    return kFatalExitStatus;
   }
   return any_message ? kExitMessage : 0;
 }
@@ -172,6 +177,11 @@ int RunEditor(Session& s, const TakenNames& taken) {
     status = s.exit_status;
   } catch (const RunEnd& end) {
     status = end.status;
+  } catch (const std::exception& e) {
+    // Nothing the editor does should get here (memory that runs out, say);
+    // if it does, the unsaved work is still kept.
+    std::cerr << "tovik: the run failed: " << e.what() << "\n";
+    status = kFatalExitStatus;
   }
   RecoverUnsavedWork(s);
   return status;

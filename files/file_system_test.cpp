@@ -42,6 +42,10 @@ TEST(FailureCodes, OperatingSystemErrorsMapToTheTable) {
       {"name refused", EINVAL, 64},
       {"too many open files", EMFILE, 67},
       {"too many open files in the system", ENFILE, 67},
+      {"a file grown too large", EFBIG, 61},
+      {"a device, a FIFO or a socket", ENODEV, 68},
+      {"a device that is not there", ENXIO, 68},
+      {"no medium in the drive", ENOMEDIUM, 71},
       {"anything else: a folder", EISDIR, 75},
       {"anything else: busy", EBUSY, 75},
   };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <new>
 
 #include "app/program.h"
 #include "editor/messages.h"
@@ -112,6 +113,16 @@ TEST_F(RecoveryTest, TheFatalScreenKeepsTheWorkAndItsStatus) {
     FailureHandler(s, kOverflowCode, OnFailure::EndRun);
   };
   EXPECT_EQ(Run(), 3);
+  EXPECT_TRUE(Exists(OnlyFolder() + "/secbase.CMP"));
+}
+
+TEST_F(RecoveryTest, AnUnexpectedFailureKeepsTheWorkAndEndsWithStatus3) {
+  PaintColourMap();
+  backend.on_idle = [](HeadlessBackend&) { throw std::bad_alloc(); };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(), 3);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("tovik: the run failed: std::bad_alloc"), std::string::npos) << err;
   EXPECT_TRUE(Exists(OnlyFolder() + "/secbase.CMP"));
 }
 
