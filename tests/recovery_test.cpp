@@ -54,6 +54,16 @@ class RecoveryTest : public ::testing::Test, public test::HeadlessEditor {
     backend.PushPixelPointer(30 + 5, 23, 1);
     backend.PushPixelPointer(30 + 5, 23, 0);
   }
+  // An empty recovery folder of a run at a fixed time, with `root` as the
+  // state folder from now on.
+  std::string MakeRecoveryFolder(const std::string& root) {
+    setenv("XDG_STATE_HOME", root.c_str(), 1);
+    const std::string folder = root + "/tovik/recovery/2030-01-02_03-04-05";
+    for (const std::string& part : {root, root + "/tovik", root + "/tovik/recovery", folder}) {
+      fs->MakeDir(part);
+    }
+    return folder;
+  }
   // The one recovery folder's path.
   std::string OnlyFolder() {
     std::vector<std::string> names;
@@ -253,12 +263,7 @@ TEST_F(RecoveryTest, RecoverChecksEveryFileBeforeItCopiesAnything) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    const std::string root = dir + "/state" + std::to_string(i);
-    setenv("XDG_STATE_HOME", root.c_str(), 1);
-    const std::string folder = root + "/tovik/recovery/2030-01-02_03-04-05";
-    for (const std::string& part : {root, root + "/tovik", root + "/tovik/recovery", folder}) {
-      fs->MakeDir(part);
-    }
+    const std::string folder = MakeRecoveryFolder(dir + "/state" + std::to_string(i));
     if (c.note != "-") WriteFile(folder + "/RECOVERED.txt", "tovik kept these:\n" + c.note);
     for (const auto& [name, data] : c.files) {
       if (data == "->") {
@@ -295,12 +300,7 @@ TEST_F(RecoveryTest, RecoverChecksEveryFileBeforeItCopiesAnything) {
 
 TEST_F(RecoveryTest, RecoverFindsAnExistingFileAsLoadFindsIt) {
   // The editor knows names upper-cased; the file beside them is lower case.
-  const std::string root = dir + "/state-case";
-  setenv("XDG_STATE_HOME", root.c_str(), 1);
-  const std::string folder = root + "/tovik/recovery/2030-01-02_03-04-05";
-  for (const std::string& part : {root, root + "/tovik", root + "/tovik/recovery", folder}) {
-    fs->MakeDir(part);
-  }
+  const std::string folder = MakeRecoveryFolder(dir + "/state-case");
   WriteFile(folder + "/RECOVERED.txt", "note\npalette\tSECBASE.PAL\tSECBASE.PAL\n");
   WriteFile(folder + "/SECBASE.PAL", std::string(768, '\x01'));
   ::testing::internal::CaptureStderr();
