@@ -189,7 +189,9 @@ int TemporaryNumber(const std::string& path, const std::string& name) {
   const std::string prefix = TailOf(TemporaryName(path, 0));
   const std::string stem = prefix.substr(0, prefix.size() - 1);  // without the "0"
   if (!IsTemporaryName(name) || name.compare(0, stem.size(), stem) != 0) return -1;
-  return std::stoi(name.substr(stem.size()));
+  const std::string digits = name.substr(stem.size());
+  if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
 }
 
 // Removes the temporary files that saves killed half way left in the folder
