@@ -40,8 +40,9 @@ std::string HelpText() {
     text += line + o.help + "\n";
   }
   text +=
-      "\nExit status: 0 done; 1 a statement or start-up showed a message;\n"
-      "2 a usage error or no display; 3 the editor met a failure it could not recover.\n";
+      "\nExit status: 0 done; 1 a statement or start-up showed a message, or a CHECK\n"
+      "found something; 2 a usage error or no display; 3 the editor met a failure it\n"
+      "could not recover.\n";
   return text;
 }
 

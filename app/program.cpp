@@ -86,6 +86,15 @@ int RunHeadless(const Options& o, BatchStatements& statements) {
     std::cerr << "tovik: " << where << ": " << text << "\n";
   };
   s.on_note = [](const std::string& text) { std::cout << text << "\n"; };
+  // A listing is the statement's own output (CHECK's report): its lines go
+  // to standard output, and what it found makes the run's status 1, so that
+  // a build script can stop on it.
+  bool any_finding = false;
+  s.on_listing = [&](const Listing& listing) {
+    for (const std::string& line : listing.lines) std::cout << line << "\n";
+    std::cout.flush();
+    any_finding = any_finding || listing.findings > 0;
+  };
 
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(backend));
   const TakenNames taken = TakeFileNames(ws, JoinNames(o.names));
@@ -138,7 +147,7 @@ int RunHeadless(const Options& o, BatchStatements& statements) {
     std::cerr << "tovik: the run failed: " << e.what() << "\n";
     return kFatalExitStatus;
   }
-  return any_message ? kExitMessage : 0;
+  return any_message || any_finding ? kExitMessage : 0;
 }
 
 int RunWindow(const Options& o, WindowFactory factory) {

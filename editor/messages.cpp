@@ -5,17 +5,21 @@
 #include <string>
 
 #include "editor/drawing.h"
+#include "editor/screens/screens.h"
 #include "files/guard.h"
 #include "platform/display.h"
 
 namespace tovik {
 
-void WaitForKey(Session& s) {
+std::string WaitForAnyKey(Session& s) {
   for (;;) {
-    if (!s.platform.keyboard.ReadKey().empty()) return;
-    if (!s.platform.clock.WaitForInput(std::numeric_limits<double>::infinity())) return;
+    std::string key = s.platform.keyboard.ReadKey();
+    if (!key.empty()) return key;
+    if (!s.platform.clock.WaitForInput(std::numeric_limits<double>::infinity())) return {};
   }
 }
+
+void WaitForKey(Session& s) { WaitForAnyKey(s); }
 
 void ReportShownMessage(Session& s, std::string_view line) {
   if (s.on_message) s.on_message(std::string(line));
@@ -64,6 +68,12 @@ void ShowOutcome(Session& s, const Outcome& out) {
       case Report::Kind::Note:
         ShowNote(s, r.text);
         break;
+      case Report::Kind::Notice:
+        // Written as a note, so that a batch run counts no fault, and kept on
+        // the screen until a key as a message is.
+        ShowNote(s, r.text);
+        WaitForKey(s);
+        break;
       case Report::Kind::Failure:
         FailureHandler(s, r.code, r.policy);
         break;
@@ -71,6 +81,10 @@ void ShowOutcome(Session& s, const Outcome& out) {
   }
   if (out.upload_palette) UploadPalette(s);
   if (out.text_colour) s.display().SetTextColour(s.ws.TextColour);
+  if (out.listing) {
+    if (s.on_listing) s.on_listing(*out.listing);
+    ListingViewer(s, *out.listing);
+  }
 }
 
 }  // namespace tovik

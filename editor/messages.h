@@ -1,6 +1,7 @@
 // Messages that wait for a key, the wait itself, and the failure handler.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "editor/session.h"
@@ -12,6 +13,8 @@ namespace tovik {
 // extended key). Waits with WaitForInput instead of spinning; returns at once
 // when no input can ever arrive (headless).
 void WaitForKey(Session& s);
+// The same wait, giving the key that ended it ("" when no input can arrive).
+std::string WaitForAnyKey(Session& s);
 
 // Writes `text` at the current text position with a line end, reports it to
 // Session::on_message and waits for a key.
@@ -31,7 +34,8 @@ void FailureHandler(Session& s, int code, OnFailure on_failure);
 
 // Shows the reports of an outcome in order (a failure that ends the run ends
 // it there), then makes the display follow: the palette uploaded, the text
-// colour set.
+// colour set. A listing comes last: it goes to Session::on_listing and is
+// paged through on the text screen (ListingViewer).
 void ShowOutcome(Session& s, const Outcome& out);
 
 // The lines of the fatal screen after its first line.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "files/outcome.h"
 #include "model/workspace.h"
 #include "platform/platform.h"
 
@@ -75,6 +76,9 @@ struct Session {
   // writes these to standard error), and notes that wait for nothing.
   std::function<void(const std::string&)> on_message;
   std::function<void(const std::string&)> on_note;
+  // Every listing a statement shows (CHECK's report), as it is shown; the
+  // batch mode writes its lines to standard output.
+  std::function<void(const Listing&)> on_listing;
 
   // Folder of the installed program, for finding share/tovik/tovik.ref.
   std::string program_dir;

@@ -15,8 +15,9 @@ namespace tovik {
 Next RunStatement(Session& s);
 
 // The common end of every statement: shows its outcome (the messages, then
-// the palette upload and the text colour), drops the blank that the commit
-// appended, and re-enters the main loop (which redraws the tables).
+// the palette upload and the text colour, then a listing), drops the blank
+// that the commit appended, and re-enters the main loop (which redraws the
+// tables, or after a listing the whole main screen).
 Next FinishStatement(Session& s, const Outcome& out);
 
 // GuardedSave of the file layer, its outcome shown.

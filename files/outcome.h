@@ -3,6 +3,7 @@
 // display must follow. Nothing below the editor touches the screen.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct Report {
   enum class Kind {
     Message,  // a line that waits for a key
     Note,     // a line that waits for nothing
+    Notice,   // a line that says how a statement went: it waits for a key
+              // as a message does, but reports no fault (a batch run prints
+              // it as a note)
     Failure,  // a failure code, shown as `policy` says
   };
   Kind kind = Kind::Message;
@@ -30,14 +34,25 @@ struct Report {
   bool operator==(const Report&) const = default;
 };
 
+// A report of many lines, such as CHECK's: the window pages through it, a
+// batch run writes it to standard output.
+struct Listing {
+  std::vector<std::string> lines;
+  int findings = 0;  // what it found wrong; a batch run then ends with status 1
+
+  bool operator==(const Listing&) const = default;
+};
+
 struct Outcome {
   std::vector<Report> reports;
-  TableSet changed;             // the tables whose values changed
-  bool upload_palette = false;  // the palette goes to the display registers
-  bool text_colour = false;     // the display takes TextColour as its text colour
+  std::optional<Listing> listing;  // shown after the reports
+  TableSet changed;                // the tables whose values changed
+  bool upload_palette = false;     // the palette goes to the display registers
+  bool text_colour = false;        // the display takes TextColour as its text colour
 
   void Message(std::string text) { reports.push_back({Report::Kind::Message, std::move(text)}); }
   void Note(std::string text) { reports.push_back({Report::Kind::Note, std::move(text)}); }
+  void Notice(std::string text) { reports.push_back({Report::Kind::Notice, std::move(text)}); }
   void Failure(int code, OnFailure policy) {
     reports.push_back({Report::Kind::Failure, {}, code, policy});
   }

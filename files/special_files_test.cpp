@@ -89,6 +89,24 @@ TEST(SpecialFiles, LoadAndSaveRefuseThemAtTheGuardWithoutWaiting) {
   }
 }
 
+TEST(SpecialFiles, ImportAndExportRefuseThemToo) {
+  TempFolder dir;
+  for (const Special& sp : MakeSpecials(dir)) {
+    // The name of a special file has no ending that names a format.
+    for (const auto& [statement, format] :
+         {std::pair{"IMPORT PAL,", ""}, std::pair{"EXPORT PAL,", ",JASC"}}) {
+      SCOPED_TRACE(std::string(statement) + " " + sp.kind);
+      Harness h(MakePosixFileSystem());
+      const Workspace before = h.ws;
+      Type(h, statement + sp.path + format);
+      ASSERT_EQ(h.messages.size(), 1u);
+      EXPECT_NE(h.messages[0].find(": a device, not a file"), std::string::npos) << h.messages[0];
+      EXPECT_EQ(h.ws.PAL, before.PAL);
+      EXPECT_EQ(TypeOf(sp.path), sp.type) << "still what it was";
+    }
+  }
+}
+
 TEST(SpecialFiles, TheReadersAndWritersRefuseThemPastTheGuardToo) {
   TempFolder dir;
   for (const Special& sp : MakeSpecials(dir)) {

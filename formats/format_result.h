@@ -25,6 +25,17 @@ enum class FormatFault {
   CompressedBm,      // a compressed bitmap
   IncompleteBm,      // the pixels end before the header's size
   ValueOutsideByte,  // a table value that no byte of the file can hold
+  // The exchange formats of other programs:
+  NotPalette,      // no mark of a palette format that is read
+  BadLine,         // a line of a text palette that is not what its place needs
+  TooManyColours,  // more than 256 colours
+  NoColours,       // a palette or picture without a colour to take
+  NotPng,          // no PNG signature
+  DamagedPng,      // libpng refused the file (a CRC error, bad chunk, ...)
+  TruncatedPng,    // the file ends inside the PNG
+  PictureSize,     // a picture of a size the table cannot take
+  NotIndexed,      // a true-colour picture where palette indices are needed
+  BadPixelIndex,   // a pixel index past the picture's own palette
 };
 
 struct FormatError {

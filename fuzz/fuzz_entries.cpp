@@ -8,7 +8,8 @@ const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
       {"pal", PalReaderInput},       {"cmp", CmpReaderInput},  {"bm", BmReaderInput},
       {"statement", StatementInput}, {"names", NameRuleInput}, {"editor", EditorInput},
-      {"script", ScriptInput},
+      {"script", ScriptInput},       {"gpl", GplReaderInput},  {"jasc", JascReaderInput},
+      {"act", ActReaderInput},       {"png", PngReaderInput},
   };
   return targets;
 }

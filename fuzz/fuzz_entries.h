@@ -36,6 +36,12 @@ void NameRuleInput(Input data);
 void EditorInput(Input data);
 // The bytes as a script of the batch mode.
 void ScriptInput(Input data);
+// The readers of the other programs' files, through IMPORT (and REMAP's
+// palette reading): GIMP, JASC and ACT palettes, and PNG pictures.
+void GplReaderInput(Input data);
+void JascReaderInput(Input data);
+void ActReaderInput(Input data);
+void PngReaderInput(Input data);
 
 struct Target {
   const char* name;  // the folder under fuzz/corpus and the program fuzz_NAME

@@ -21,12 +21,24 @@ enum class Keyword : int {
   Dec = 11,
   Color = 12,
   Rd = 13,
+  // The additions, after the original's thirteen.
+  Export = 14,
+  Import = 15,
+  Remap = 16,
+  Fade = 17,
+  Adjust = 18,
+  Tint = 19,
+  Check = 20,
 };
 
+// The original's keywords, 1..13.
 inline constexpr int kCommandKeywordCount = 13;
+// Every keyword, the additions included: 1..kKeywordCount.
+inline constexpr int kKeywordCount = 20;
 // CommandKeywords[k] is the word of keyword k (index 0 unused).
-inline constexpr std::array<const char*, kCommandKeywordCount + 1> CommandKeywords = {
-    "", "RC", "RB", "BL", "SORT", "MC", "SAVE", "LOAD", "AND", "OR", "INC", "DEC", "COLOR", "RD"};
+inline constexpr std::array<const char*, kKeywordCount + 1> CommandKeywords = {
+    "",    "RC",    "RB", "BL",     "SORT",   "MC",    "SAVE", "LOAD",   "AND",  "OR",   "INC",
+    "DEC", "COLOR", "RD", "EXPORT", "IMPORT", "REMAP", "FADE", "ADJUST", "TINT", "CHECK"};
 
 inline const char* KeywordWord(Keyword k) { return CommandKeywords[static_cast<int>(k)]; }
 

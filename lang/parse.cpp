@@ -1,5 +1,6 @@
 #include "lang/parse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -126,6 +127,34 @@ std::optional<int16_t> ReadInt16(std::string_view text) {
 
 namespace {
 
+// A number argument is at most this long once its blanks are gone, which
+// keeps typed values between -999 and 9999 unless an exponent is written.
+constexpr size_t kNumberArgumentMax = 4;
+
+}  // namespace
+
+ParseStatus ReadNumberArgument(std::string_view text, int16_t& out) {
+  const std::string t = RemoveBlanks(text);
+  if (t.size() > kNumberArgumentMax) return ParseStatus::Overflow;
+  // An exponent can make four characters mean 1E9; a value that does not
+  // fit the 16 bits of a workspace number is refused the same way.
+  const std::optional<int16_t> v = ReadInt16(t);
+  if (!v) return ParseStatus::Overflow;
+  out = *v;
+  return ParseStatus::Ok;
+}
+
+ParseStatus ReadNumberInRange(std::string_view text, int lowest, int highest, int& out) {
+  int16_t v = 0;
+  const ParseStatus status = ReadNumberArgument(text, v);
+  if (status != ParseStatus::Ok) return status;
+  if (v < lowest || v > highest) return ParseStatus::Overflow;
+  out = v;
+  return ParseStatus::Ok;
+}
+
+namespace {
+
 constexpr size_t kNone = std::string::npos;
 
 // One side of the first bracket pair: at most 4 characters, and a value that
@@ -242,6 +271,48 @@ void NormaliseTarget(Workspace& ws) {
   d.last1 = Magnitude(d.last1);
   d.first2 = Magnitude(d.first2);
   d.last2 = Magnitude(d.last2);
+}
+
+ParseStatus ParsePaletteEntries(Workspace& ws, std::string_view text, int row, int16_t& first,
+                                int16_t& last) {
+  const std::string t = RemoveBlanks(text);
+  // A source row would read any other text as a constant, which is no range
+  // of entries either.
+  const std::string prefix = std::string(TableNames[static_cast<int>(TableId::Pal)]) + "[";
+  if (row != 0 && t.compare(0, prefix.size(), prefix) != 0) return ParseStatus::SyntaxError;
+  // The components are the operand's second pair, all three of them: the
+  // descriptor then says "these entries, every component" as a palette
+  // target of the other commands would.
+  const ParseStatus status = ParseOperand(ws, t + "[0-2]", row);
+  if (status != ParseStatus::Ok) return status;
+  const OperandDescriptor& d = ws.Descriptors[row == 0 ? 0 : 1];
+  // One pair of brackets and nothing after it: PAL[0-15][2] names
+  // components, which these statements do not take.
+  if (d.table != static_cast<int16_t>(TableId::Pal) || t.find(']') + 1 != t.size()) {
+    return ParseStatus::SyntaxError;
+  }
+  first = std::min(d.first1, d.last1);
+  last = std::max(d.first1, d.last1);
+  if (first < 0 || last >= kPalEntries) return ParseStatus::Overflow;
+  return ParseStatus::Ok;
+}
+
+std::vector<std::string> CommaFields(std::string_view text) {
+  std::vector<std::string> fields(1);
+  for (char c : text) {
+    if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  for (std::string& f : fields) f = TrimBlanks(f);
+  return fields;
+}
+
+std::vector<std::string> ArgumentFields(const std::string& line, Keyword keyword) {
+  const size_t start = std::string_view(KeywordWord(keyword)).size() + 1;
+  return CommaFields(std::string_view(line).substr(std::min(start, line.size())));
 }
 
 std::string RemoveBlanks(std::string_view text) {

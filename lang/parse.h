@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lang/keywords.h"
 #include "model/workspace.h"
 
 namespace tovik {
@@ -25,6 +27,22 @@ std::optional<int16_t> ReadInt16(std::string_view text);
 // Parses an operand into descriptor row `row` (0 target, 1 source).
 ParseStatus ParseOperand(Workspace& ws, std::string_view text, int row);
 
+// A number argument of a command: at most 4 characters once its blanks are
+// gone and inside 16 bits, else Overflow.
+ParseStatus ReadNumberArgument(std::string_view text, int16_t& out);
+
+// A number argument that must also lie in lowest..highest; outside is an
+// Overflow, as far outside the table as a number too long to read.
+ParseStatus ReadNumberInRange(std::string_view text, int lowest, int highest, int& out);
+
+// A range of palette entries with one pair of brackets, PAL[first-last], as
+// the colour commands take it: parsed into descriptor row `row` as the
+// entries with all three components, then put in order into first..last.
+// Another table, or a second pair, is a SyntaxError; an entry outside
+// 0..255 is an Overflow; the operand's own statuses pass through.
+ParseStatus ParsePaletteEntries(Workspace& ws, std::string_view text, int row, int16_t& first,
+                                int16_t& last);
+
 // Descriptor row 0: both pairs ascending, then every bound made absolute.
 void NormaliseTarget(Workspace& ws);
 
@@ -34,6 +52,11 @@ int CountChar(std::string_view text, char c);
 // last field when n is out of range.
 std::string CommaField(std::string_view text, int n);
 std::string BareNumber(int16_t value);
+// Every comma-separated field, blanks at both ends removed: "A, B,"
+// gives A, B and an empty field.
+std::vector<std::string> CommaFields(std::string_view text);
+// The comma-separated fields of a command line after its keyword and blank.
+std::vector<std::string> ArgumentFields(const std::string& line, Keyword keyword);
 // Blanks removed at both ends.
 std::string TrimBlanks(std::string_view text);
 

@@ -16,21 +16,6 @@ namespace tovik {
 
 namespace {
 
-// A number argument is at most this long once its blanks are gone, which
-// keeps typed values between -999 and 9999 unless an exponent is written.
-constexpr size_t kNumberArgumentMax = 4;
-
-ParseStatus ReadNumberArgument(std::string_view text, int16_t& out) {
-  const std::string t = RemoveBlanks(text);
-  if (t.size() > kNumberArgumentMax) return ParseStatus::Overflow;
-  // An exponent can make four characters mean 1E9; a value that does not
-  // fit the 16 bits of a workspace number is refused the same way.
-  const std::optional<int16_t> v = ReadInt16(t);
-  if (!v) return ParseStatus::Overflow;
-  out = *v;
-  return ParseStatus::Ok;
-}
-
 bool IsPaletteIndex(int v) { return v >= 0 && v < kPalEntries; }
 
 // The numbers that no table can take, checked after both numbers are read

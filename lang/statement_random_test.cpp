@@ -61,7 +61,7 @@ class Grammar {
     return list[Below(static_cast<int>(N))];
   }
 
-  std::string Keyword() { return CommandKeywords[1 + Below(kCommandKeywordCount)]; }
+  std::string Keyword() { return CommandKeywords[1 + Below(kKeywordCount)]; }
 
   // Mostly numbers that make sense, so that most statements get as far as
   // the walk; the rest are the awkward ones.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lang/colour_commands.h"
 #include "lang/commands.h"
 #include "lang/parse.h"
 
@@ -13,7 +14,7 @@ namespace {
 // whatever it says: the rule comes before the keywords.
 constexpr size_t kShortestStatement = 6;
 
-Outcome Dispatch(Workspace& ws, FileSystem& fs) {
+Outcome Dispatch(Workspace& ws, FileSystem& fs, GlyphSource glyphs) {
   if (TrimBlanks(ws.CommandLine).size() < kShortestStatement) {
     Outcome out;
     out.Message("What?");
@@ -39,6 +40,20 @@ Outcome Dispatch(Workspace& ws, FileSystem& fs) {
     case Keyword::Save:
     case Keyword::Load:
       return ExecuteSaveLoad(ws, fs, keyword);
+    case Keyword::Export:
+      return ExecuteExport(ws, fs, glyphs);
+    case Keyword::Import:
+      return ExecuteImport(ws, fs);
+    case Keyword::Remap:
+      return ExecuteRemap(ws, fs);
+    case Keyword::Fade:
+      return ExecuteFade(ws);
+    case Keyword::Adjust:
+      return ExecuteAdjust(ws);
+    case Keyword::Tint:
+      return ExecuteTint(ws);
+    case Keyword::Check:
+      return ExecuteCheck(ws);
     case Keyword::None:
       break;
   }
@@ -50,15 +65,15 @@ Outcome Dispatch(Workspace& ws, FileSystem& fs) {
 // A line that starts with a blank, or whose keyword runs on into anything but
 // a blank (RC, or RCX=5), has no keyword and is an assignment.
 Keyword RecogniseKeyword(const std::string& line) {
-  for (int k = 1; k <= kCommandKeywordCount; ++k) {
+  for (int k = 1; k <= kKeywordCount; ++k) {
     const std::string word = std::string(CommandKeywords[k]) + " ";
     if (line.compare(0, word.size(), word) == 0) return static_cast<Keyword>(k);
   }
   return Keyword::None;
 }
 
-Outcome ExecuteStatement(Workspace& ws, FileSystem& fs) {
-  Outcome out = Dispatch(ws, fs);
+Outcome ExecuteStatement(Workspace& ws, FileSystem& fs, GlyphSource glyphs) {
+  Outcome out = Dispatch(ws, fs, glyphs);
   if (TargetIsPalette(ws)) out.upload_palette = true;
   return out;
 }

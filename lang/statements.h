@@ -10,6 +10,7 @@
 
 #include "files/file_system.h"
 #include "files/outcome.h"
+#include "lang/exchange.h"
 #include "lang/keywords.h"
 #include "model/workspace.h"
 
@@ -17,8 +18,10 @@ namespace tovik {
 
 // Runs the statement in CommandLine (which carries the blank the commit
 // appended). The outcome asks for the palette to be uploaded whenever the
-// statement's target, descriptor row 0, is the palette.
-Outcome ExecuteStatement(Workspace& ws, FileSystem& fs);
+// statement's target, descriptor row 0, is the palette. `glyphs` is the
+// editor's font, for the one statement that writes text into a picture
+// (EXPORT BM,NAME,ALL); without it that statement is refused.
+Outcome ExecuteStatement(Workspace& ws, FileSystem& fs, GlyphSource glyphs = nullptr);
 
 // The outcome of a failed parse: its message.
 Outcome Refused(ParseStatus status);

@@ -1,6 +1,9 @@
 #include "model/colour.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <numeric>
 
 namespace tovik::colour {
 
@@ -48,6 +51,70 @@ Oklab OklabOf6(int r6, int g6, int b6) {
   return OklabFrom8(Expand6To8(r6), Expand6To8(g6), Expand6To8(b6));
 }
 
+Oklab OklabFromSrgb(double r, double g, double b) {
+  return OklabFromLinear({SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b)});
+}
+
+int NearestLevel(double encoded) {
+  if (!(encoded > 0)) return 0;  // NaN too
+  if (encoded >= 1) return 63;
+  return static_cast<int>(std::floor(encoded * 63 + 0.5));
+}
+
+Oklch OklchFromOklab(const Oklab& c) {
+  constexpr double kDegrees = 180.0 / std::numbers::pi;
+  const double h = std::atan2(c.b, c.a) * kDegrees;
+  // atan2 gives -180 for a hue exactly on the negative axis with b = -0;
+  // the polar form keeps every hue in (-180, 180].
+  return {c.L, std::hypot(c.a, c.b), h <= -180 ? h + 360 : h};
+}
+
+Oklab OklabFromOklch(const Oklch& c) {
+  constexpr double kRadians = std::numbers::pi / 180.0;
+  return {c.L, c.C * std::cos(c.h * kRadians), c.C * std::sin(c.h * kRadians)};
+}
+
+namespace {
+
+// A linear channel this far outside 0..1 still counts as inside: the Oklab
+// matrices hold ten digits, so a colour of the display that goes through
+// Oklab and back can land a few millionths outside.
+constexpr double kGamutSlack = 1e-6;
+
+bool Inside(const LinearRgb& c) {
+  const auto in = [](double v) { return v >= -kGamutSlack && v <= 1 + kGamutSlack; };
+  return in(c.r) && in(c.g) && in(c.b);
+}
+
+LinearRgb Held(const LinearRgb& c) {
+  return {std::clamp(c.r, 0.0, 1.0), std::clamp(c.g, 0.0, 1.0), std::clamp(c.b, 0.0, 1.0)};
+}
+
+// Halving the interval this often brings the chroma factor to within 1e-12,
+// far below what a 6-bit level can show.
+constexpr int kGamutSteps = 40;
+
+}  // namespace
+
+LinearRgb IntoGamut(const Oklab& c) {
+  const Oklab held{std::clamp(c.L, 0.0, 1.0), c.a, c.b};
+  const LinearRgb direct = LinearFromOklab(held);
+  if (Inside(direct)) return Held(direct);
+  // The grey of the same lightness is always inside; the largest fraction of
+  // the chroma that stays inside is found by halving.
+  double inside = 0;
+  double outside = 1;
+  for (int step = 0; step < kGamutSteps; ++step) {
+    const double k = (inside + outside) / 2;
+    if (Inside(LinearFromOklab({held.L, held.a * k, held.b * k}))) {
+      inside = k;
+    } else {
+      outside = k;
+    }
+  }
+  return Held(LinearFromOklab({held.L, held.a * inside, held.b * inside}));
+}
+
 PaletteLab PaletteOklab(const Palette& pal) {
   PaletteLab lab;
   for (int i = 0; i < kPalEntries; ++i) lab[i] = OklabOf6(pal[i][0], pal[i][1], pal[i][2]);
@@ -63,6 +130,67 @@ int NearestEntry(const PaletteLab& pal, const Oklab& want, int first, int last) 
     if (d < best_d) {
       best = i;
       best_d = d;
+    }
+  }
+  return best;
+}
+
+double LinearOf8(uint8_t value8) {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int v = 0; v < 256; ++v) t[v] = SrgbToLinear(v / 255.0);
+    return t;
+  }();
+  return table[value8];
+}
+
+NearestSearch::NearestSearch(const PaletteLab& pal) {
+  std::array<int16_t, kPalEntries> order{};
+  std::iota(order.begin(), order.end(), int16_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int16_t x, int16_t y) { return pal[x].L < pal[y].L; });
+  for (int k = 0; k < kPalEntries; ++k) {
+    index_[k] = order[k];
+    lab_[k] = pal[order[k]];
+    lightness_[k] = pal[order[k]].L;
+  }
+}
+
+int NearestSearch::Nearest(const Oklab& want) const {
+  // Start at the entry of nearest lightness and walk outwards both ways.
+  // A candidate whose lightness difference squared exceeds the best
+  // distance cannot be nearer, and neither can any beyond it on that side;
+  // one exactly as far is still looked at, as it may win a tie by its
+  // lower index.
+  const int n = kPalEntries;
+  int up = static_cast<int>(std::lower_bound(lightness_.begin(), lightness_.end(), want.L) -
+                            lightness_.begin());
+  int down = up - 1;
+  int best = -1;
+  double best_d = 0;
+  const auto consider = [&](int k) {
+    const double d = Distance2(lab_[k], want);
+    if (best < 0 || d < best_d || (d == best_d && index_[k] < best)) {
+      best = index_[k];
+      best_d = d;
+    }
+  };
+  while (up < n || down >= 0) {
+    if (up < n) {
+      const double dl = lightness_[up] - want.L;
+      if (best >= 0 && dl * dl > best_d) {
+        up = n;
+      } else {
+        consider(up++);
+      }
+    }
+    if (down >= 0) {
+      const double dl = want.L - lightness_[down];
+      if (best >= 0 && dl * dl > best_d) {
+        down = -1;
+      } else {
+        consider(down--);
+      }
     }
   }
   return best;

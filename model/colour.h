@@ -18,6 +18,12 @@ inline constexpr uint8_t Expand6To8(int level) {
   return static_cast<uint8_t>((c << 2) | (c >> 4));
 }
 
+// The highest 6-bit level.
+inline constexpr int kMaxLevel = 63;
+
+// A palette level as the gamma-encoded value 0..1 the display shows.
+inline constexpr double Encoded6(int level) { return Expand6To8(level) / 255.0; }
+
 // The 6-bit level nearest to an 8-bit channel value 0..255 (v x 63 / 255
 // rounded, a half going up), so that Nearest6(Expand6To8(c)) == c.
 int Nearest6(int value8);
@@ -44,6 +50,30 @@ LinearRgb LinearFromOklab(const Oklab& c);
 Oklab OklabFrom8(int r8, int g8, int b8);
 // A palette entry as the display shows it (each component's low 6 bits).
 Oklab OklabOf6(int r6, int g6, int b6);
+// An sRGB colour of gamma-encoded channels 0..1, fractions allowed (a mix
+// of two encoded colours lies between the levels).
+Oklab OklabFromSrgb(double r, double g, double b);
+
+// The 6-bit level nearest to a gamma-encoded channel value 0..1 (value x 63
+// rounded, a half going up; values outside 0..1 are held at its ends), the
+// continuous counterpart of Nearest6: NearestLevel(v / 255.0) == Nearest6(v).
+int NearestLevel(double encoded);
+
+// Oklab in polar form: the same lightness, the chroma C (the distance from
+// the grey axis) and the hue angle h in degrees, -180 < h <= 180.
+struct Oklch {
+  double L = 0;
+  double C = 0;
+  double h = 0;
+};
+Oklch OklchFromOklab(const Oklab& c);
+Oklab OklabFromOklch(const Oklch& c);
+
+// A colour that may lie outside what the display can show, brought inside
+// it: lightness held to 0..1, then the chroma reduced (hue and lightness
+// kept) until every channel lies in 0..1. Returns the colour in linear light,
+// each channel in 0..1. A colour already inside is returned as it is.
+LinearRgb IntoGamut(const Oklab& c);
 
 // Squared Euclidean distance in Oklab.
 inline double Distance2(const Oklab& x, const Oklab& y) {
@@ -60,5 +90,27 @@ PaletteLab PaletteOklab(const Palette& pal);
 // candidate's distance is compared.
 int NearestEntry(const PaletteLab& pal, const Oklab& want, int first = 0,
                  int last = kPalEntries - 1);
+
+// The linear light of an 8-bit sRGB channel value 0..255, from a table:
+// exactly SrgbToLinear(value8 / 255.0), so that
+// OklabFromLinear({LinearOf8(r), LinearOf8(g), LinearOf8(b)}) == OklabFrom8(r, g, b).
+double LinearOf8(uint8_t value8);
+
+// A palette made ready for many nearest searches (a whole picture mapped to
+// it). Nearest gives what NearestEntry(pal, want) gives over all 256
+// entries, the lowest index on a tie, and computes the same distances; it
+// only skips the entries whose lightness alone already puts them farther
+// away than the best one found.
+class NearestSearch {
+ public:
+  explicit NearestSearch(const PaletteLab& pal);
+  int Nearest(const Oklab& want) const;
+
+ private:
+  // The entries ordered by lightness (equal lightness by index).
+  std::array<Oklab, kPalEntries> lab_{};
+  std::array<double, kPalEntries> lightness_{};
+  std::array<int16_t, kPalEntries> index_{};
+};
 
 }  // namespace tovik::colour

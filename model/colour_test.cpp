@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace tovik::colour {
 namespace {
@@ -84,6 +86,105 @@ TEST(Colour, NearestEntryIsTheTrueNearestWithTheLowestIndexOnATie) {
     const int last = first + static_cast<int>(g() % (256 - first));
     ASSERT_EQ(NearestEntry(lab, want, first, last), SlowNearest(pal, want, first, last)) << n;
   }
+}
+
+TEST(Colour, TheLinearTableIsTheTransferFunction) {
+  for (int v = 0; v < 256; ++v) {
+    EXPECT_EQ(LinearOf8(static_cast<uint8_t>(v)), SrgbToLinear(v / 255.0)) << v;
+  }
+  std::mt19937 g(3);
+  for (int n = 0; n < 1000; ++n) {
+    const uint8_t r = g() % 256, gr = g() % 256, b = g() % 256;
+    EXPECT_EQ(OklabFromLinear({LinearOf8(r), LinearOf8(gr), LinearOf8(b)}), OklabFrom8(r, gr, b));
+  }
+}
+
+// The prepared search gives NearestEntry's answers, ties included, on
+// palettes with duplicates, on one of a single grey repeated and on colours
+// outside the gamut (as an error-spreading mapping asks for).
+TEST(Colour, NearestSearchAgreesWithTheExhaustiveSearch) {
+  std::mt19937 g(11);
+  const auto random_palette = [&](int levels) {
+    Palette pal{};
+    for (auto& e : pal) {
+      for (auto& c : e) c = static_cast<int16_t>(g() % levels);
+    }
+    return pal;
+  };
+  std::vector<Palette> palettes = {random_palette(64), random_palette(4), Palette{}};
+  palettes[0][200] = palettes[0][3];
+  for (int i = 0; i < kPalEntries; ++i) palettes[2][i] = {20, 20, 20};
+  for (const Palette& pal : palettes) {
+    const PaletteLab lab = PaletteOklab(pal);
+    const NearestSearch search(lab);
+    for (int i = 0; i < kPalEntries; ++i)
+      ASSERT_EQ(search.Nearest(lab[i]), NearestEntry(lab, lab[i]));
+    std::uniform_real_distribution<double> L(-0.2, 1.2), ab(-0.6, 0.6);
+    for (int n = 0; n < 3000; ++n) {
+      const Oklab want =
+          n % 2 ? OklabFrom8(g() % 256, g() % 256, g() % 256) : Oklab{L(g), ab(g), ab(g)};
+      ASSERT_EQ(search.Nearest(want), NearestEntry(lab, want)) << n;
+    }
+  }
+}
+
+TEST(Colour, NearestLevelIsNearest6OnEveryEightBitValueAndHeldAtTheEnds) {
+  for (int v = 0; v < 256; ++v) EXPECT_EQ(NearestLevel(v / 255.0), Nearest6(v)) << v;
+  for (int c = 0; c < 64; ++c) {
+    EXPECT_EQ(NearestLevel(c / 63.0), c);
+    EXPECT_EQ(NearestLevel((c + 0.5) / 63.0 - 1e-9), c) << "just below a half";
+  }
+  EXPECT_EQ(NearestLevel(-0.5), 0);
+  EXPECT_EQ(NearestLevel(1.7), 63);
+  EXPECT_EQ(NearestLevel(std::nan("")), 0);
+}
+
+TEST(Colour, OklchIsOklabInPolarForm) {
+  const Oklab red = OklabFrom8(255, 0, 0);
+  const Oklch polar = OklchFromOklab(red);
+  EXPECT_EQ(polar.L, red.L);
+  EXPECT_NEAR(polar.C, std::hypot(red.a, red.b), 1e-15);
+  EXPECT_NEAR(polar.h, 29.23, 0.01);  // red's published Oklch hue
+  const Oklab back = OklabFromOklch(polar);
+  EXPECT_NEAR(back.a, red.a, 1e-15);
+  EXPECT_NEAR(back.b, red.b, 1e-15);
+  // The hue lies in (-180, 180]: the negative a axis is 180, never -180.
+  EXPECT_EQ(OklchFromOklab({0.5, -0.1, -0.0}).h, 180);
+  EXPECT_EQ(OklchFromOklab({0.5, -0.1, 0.0}).h, 180);
+  EXPECT_NEAR(OklchFromOklab({0.5, 0.0, -0.1}).h, -90, 1e-12);
+}
+
+TEST(Colour, IntoGamutKeepsShowableColoursAndBringsOthersInAlongTheirHue) {
+  // Every colour the display shows comes back as itself.
+  for (int c = 0; c < 64; c += 3) {
+    for (const auto& [r, g, b] : {std::array{c, 63 - c, 0}, std::array{c, c, c},
+                                  std::array{0, c, 63}, std::array{63, c / 2, c}}) {
+      const LinearRgb lin = IntoGamut(OklabOf6(r, g, b));
+      EXPECT_EQ(NearestLevel(LinearToSrgb(lin.r)), r);
+      EXPECT_EQ(NearestLevel(LinearToSrgb(lin.g)), g);
+      EXPECT_EQ(NearestLevel(LinearToSrgb(lin.b)), b);
+    }
+  }
+  // Lightness outside 0..1 is held: black and white, to the last 6-bit level.
+  const auto levels = [](const LinearRgb& c) {
+    return std::array{NearestLevel(LinearToSrgb(c.r)), NearestLevel(LinearToSrgb(c.g)),
+                      NearestLevel(LinearToSrgb(c.b))};
+  };
+  EXPECT_EQ(levels(IntoGamut({-0.3, 0.2, 0.1})), (std::array{0, 0, 0}));
+  EXPECT_EQ(levels(IntoGamut({1.4, -0.1, 0.1})), (std::array{63, 63, 63}));
+  // A red of twice the chroma the display has: brought in at its own
+  // lightness and hue, on the edge of what can be shown.
+  const Oklch red = OklchFromOklab(OklabFrom8(255, 0, 0));
+  const Oklab wide = OklabFromOklch({red.L, 2 * red.C, red.h});
+  const LinearRgb in = IntoGamut(wide);
+  for (const double v : {in.r, in.g, in.b}) {
+    EXPECT_GE(v, 0.0);
+    EXPECT_LE(v, 1.0);
+  }
+  const Oklch got = OklchFromOklab(OklabFromLinear(in));
+  EXPECT_NEAR(got.L, red.L, 1e-6);
+  EXPECT_NEAR(got.h, red.h, 1e-4);
+  EXPECT_NEAR(got.C, red.C, 1e-3) << "the red is the most chroma that hue holds at that lightness";
 }
 
 }  // namespace

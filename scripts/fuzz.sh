@@ -7,7 +7,8 @@
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 #   SECONDS   per target, 60 by default
-#   TARGET    pal cmp bm statement names editor script (all by default)
+#   TARGET    pal cmp bm statement names editor script gpl jasc act png
+#             (all by default)
 # Environment:
 #   FUZZ_BUILD     the build folder (build-fuzz)
 #   FUZZ_PARALLEL  how many targets run at once (1); each uses one core
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 shift || true
-all=(pal cmp bm statement names editor script)
+all=(pal cmp bm statement names editor script gpl jasc act png)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 build=${FUZZ_BUILD:-build-fuzz}
@@ -45,7 +46,8 @@ limits() {
   case $1 in
     statement|editor) echo "-timeout=60 -max_len=4096" ;;
     bm) echo "-timeout=10 -max_len=65536" ;;
-    pal|cmp) echo "-timeout=10 -max_len=16384" ;;
+    pal|cmp|gpl|jasc|act) echo "-timeout=10 -max_len=16384" ;;
+    png) echo "-timeout=10 -max_len=65536" ;;
     *) echo "-timeout=10 -max_len=4096" ;;
   esac
 }

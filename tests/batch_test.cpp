@@ -70,6 +70,31 @@ TEST_F(BatchTest, RefusesLinesThatCannotBeTypedAndRunsTheRest) {
   EXPECT_EQ(static_cast<unsigned char>(ReadFile(dir + "/OUT.PAL")[0]), 5);
 }
 
+TEST_F(BatchTest, CheckWritesItsReportToStandardOutputAndFailsOnAFinding) {
+  CopyDemo();
+  // The demo map gets lighter at some levels of some colours: findings.
+  auto found = RunTovik({"-e", "CHECK CMP"}, dir);
+  EXPECT_EQ(found.status, 1);
+  EXPECT_EQ(found.err, "") << "a report is no message";
+  EXPECT_NE(found.out.find("Colour map check: 32 light levels of 256 colours\n"), std::string::npos)
+      << found.out;
+  EXPECT_NE(
+      found.out.find("\nFindings: 115 brighter as the light falls, 0 not their own at level 31\n"),
+      std::string::npos)
+      << found.out;
+  // Every level showing every colour as itself: nothing to find, status 0,
+  // and the statements after it still run.
+  auto clean =
+      RunTovik({"-e", "CMP[0-31][0-255]=0-255", "-e", "CHECK CMP", "-e", "SAVE CMP,OK.CMP"}, dir);
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out,
+            "BM File!\n"
+            "Colour map check: 32 light levels of 256 colours\n"
+            "Full-bright colours, the same entry at every level (not a finding): 0-255\n"
+            "Findings: 0 brighter as the light falls, 0 not their own at level 31\n");
+  EXPECT_TRUE(Exists(dir + "/OK.CMP"));
+}
+
 TEST_F(BatchTest, UsageErrorsExitWithStatusTwo) {
   EXPECT_EQ(RunTovik({"--no-such-option"}, dir).status, 2);
   EXPECT_EQ(RunTovik({"-f", "missing.txt"}, dir).status, 2);
@@ -147,7 +172,8 @@ TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
 }
 
 TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
-  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt"}) {
+  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt",
+                             "paint-program.txt", "fade-colour-map.txt", "tune-palette.txt"}) {
     CopyDemo();
     auto r = RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/" + script}, dir);
     EXPECT_EQ(r.status, 0) << script << ": " << r.err;
@@ -158,6 +184,74 @@ TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
   EXPECT_EQ(dark[0 * 256 + 20], 0);
   EXPECT_EQ(dark[31 * 256 + 20], 20);
   EXPECT_EQ(dark[16 * 256 + 31], 16);
+  // The bitmap went out as a picture and came back the same.
+  EXPECT_EQ(ReadFile(dir + "/PICTURE.BM"), DemoFile("SEC_CMP.bm"));
+  // The faded map keeps 224..255 full-bright and darkens nothing onto them.
+  const std::string faded = ReadFile(dir + "/FADED.CMP");
+  ASSERT_EQ(faded.size(), 8320u);
+  for (int level = 0; level < 32; ++level) {
+    for (int c = 0; c < 256; ++c) {
+      const auto e = static_cast<unsigned char>(faded[level * 256 + c]);
+      if (c >= 224) {
+        EXPECT_EQ(e, c) << level;
+      } else {
+        EXPECT_LT(e, 224) << level << ", " << c;
+      }
+    }
+  }
+}
+
+TEST_F(BatchTest, ExportsAndImportsReportOnStandardOutputAndFaultsOnStandardError) {
+  CopyDemo();
+  WriteFile(dir + "/bad.gpl", "GIMP Palette\n1 2 3\n4 5 six\n");
+  auto r = RunTovik({"-e", "EXPORT PAL,GAME.GPL", "-e", "IMPORT PAL,GAME.GPL", "-e",
+                     "IMPORT PAL,BAD.GPL", "-e", "IMPORT BM,MISSING.PNG", "-e", "SAVE PAL,OUT.PAL"},
+                    dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "BM File!\n256 colours read (GIMP palette)\n");
+  EXPECT_EQ(r.err,
+            "tovik: statement 3: BAD.GPL: line 3: not 3 numbers 0..255\n"
+            "tovik: statement 4: MISSING.PNG: no such file\n");
+  EXPECT_EQ(ReadFile(dir + "/OUT.PAL"), DemoFile("secbase.PAL"))
+      << "a refused file changed nothing";
+  EXPECT_FALSE(Exists(dir + "/MISSING.PNG")) << "IMPORT creates no file";
+
+  // A clean run of an import is a success.
+  r = RunTovik({"-e", "IMPORT PAL,GAME.GPL"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(BatchTest, TheCheckExampleReportsBothTablesAndFailsOnTheDemoFiles) {
+  CopyDemo();
+  auto r =
+      RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/check-before-shipping.txt"}, dir);
+  EXPECT_EQ(r.status, 1) << "the demo files have findings";
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\nPalette check: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nColour map check: "), std::string::npos) << r.out;
+}
+
+TEST_F(BatchTest, FadeMakesTheMapsTheReadmeDescribes) {
+  CopyDemo();
+  auto r = RunTovik({"-e", "FADE CMP[0-31][0-255],0,0,0", "-e", "SAVE CMP,DARK.CMP", "-e",
+                     "FADE CMP[0-31][0-255],20,24,30", "-e", "SAVE CMP,FOG.CMP"},
+                    dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string dark = ReadFile(dir + "/DARK.CMP");
+  const std::string fog = ReadFile(dir + "/FOG.CMP");
+  ASSERT_EQ(dark.size(), 8320u);
+  ASSERT_EQ(fog.size(), 8320u);
+  const auto at = [](const std::string& map, int level, int c) {
+    return static_cast<unsigned char>(map[level * 256 + c]);
+  };
+  // The red 40 down its own ramp, then black; the white 31 through the greys.
+  EXPECT_EQ(at(dark, 31, 40), 40);
+  EXPECT_EQ(at(dark, 24, 40), 38);
+  EXPECT_EQ(at(dark, 16, 40), 36);
+  EXPECT_EQ(at(dark, 8, 40), 33);
+  EXPECT_EQ(at(dark, 0, 40), 0);
+  EXPECT_EQ(at(dark, 16, 31), 16);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(at(fog, 0, c), 234) << c;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The reference viewer: pages through the help text "tovik.ref" on the
-// 80 x 25 text screen, 23 lines at a time.
+// 80 x 25 text screen, 23 lines at a time; statements' listings are paged
+// the same way.
 #include <string>
 #include <vector>
 
@@ -70,19 +71,30 @@ void ReferenceViewer(Session& s) {
     ReportUnreadable(s, code);
     return;
   }
+  ShowPagedText(s, ReferenceLines(text), false);
+}
+
+void ShowPagedText(Session& s, const std::vector<std::string>& lines, bool esc_returns) {
   Display& d = s.display();
   s.platform.pointer.HidePointer();
   d.SetTextMode();
   d.ClearScreen();
+  const auto wait = [&] { return WaitForAnyKey(s) == keys::Char(keys::kEsc) && esc_returns; };
   int count = 0;
-  for (const std::string& line : ReferenceLines(text)) {
+  bool left = false;
+  for (const std::string& line : lines) {
     d.PrintText(line, TextEnd::LineEnd);
-    if (++count % kLinesPerPage == 0) WaitForKey(s);
+    if (++count % kLinesPerPage == 0 && wait()) {
+      left = true;
+      break;
+    }
   }
-  WaitForKey(s);
+  if (!left) wait();
   d.SetGraphicsMode();
   UploadPalette(s);
   s.platform.pointer.ShowPointer();
 }
+
+void ListingViewer(Session& s, const Listing& listing) { ShowPagedText(s, listing.lines, true); }
 
 }  // namespace tovik

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/session.h"
+#include "files/outcome.h"
 
 namespace tovik {
 
@@ -20,6 +21,15 @@ Next PreviewPoll(Session& s);
 // Both return to their caller, which draws its own screen again.
 void ReferenceViewer(Session& s);
 void FileInfoScreen(Session& s);
+
+// Lines on the 80 x 25 text screen, 23 at a time as the reference text is
+// shown: a key after each page of 23 and one after the last line, then back
+// to the graphics mode with the workspace palette. With `esc_returns`, Esc
+// at any of these waits returns at once.
+void ShowPagedText(Session& s, const std::vector<std::string>& lines, bool esc_returns);
+// A statement's listing (CHECK's report): paged, any key for the next page,
+// Esc back to the caller.
+void ListingViewer(Session& s, const Listing& listing);
 
 // Where F1 finds "tovik.ref": the current folder first, then where the
 // program is installed; empty when it is in neither place.

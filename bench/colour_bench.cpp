@@ -1,0 +1,100 @@
+// The colour commands at their largest sizes, on a random palette: FADE of
+// the whole colour map (32 levels x 256 colours, each searched over all 256
+// entries), mixed in encoded values (0) and in linear light (1); ADJUST of
+// every kind and TINT over all 256 entries; CHECK CMP and CHECK PAL with a
+// random colour map and a full-size bitmap. Items are the cells or entries
+// worked on, so the report's rate is the cost per cell.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "lang/colour_commands.h"
+#include "model/workspace.h"
+
+namespace {
+
+using tovik::FadeSpec;
+using tovik::Workspace;
+
+// A random palette, colour map and full-size bitmap.
+std::unique_ptr<Workspace> RandomTables() {
+  auto ws = std::make_unique<Workspace>();
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int> component(0, 63);
+  std::uniform_int_distribution<int> index(0, 255);
+  for (auto& e : ws->PAL) {
+    for (auto& k : e) k = static_cast<int16_t>(component(rng));
+  }
+  for (int i = 0; i < tovik::kCmpFileEntries; ++i) ws->CMP[i] = static_cast<int16_t>(index(rng));
+  ws->BmSizeX = tovik::kBmMaxSizeX;
+  ws->BmSizeY = tovik::kBmMaxSizeY;
+  for (auto& row : ws->BM) {
+    for (auto& cell : row) cell = static_cast<int16_t>(index(rng));
+  }
+  return ws;
+}
+
+// FADE CMP[0-31][0-255],R,G,B[,LINEAR]: 8192 ideals, 2 million distances.
+void FadeWholeMap(benchmark::State& state) {
+  auto ws = RandomTables();
+  FadeSpec spec;
+  spec.toward = {20, 24, 30};
+  spec.linear = state.range(0) != 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tovik::FadeColourMap(*ws, spec));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * tovik::kLevels * tovik::kColours);
+}
+BENCHMARK(FadeWholeMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ADJUST PAL[0-255],KIND,VALUE for each kind (0 BRIGHTNESS .. 4 HUE), with
+// a VALUE that takes many colours outside what the display shows, so the
+// gamut search runs too. Each iteration restores the palette.
+void AdjustWholePalette(benchmark::State& state) {
+  auto ws = RandomTables();
+  const auto kind = static_cast<tovik::AdjustKind>(state.range(0));
+  static constexpr int kValues[] = {40, 80, 250, 100, 120};
+  const tovik::Palette palette = ws->PAL;
+  for (auto _ : state) {
+    ws->PAL = palette;
+    benchmark::DoNotOptimize(tovik::AdjustPalette(*ws, 0, 255, kind, kValues[state.range(0)]));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * tovik::kPalEntries);
+  state.SetLabel(tovik::AdjustRangeOf(kind).word);
+}
+BENCHMARK(AdjustWholePalette)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// TINT PAL[0-255],63,20,0,40.
+void TintWholePalette(benchmark::State& state) {
+  auto ws = RandomTables();
+  const tovik::Palette palette = ws->PAL;
+  for (auto _ : state) {
+    ws->PAL = palette;
+    benchmark::DoNotOptimize(tovik::TintPalette(*ws, 0, 255, {63, 20, 0}, 40));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * tovik::kPalEntries);
+}
+BENCHMARK(TintWholePalette)->Unit(benchmark::kMicrosecond);
+
+// CHECK CMP: 8192 cells, a finding line for most colours of a random map.
+void CheckColourMap(benchmark::State& state) {
+  auto ws = RandomTables();
+  for (auto _ : state) benchmark::DoNotOptimize(tovik::CheckColourMap(*ws));
+  state.SetItemsProcessed(state.iterations() * tovik::kLevels * tovik::kColours);
+}
+BENCHMARK(CheckColourMap)->Unit(benchmark::kMicrosecond);
+
+// CHECK PAL: the palette, the 8192 cells and the 58 240 pixels.
+void CheckPalette(benchmark::State& state) {
+  auto ws = RandomTables();
+  for (auto _ : state) benchmark::DoNotOptimize(tovik::CheckPalette(*ws));
+  state.SetItemsProcessed(state.iterations() * (tovik::kLevels * tovik::kColours +
+                                                tovik::kBmMaxSizeX * tovik::kBmMaxSizeY));
+}
+BENCHMARK(CheckPalette)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

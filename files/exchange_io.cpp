@@ -1,0 +1,87 @@
+#include "files/exchange_io.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "files/failure_codes.h"
+
+namespace tovik {
+
+std::string FileMessage(const std::string& name, const std::string& what) {
+  constexpr size_t kShortestName = 12;
+  constexpr std::string_view kCut = "...";
+  const size_t fixed = what.size() + 2;
+  const size_t room = std::max(fixed < kMessageWidth ? kMessageWidth - fixed : 0, kShortestName);
+  if (name.size() <= room) return name + ": " + what;
+  return std::string(kCut) + name.substr(name.size() - (room - kCut.size())) + ": " + what;
+}
+
+std::string FailureReason(int code) {
+  switch (code) {
+    case kBadFileName:
+      return "empty name";
+    case kFileNotFound:
+      return "file went away";
+    case kDeviceIo:
+      return "I/O error";
+    case kDiskFull:
+      return "disk full";
+    case kBadFileNameFs:
+      return "name refused";
+    case kTooManyFiles:
+      return "too many files open";
+    case kDeviceUnavailable:
+      return "a device, not a file";
+    case kDiskNotReady:
+      return "no disk in the drive";
+    case kPermissionDenied:
+      return "permission denied";
+    case kPathAccess:
+      return "access refused";
+    case kPathNotFound:
+      return "no such folder";
+    default:
+      return "error " + std::to_string(code);
+  }
+}
+
+bool ReadForeignFile(FileSystem& fs, const std::string& name, Outcome& out, std::string* data) {
+  std::string path;
+  if (const int code = ResolvePath(fs, name, &path)) {
+    out.Message(FileMessage(name, "not read: " + FailureReason(code)));
+    return false;
+  }
+  FileInfo info;
+  if (path.empty() || fs.Stat(path, true, &info) != 0) {
+    out.Message(FileMessage(name, PathExists(fs, path) ? "link to nothing" : "no such file"));
+    return false;
+  }
+  if (info.type == EntryType::Directory) {
+    out.Message(FileMessage(name, "a folder, not a file"));
+    return false;
+  }
+  // One byte more than the limit tells a larger file without reading it all.
+  if (const int code = ReadFileUpTo(fs, path, kMaxForeignFileSize + 1, data)) {
+    out.Message(FileMessage(name, "not read: " + FailureReason(code)));
+    return false;
+  }
+  if (data->size() > kMaxForeignFileSize) {
+    out.Message(FileMessage(name, "too large (over 64 MB)"));
+    return false;
+  }
+  return true;
+}
+
+bool WriteForeignFile(FileSystem& fs, const std::string& name, const std::string& data,
+                      Outcome& out) {
+  std::string path;
+  int code = ResolvePath(fs, name, &path);
+  if (!code) code = WriteWholeFile(fs, path, data);
+  if (code) {
+    out.Message(FileMessage(name, "not written: " + FailureReason(code)));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tovik
