@@ -3,6 +3,10 @@
 #include <getopt.h>
 
 #include <cstdlib>
+#include <deque>
+#include <iterator>
+
+#include "app/script.h"
 
 namespace tovik {
 
@@ -271,32 +275,31 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 }
 
 std::vector<BatchStatement> ScriptStatements(const std::string& text, const std::string& origin) {
-  std::vector<BatchStatement> out;
-  int line_number = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
-    out.push_back({line, origin, line_number});
-  }
-  return out;
+  std::deque<BatchStatement> out;
+  ScriptSplitter splitter(origin);
+  splitter.Feed(text, &out);
+  splitter.Finish(&out);
+  return {std::make_move_iterator(out.begin()), std::make_move_iterator(out.end())};
 }
 
 std::string RefuseStatement(const std::string& text) {
+  int first_refused = -1;
   for (unsigned char c : text) {
     if (c < 32 || c > 122) {
-      return "refused: character code " + std::to_string(c) +
-             " cannot be typed on the command line (only codes 32 to 122)";
+      first_refused = c;
+      break;
     }
   }
-  if (text.size() > 77) {
-    return "refused: " + std::to_string(text.size()) +
+  return Refusal(first_refused, text.size());
+}
+
+std::string Refusal(int first_refused, size_t length) {
+  if (first_refused >= 0) {
+    return "refused: character code " + std::to_string(first_refused) +
+           " cannot be typed on the command line (only codes 32 to 122)";
+  }
+  if (length > 77) {
+    return "refused: " + std::to_string(length) +
            " characters, but the command line holds at most 77";
   }
   return "";

@@ -58,6 +58,9 @@ struct BatchStatement {
   std::string text;
   std::string origin;  // "statement" for -e, else the script's name
   int line = 0;        // the script line, from 1
+  // Why the line cannot be run, when it was too long to keep whole (the
+  // text then holds its start); empty otherwise.
+  std::string refusal;
 };
 
 struct Options {
@@ -98,5 +101,8 @@ std::vector<BatchStatement> ScriptStatements(const std::string& text, const std:
 // Why a statement cannot be run as typed, or "" when it can: every character
 // must be one the command line takes (32..122) and it may have at most 77.
 std::string RefuseStatement(const std::string& text);
+// The same for a statement of `length` characters whose first character
+// that cannot be typed has the code `first_refused` (-1 when there is none).
+std::string Refusal(int first_refused, size_t length);
 
 }  // namespace tovik

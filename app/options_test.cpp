@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/script.h"
+
 namespace tovik {
 namespace {
 
@@ -113,6 +115,50 @@ TEST(Options, ScriptSkipsBlankAndCommentLinesAndDropsCarriageReturns) {
   EXPECT_EQ(lines[0].line, 1);
   EXPECT_EQ(lines[1].text, "L0[1]=2");
   EXPECT_EQ(lines[1].line, 5);
+}
+
+TEST(Options, ScriptLinesTooLongToKeepAreRefusedAsAnyLineTooLong) {
+  // A line is counted to its end however long it is, but only its start is
+  // kept; its refusal says what it would say of the whole line.
+  const size_t n = kScriptLineKept + 1000;
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string refusal;
+  };
+  std::string late_tab(n, 'A');
+  late_tab[n - 10] = '\t';
+  const Case cases[] = {
+      {"only letters", std::string(n, 'A'),
+       "refused: " + std::to_string(n) + " characters, but the command line holds at most 77"},
+      {"a tab past what is kept", late_tab,
+       "refused: character code 9 cannot be typed on the command line (only codes 32 to 122)"},
+  };
+  for (const Case& c : cases) {
+    // The line ends with a line end, with a carriage return before it, or
+    // with the script.
+    for (const char* end : {"\nL0[1]=2\n", "\r\nL0[1]=2", "\r"}) {
+      const auto lines = ScriptStatements("L0[0]=1\n" + c.line + end, "s.txt");
+      ASSERT_EQ(lines.size(), end[1] ? 3u : 2u) << c.name;
+      EXPECT_EQ(lines[1].text, c.line.substr(0, kScriptLineKept)) << c.name;
+      EXPECT_EQ(lines[1].refusal, c.refusal) << c.name;
+      EXPECT_EQ(lines[1].line, 2) << c.name;
+      EXPECT_EQ(lines[0].refusal, "") << c.name;
+    }
+  }
+  // A line that is kept whole is refused by RefuseStatement, with the same
+  // words.
+  EXPECT_EQ(RefuseStatement(std::string(78, 'A')), Refusal(-1, 78));
+  const auto comment = ScriptStatements("   #" + std::string(n, 'x') + "\n", "s.txt");
+  EXPECT_TRUE(comment.empty()) << "a long comment is a comment";
+}
+
+TEST(Options, ScriptCarriageReturnsCountOnlyBeforeOtherCharacters) {
+  const auto lines = ScriptStatements("A\rB\r\n\r\n \t\r\nC\r", "s.txt");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "A\rB");
+  EXPECT_EQ(lines[1].text, "C");
+  EXPECT_EQ(lines[1].line, 4);
 }
 
 TEST(Options, RefusesStatementsThatCannotBeTyped) {

@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/script.h"
 #include "editor/command_line.h"
 #include "editor/dispatch.h"
+#include "editor/messages.h"
 #include "editor/recovery.h"
 #include "editor/screens/screens.h"
 #include "editor/startup.h"
@@ -34,10 +37,12 @@ std::string ProgramDir() {
   return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-void ReportIgnored(const TakenNames& taken) {
+// Says which names of the command line were not taken; true when one was not.
+bool ReportIgnored(const TakenNames& taken) {
   for (const std::string& name : taken.ignored) {
     std::cerr << "tovik: ignored: " << name << " is not a .PAL, .CMP or .BM name\n";
   }
+  return !taken.ignored.empty();
 }
 
 // Puts a statement on an empty command line as typing it would: each
@@ -56,7 +61,7 @@ void TypeStatement(Session& s, const std::string& text) {
 }
 
 // A run without a window: start-up, the statements, a picture.
-int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements) {
+int RunHeadless(const Options& o, BatchStatements& statements) {
   HeadlessBackend backend;
   Workspace ws;
   auto files = MakePosixFileSystem();
@@ -83,16 +88,19 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
 
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(backend));
   const TakenNames taken = TakeFileNames(ws, *files, o.names);
-  ReportIgnored(taken);
+  // A name that was not taken is a message like any other: the run that
+  // goes on without it has empty tables where the user expected a file.
+  if (ReportIgnored(taken)) any_message = true;
   try {
     Next next = RunUntilIdle(s, StartUp(s, taken));
     int number = 0;
-    for (const BatchStatement& st : statements) {
+    BatchStatement st;
+    std::string problem;
+    while (next != Next::Exit && statements.Next(&st, &problem)) {
       ++number;
       where = st.line == 0 ? "statement " + std::to_string(number)
                            : st.origin + ":" + std::to_string(st.line);
-      if (next == Next::Exit) break;
-      const std::string refusal = RefuseStatement(st.text);
+      const std::string refusal = st.refusal.empty() ? RefuseStatement(st.text) : st.refusal;
       if (!refusal.empty()) {
         any_message = true;
         std::cerr << "tovik: " << where << ": " << refusal << "\n";
@@ -100,6 +108,12 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
       }
       TypeStatement(s, st.text);
       next = RunUntilIdle(s, CommitCommandLine(s));
+    }
+    // A script that fails to read half way ends the run where it stopped,
+    // as one that cannot be read at all ends it before the start.
+    if (!problem.empty()) {
+      std::cerr << "tovik: " << problem << "\n";
+      return kExitUsage;
     }
     if (o.screenshot) {
       if (o.screen == "grid") {
@@ -119,6 +133,9 @@ int RunHeadless(const Options& o, const std::vector<BatchStatement>& statements)
     }
   } catch (const RunEnd& end) {
     return end.status;
+  } catch (const std::exception& e) {
+    std::cerr << "tovik: the run failed: " << e.what() << "\n";
+    return kFatalExitStatus;
   }
   return any_message || any_finding ? kExitMessage : 0;
 }
@@ -143,7 +160,11 @@ int RunWindow(const Options& o, WindowFactory factory) {
   InitialiseWorkspace(ws, o.seed ? *o.seed : StartUpSeed(*window));
   const TakenNames taken = TakeFileNames(ws, *files, o.names);
   ReportIgnored(taken);
-  return RunEditor(s, taken);
+  // A lost display is a way out like a signal: the unsaved work is kept.
+  window->OnDisplayLost([&s] { RecoverAfterLostDisplay(s); });
+  const int status = RunEditor(s, taken);
+  window->OnDisplayLost(nullptr);
+  return status;
 }
 
 }  // namespace
@@ -155,27 +176,14 @@ int RunEditor(Session& s, const TakenNames& taken) {
     status = s.exit_status;
   } catch (const RunEnd& end) {
     status = end.status;
+  } catch (const std::exception& e) {
+    // Nothing the editor does should get here (memory that runs out, say);
+    // if it does, the unsaved work is still kept.
+    std::cerr << "tovik: the run failed: " << e.what() << "\n";
+    status = kFatalExitStatus;
   }
   RecoverUnsavedWork(s);
   return status;
-}
-
-bool CollectStatements(FileSystem& files, const Options& o, std::vector<BatchStatement>* statements,
-                       std::string* unreadable) {
-  for (const Options::Batch& b : o.batch) {
-    if (!b.is_script) {
-      statements->push_back({b.value, "statement", 0});
-      continue;
-    }
-    // Scripts are read through the file layer like every other file.
-    std::string text;
-    if (ReadWholeFile(files, b.value, &text) != 0) {
-      *unreadable = b.value;
-      return false;
-    }
-    for (BatchStatement& st : ScriptStatements(text, b.value)) statements->push_back(st);
-  }
-  return true;
 }
 
 int ProgramMain(int argc, char** argv, WindowFactory window) {
@@ -200,11 +208,11 @@ int ProgramMain(int argc, char** argv, WindowFactory window) {
     return RecoverCommand(*files, o.recover_args);
   }
   if (!o.batch.empty() || o.screenshot) {
-    std::vector<BatchStatement> statements;
-    std::string unreadable;
     auto files = MakePosixFileSystem();
-    if (!CollectStatements(*files, o, &statements, &unreadable)) {
-      std::cerr << "tovik: cannot read the script " << unreadable << "\n";
+    BatchStatements statements(*files, o.batch);
+    std::string problem;
+    if (!statements.Open(&problem)) {
+      std::cerr << "tovik: " << problem << "\n";
       return kExitUsage;
     }
     return RunHeadless(o, statements);

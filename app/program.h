@@ -13,15 +13,6 @@ int ProgramMain(int argc, char** argv, WindowFactory window = nullptr);
 
 struct Session;
 struct TakenNames;
-struct Options;
-struct BatchStatement;
-class FileSystem;
-
-// The statements of the -e and -f options in their order, each script read
-// through `files`. A script that cannot be read (missing, a folder, a failed
-// read) stops the collection: the result is false and `unreadable` names it.
-bool CollectStatements(FileSystem& files, const Options& o, std::vector<BatchStatement>* statements,
-                       std::string* unreadable);
 
 // Runs the editor on a session whose workspace is initialised and whose names
 // are taken: start-up, then the screens until the run ends (or, headless,

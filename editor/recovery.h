@@ -14,6 +14,11 @@ namespace tovik {
 // failure handler and never writes over the user's files.
 void RecoverUnsavedWork(Session& s);
 
+// A windowed run whose display went away: nothing can be shown or waited
+// for any more, so standard error says why the run ends, and the unsaved
+// tables go to the recovery folder as on every other way out.
+void RecoverAfterLostDisplay(Session& s);
+
 // Removes recovery folders older than 30 days.
 void PruneRecoveryFolders(FileSystem& files);
 

@@ -3,6 +3,7 @@
 // include this; everyone else goes through editor/recovery.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ struct NoteLine {
   std::string file;
   std::string original;
 };
-std::vector<NoteLine> ReadNote(FileSystem& fs, const std::string& folder);
+// Reads the note of `folder` (at most kNoteMostBytes of it); 0 or the
+// failure code of the read. Lines that are not of that form are skipped.
+int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines);
+inline constexpr size_t kNoteMostBytes = 1 << 16;
 
 // `tovik --recover` with no arguments: prints the folders with what each
 // holds. Returns the exit status.

@@ -63,10 +63,12 @@ std::vector<std::string> RecoveryFolders(FileSystem& fs, const std::string& base
   return folders;
 }
 
-std::vector<NoteLine> ReadNote(FileSystem& fs, const std::string& folder) {
-  std::vector<NoteLine> lines;
+int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines) {
+  lines->clear();
   std::string text;
-  if (ReadWholeFile(fs, folder + "/" + kNoteName, &text) != 0) return lines;
+  if (const int code = ReadFileUpTo(fs, folder + "/" + kNoteName, kNoteMostBytes, &text)) {
+    return code;
+  }
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -76,9 +78,9 @@ std::vector<NoteLine> ReadNote(FileSystem& fs, const std::string& folder) {
     const size_t t1 = line.find('\t');
     const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
     if (t2 == std::string::npos) continue;
-    lines.push_back({line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
+    lines->push_back({line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
   }
-  return lines;
+  return 0;
 }
 
 int ListRecoveredWork(FileSystem& fs, const std::string& base,
@@ -90,7 +92,8 @@ int ListRecoveredWork(FileSystem& fs, const std::string& base,
   std::cout << "Recovered work in " << base << ", newest first:\n";
   for (size_t i = 0; i < folders.size(); ++i) {
     std::cout << "  " << i + 1 << "  " << folders[i] << " ";
-    const std::vector<NoteLine> lines = ReadNote(fs, base + "/" + folders[i]);
+    std::vector<NoteLine> lines;
+    ReadNote(fs, base + "/" + folders[i], &lines);
     for (size_t j = 0; j < lines.size(); ++j) {
       std::cout << (j ? ", " : " ") << lines[j].kind << " " << lines[j].original;
     }

@@ -1,5 +1,8 @@
 // `tovik --recover`: the list of folders, or the copy of one folder's files
-// back under the names they came from.
+// back under the names they came from. Nothing in a recovery folder is
+// trusted: the note may have been edited and the files cut short, so each
+// file is checked by its codec before anything is copied, and only files of
+// the folder itself are read.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -7,10 +10,48 @@
 
 #include "editor/recovery.h"
 #include "editor/recovery_internal.h"
+#include "files/failure_codes.h"
 #include "files/file_system.h"
 #include "files/guard.h"
+#include "files/table_io.h"
+#include "formats/bm.h"
+#include "formats/cmp.h"
+#include "formats/pal.h"
 
 namespace tovik {
+
+namespace {
+
+// The largest file recovery writes: a bitmap as large as the table.
+constexpr size_t kLargestRecovered =
+    kBmHeaderSize + static_cast<size_t>(kBmMaxSizeX) * static_cast<size_t>(kBmMaxSizeY);
+
+// A name of the folder itself: no separator, no "." or "..".
+bool PlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string::npos;
+}
+
+// Why the bytes are not a file of `kind` as recovery writes it, or "" when
+// they are one. The readers' own words say what is wrong.
+std::string Refusal(const std::string& kind, const std::string& data) {
+  if (kind == "palette") return DecodePal(AsBytes(data)).ok() ? "" : kNotPalMessage;
+  if (kind == "colour map") return DecodeCmp(AsBytes(data)).ok() ? "" : kNotCmpMessage;
+  if (kind != "bitmap") return "no kind of table tovik keeps";
+  const FormatResult<BmPicture> picture = DecodeBm(AsBytes(data));
+  if (!picture.ok()) {
+    return picture.error->fault == FormatFault::IncompleteBm ? kShortBmMessage : kNotBmMessage;
+  }
+  // Recovery writes a bitmap no larger than the table, and nothing after it.
+  const BmPicture& p = *picture.value;
+  const size_t whole = kBmHeaderSize + static_cast<size_t>(p.size_x) * p.size_y;
+  if (p.columns > kBmMaxSizeX || p.rows > kBmMaxSizeY || data.size() != whole) {
+    return "a bitmap that recovery did not write";
+  }
+  return "";
+}
+
+}  // namespace
 
 int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
   using namespace recovery;
@@ -26,23 +67,57 @@ int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
   }
   const std::string folder = base + "/" + folders[static_cast<size_t>(n) - 1];
   const std::string& dir = args[1];
+  std::vector<NoteLine> lines;
+  if (const int code = ReadNote(fs, folder, &lines)) {
+    std::cerr << "tovik: the note " << folder << "/" << kNoteName
+              << " cannot be read (failure code " << code << "); nothing was copied\n";
+    return 1;
+  }
+  if (lines.empty()) {
+    std::cerr << "tovik: the note " << folder << "/" << kNoteName
+              << " names no recovered file; nothing was copied\n";
+    return 1;
+  }
   int status = 0;
-  for (const NoteLine& line : ReadNote(fs, folder)) {
-    std::string name = FileNameTail(line.original);
-    if (name.empty()) name = line.file;
-    const std::string destination = dir + "/" + name;
-    if (PathExists(fs, destination)) {
-      std::cerr << "tovik: " << destination << " exists and was kept; the recovered " << line.kind
-                << " stays in " << folder << "/" << line.file << "\n";
+  for (const NoteLine& line : lines) {
+    const std::string source = folder + "/" + line.file;
+    // The note names a file of the folder itself; "../" or a link would let
+    // it name any file this user may read.
+    FileInfo info;
+    if (!PlainName(line.file) || fs.Stat(source, false, &info) != 0 ||
+        info.type != EntryType::Regular) {
+      std::cerr << "tovik: the note " << folder << "/" << kNoteName << " names " << line.file
+                << ", which is not a file of that folder; nothing was copied for it\n";
       status = 1;
       continue;
     }
     std::string data;
-    int e = ReadWholeFile(fs, folder + "/" + line.file, &data);
-    if (e == 0) e = WriteWholeFile(fs, destination, data);
-    if (e != 0) {
+    if (const int code = ReadFileUpTo(fs, source, kLargestRecovered + 1, &data)) {
+      std::cerr << "tovik: the recovered " << line.kind << " " << source
+                << " cannot be read (failure code " << code << ")\n";
+      status = 1;
+      continue;
+    }
+    if (const std::string why = Refusal(line.kind, data); !why.empty()) {
+      std::cerr << "tovik: the recovered " << line.kind << " " << source
+                << " was not copied: " << why << "\n";
+      status = 1;
+      continue;
+    }
+    std::string name = FileNameTail(line.original);
+    if (!PlainName(name)) name = line.file;
+    // The name is looked for as LOAD looks for it: regardless of case, so
+    // that MY.PAL finds my.pal beside it instead of making a second file.
+    const std::string destination = ResolveName(fs, dir + "/" + name);
+    if (PathExists(fs, destination)) {
+      std::cerr << "tovik: " << destination << " exists and was kept; the recovered " << line.kind
+                << " stays in " << source << "\n";
+      status = 1;
+      continue;
+    }
+    if (const int code = WriteWholeFile(fs, destination, data)) {
       std::cerr << "tovik: could not copy the recovered " << line.kind << " to " << destination
-                << " (failure code " << e << ")\n";
+                << " (failure code " << code << ")\n";
       status = 1;
       continue;
     }

@@ -161,4 +161,9 @@ void RecoverUnsavedWork(Session& s) {
             << " (tovik --recover lists recovered work)\n";
 }
 
+void RecoverAfterLostDisplay(Session& s) {
+  std::cerr << "tovik: the display went away; the run ends\n";
+  RecoverUnsavedWork(s);
+}
+
 }  // namespace tovik

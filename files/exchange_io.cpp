@@ -30,6 +30,10 @@ std::string FailureReason(int code) {
       return "name refused";
     case kTooManyFiles:
       return "too many files open";
+    case kDeviceUnavailable:
+      return "a device, not a file";
+    case kDiskNotReady:
+      return "no disk in the drive";
     case kPermissionDenied:
       return "permission denied";
     case kPathAccess:

@@ -6,8 +6,8 @@ namespace tovik {
 
 const char* FsCallName(FsCall call) {
   static constexpr std::array<const char*, kFsCallKinds> kNames = {
-      "Open", "Read",     "Write",   "Flush",   "Close",   "Rename",   "Remove",
-      "Stat", "ReadLink", "SetMode", "ListDir", "MakeDir", "RemoveDir"};
+      "Open",     "Read",    "Write",   "Flush",   "Close",     "Rename",      "Remove", "Stat",
+      "ReadLink", "SetMode", "ListDir", "MakeDir", "RemoveDir", "OpenUnnamed", "Link",   "Lock"};
   return kNames[static_cast<int>(call)];
 }
 
@@ -55,6 +55,23 @@ int FaultyFileSystem::Open(const std::string& path, OpenMode mode, int* handle,
   const int e = inner_.Open(path, mode, handle, create_mode);
   if (e == 0) open_paths_[*handle] = path;
   return e;
+}
+
+int FaultyFileSystem::OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) {
+  if (const int e = Fail(FsCall::OpenUnnamed, path)) return e;
+  const int e = inner_.OpenUnnamed(path, create_mode, handle);
+  if (e == 0) open_paths_[*handle] = path;
+  return e;
+}
+
+int FaultyFileSystem::Link(int handle, const std::string& path) {
+  if (const int e = Fail(FsCall::Link, PathOf(handle) + " -> " + path)) return e;
+  return inner_.Link(handle, path);
+}
+
+int FaultyFileSystem::TryLock(int handle) {
+  if (const int e = Fail(FsCall::Lock, PathOf(handle))) return e;
+  return inner_.TryLock(handle);
 }
 
 int FaultyFileSystem::Read(int handle, char* buffer, size_t size, size_t* got) {

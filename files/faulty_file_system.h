@@ -28,8 +28,11 @@ enum class FsCall {
   ListDir,
   MakeDir,
   RemoveDir,
+  OpenUnnamed,
+  Link,
+  Lock,
 };
-inline constexpr int kFsCallKinds = 13;
+inline constexpr int kFsCallKinds = 16;
 
 const char* FsCallName(FsCall call);
 
@@ -55,6 +58,9 @@ class FaultyFileSystem final : public FileSystem {
 
   int Open(const std::string& path, OpenMode mode, int* handle,
            uint32_t create_mode = 0666) override;
+  int OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) override;
+  int Link(int handle, const std::string& path) override;
+  int TryLock(int handle) override;
   int Read(int handle, char* buffer, size_t size, size_t* got) override;
   int Write(int handle, const char* data, size_t size) override;
   int Flush(int handle) override;

@@ -1,7 +1,9 @@
 // Names, whole-file reads and safe whole-file writes over the file layer.
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "files/failure_codes.h"
 #include "files/file_reader.h"
@@ -23,6 +25,7 @@ int FailureCodeFor(int error) {
       return kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
       return kDiskFull;
     case EIO:
       return kDeviceIo;
@@ -33,6 +36,11 @@ int FailureCodeFor(int error) {
     case EMFILE:
     case ENFILE:
       return kTooManyFiles;
+    case ENODEV:
+    case ENXIO:
+      return kDeviceUnavailable;
+    case ENOMEDIUM:
+      return kDiskNotReady;
     default:
       return kPathAccess;
   }
@@ -154,7 +162,132 @@ int ReadWholeFile(FileSystem& fs, const std::string& path, std::string* data) {
   return ReadFileUpTo(fs, path, std::string::npos, data);
 }
 
-int WriteWholeFile(FileSystem& fs, const std::string& path, const std::string& data) {
+std::string TemporaryName(const std::string& path, int n) {
+  return Join(FolderOf(path), "." + TailOf(path).substr(0, 200) + ".tovik-" + std::to_string(n));
+}
+
+namespace {
+
+// Numbers of temporary names to try past those already taken; a name is
+// only ever taken by a running save or by a stale file that could not be
+// removed, so the first free one is nearly always the first tried.
+constexpr int kTemporaryAttempts = 1000;
+
+// Whether `name` is one that a save makes beside its file: ".TAIL.tovik-N".
+bool IsTemporaryName(const std::string& name) {
+  static const std::string kMark = ".tovik-";
+  const size_t mark = name.rfind(kMark);
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 1) return false;
+  const size_t digits = name.size() - mark - kMark.size();
+  return digits >= 1 && digits <= 6 &&
+         name.find_first_not_of("0123456789", mark + kMark.size()) == std::string::npos;
+}
+
+// The number N of `name` when it is ".TAIL.tovik-N" for the tail of
+// `path`, else -1.
+int TemporaryNumber(const std::string& path, const std::string& name) {
+  const std::string prefix = TailOf(TemporaryName(path, 0));
+  const std::string stem = prefix.substr(0, prefix.size() - 1);  // without the "0"
+  if (!IsTemporaryName(name) || name.compare(0, stem.size(), stem) != 0) return -1;
+  const std::string digits = name.substr(stem.size());
+  if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
+}
+
+// Removes the temporary files that saves killed half way left in the folder
+// of `path`, of any name, and returns the numbers of those of `path` that
+// stay: a running save holds a lock on its temporary file for as long as it
+// has a name, so a file whose lock can be had belongs to nobody. A file that
+// is no regular file, or whose lock cannot be tried, is left alone.
+std::set<int> ClearStaleTemporaries(FileSystem& fs, const std::string& path) {
+  std::set<int> taken;
+  std::vector<std::string> names;
+  const std::string folder = FolderOf(path);
+  if (fs.ListDir(folder.empty() ? "." : folder, &names) != 0) return taken;
+  for (const std::string& name : names) {
+    if (!IsTemporaryName(name)) continue;
+    const std::string temp = Join(folder, name);
+    int handle = -1;
+    bool removed = false;
+    if (fs.Open(temp, OpenMode::Read, &handle) == 0) {
+      // Looked for again under the lock: another save may have cleared it
+      // and a new one taken the number in between.
+      removed = fs.TryLock(handle) == 0 && PathExists(fs, temp) && fs.Remove(temp) == 0;
+      fs.Close(handle);
+    }
+    const int n = TemporaryNumber(path, name);
+    if (!removed && n >= 0) taken.insert(n);
+  }
+  return taken;
+}
+
+// Makes the temporary file under the first free hidden name, locked.
+int OpenNamedTemporary(FileSystem& fs, const std::string& path, uint32_t mode,
+                       const std::set<int>& taken, int* handle, std::string* temp) {
+  for (int n = 0, tried = 0; tried < kTemporaryAttempts; ++n) {
+    if (taken.count(n)) continue;
+    ++tried;
+    *temp = TemporaryName(path, n);
+    const int e = fs.Open(*temp, OpenMode::CreateNew, handle, mode);
+    if (e == EEXIST) continue;
+    if (e) return e;
+    // Between the create and the lock another save may have found the file
+    // unlocked and be removing it: that one keeps it, and this save takes
+    // the next name.
+    FileInfo info;
+    const int stat_error =
+        fs.TryLock(*handle) == EWOULDBLOCK ? ENOENT : fs.Stat(*temp, false, &info);
+    if (stat_error == 0) return 0;
+    if (stat_error != ENOENT) fs.Remove(*temp);
+    fs.Close(*handle);
+    if (stat_error != ENOENT) return stat_error;
+  }
+  return EEXIST;
+}
+
+// Gives the unnamed file the first free hidden name; its lock is taken
+// before, so that no other save sees it unlocked.
+int NameTemporary(FileSystem& fs, const std::string& path, int handle, const std::set<int>& taken,
+                  std::string* temp) {
+  fs.TryLock(handle);
+  for (int n = 0, tried = 0; tried < kTemporaryAttempts; ++n) {
+    if (taken.count(n)) continue;
+    ++tried;
+    const std::string name = TemporaryName(path, n);
+    const int e = fs.Link(handle, name);
+    if (e == EEXIST) continue;
+    if (e == 0) *temp = name;
+    return e;
+  }
+  return EEXIST;
+}
+
+// Appends the bytes of `from` between `start` and `end` to the file of
+// `to`, a piece at a time. An errno value; a file that has gone meanwhile
+// has no bytes to give.
+int CopyTail(FileSystem& fs, const std::string& from, uint64_t start, uint64_t end, int to) {
+  int in = -1;
+  if (const int e = fs.Open(from, OpenMode::Read, &in)) return e == ENOENT ? 0 : e;
+  std::vector<char> buffer(1 << 16);
+  uint64_t at = 0;
+  int e = 0;
+  while (at < end) {
+    size_t got = 0;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), end - at));
+    e = fs.Read(in, buffer.data(), want, &got);
+    if (e || got == 0) break;
+    if (at + got > start) {
+      const size_t skip = at < start ? static_cast<size_t>(start - at) : 0;
+      e = fs.Write(to, buffer.data() + skip, got - skip);
+      if (e) break;
+    }
+    at += got;
+  }
+  fs.Close(in);  // only read: a close error loses nothing
+  return e;
+}
+
+int Replace(FileSystem& fs, const std::string& path, const std::string& data, bool keep_tail) {
   if (path.empty()) return kBadFileName;
   std::string target;
   if (const int e = FollowLinks(fs, path, &target)) return FailureCodeFor(e);
@@ -164,7 +297,10 @@ int WriteWholeFile(FileSystem& fs, const std::string& path, const std::string& d
   const bool exists = stat_error == 0;
   if (!exists && stat_error != ENOENT) return FailureCodeFor(stat_error);
   if (exists) {
+    // Only a regular file is replaced: the rename would put a file in place
+    // of a device node, a FIFO or a socket as well.
     if (old.type == EntryType::Directory) return FailureCodeFor(EISDIR);
+    if (old.type != EntryType::Regular) return FailureCodeFor(ENODEV);
     // An existing file that refuses writing is refused here, before anything
     // is written, although the rename would replace it all the same.
     int handle;
@@ -172,33 +308,74 @@ int WriteWholeFile(FileSystem& fs, const std::string& path, const std::string& d
     fs.Close(handle);
   }
 
-  // The temporary file lives beside the target, so that the rename stays on
-  // one file system and is atomic. A leftover of a run that was killed is
-  // never reused.
-  const std::string tail = TailOf(target).substr(0, 200);
+  // The new file lives beside the target, so that the rename stays on one
+  // file system and is atomic. Where the file system allows it, it has no
+  // name while it is written: a run killed then leaves nothing behind.
+  const std::set<int> taken = ClearStaleTemporaries(fs, target);
   const uint32_t mode = exists ? (old.mode & 0777) : 0666;
   std::string temp;
   int handle = -1;
-  for (int attempt = 0;; ++attempt) {
-    temp = Join(FolderOf(target), "." + tail + ".tovik-" + std::to_string(attempt));
-    const int e = fs.Open(temp, OpenMode::CreateNew, &handle, mode);
-    if (e == 0) break;
-    if (e != EEXIST || attempt == 99) return FailureCodeFor(e);
-  }
+  int e = fs.OpenUnnamed(target, mode, &handle);
+  const bool unnamed = e == 0;
+  if (e == EOPNOTSUPP) e = OpenNamedTemporary(fs, target, mode, taken, &handle, &temp);
+  if (e) return FailureCodeFor(e);
 
-  int e = fs.Write(handle, data.data(), data.size());
-  if (!e) e = fs.Flush(handle);
-  const int close_error = fs.Close(handle);
-  if (!e) e = close_error;
-  // The new file gets the old one's permissions exactly (the umask applied
-  // when the temporary file was made).
-  if (!e && exists) e = fs.SetMode(temp, old.mode);
-  if (!e) e = fs.Rename(temp, target);
-  if (e) {
-    fs.Remove(temp);
-    return FailureCodeFor(e);
+  e = fs.Write(handle, data.data(), data.size());
+  if (!e && keep_tail && exists && old.size > data.size()) {
+    e = CopyTail(fs, target, data.size(), old.size, handle);
   }
-  return 0;
+  if (!e) e = fs.Flush(handle);
+  if (!e && unnamed) {
+    // A new name gets the whole file in one step. An old file cannot be
+    // replaced by a link, so the file takes a hidden name first, for the
+    // moment until the rename.
+    e = exists ? EEXIST : fs.Link(handle, target);
+    if (e == EEXIST) e = NameTemporary(fs, target, handle, taken, &temp);
+  }
+  // The new file gets the old one's permissions exactly (the umask applied
+  // when it was made).
+  if (!e && exists && !temp.empty()) e = fs.SetMode(temp, old.mode);
+  if (!e && !temp.empty()) e = fs.Rename(temp, target);
+  if (e && !temp.empty()) fs.Remove(temp);
+  // The handle is closed last, so that the hidden name stays locked until it
+  // is gone. Its close cannot fail the save: the data was flushed, and the
+  // new file may already stand in place of the old one.
+  fs.Close(handle);
+  return FailureCodeFor(e);
+}
+
+}  // namespace
+
+int WriteWholeFile(FileSystem& fs, const std::string& path, const std::string& data) {
+  return Replace(fs, path, data, false);
+}
+
+int WriteKeepingTail(FileSystem& fs, const std::string& path, const std::string& data) {
+  return Replace(fs, path, data, true);
+}
+
+int CheckCreatable(FileSystem& fs, const std::string& path) {
+  // A name that ends in a separator names a folder.
+  if (TailOf(path).empty()) return FailureCodeFor(EISDIR);
+  int handle = -1;
+  int e = fs.OpenUnnamed(path, 0600, &handle);
+  if (e == 0) {
+    fs.Close(handle);
+    return 0;
+  }
+  if (e != EOPNOTSUPP) return FailureCodeFor(e);
+  // Without unnamed files a hidden temporary file is made and removed at
+  // once; one that a killed run leaves is removed by the next save.
+  for (int n = 0; n < kTemporaryAttempts; ++n) {
+    const std::string temp = TemporaryName(path, n);
+    e = fs.Open(temp, OpenMode::CreateNew, &handle, 0600);
+    if (e == EEXIST) continue;
+    if (e) return FailureCodeFor(e);
+    fs.Remove(temp);
+    fs.Close(handle);
+    return 0;
+  }
+  return FailureCodeFor(EEXIST);
 }
 
 }  // namespace tovik

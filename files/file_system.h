@@ -37,8 +37,23 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // `create_mode` is used by CreateNew only (the process's umask applies).
+  // Only a regular file opens: a folder gives EISDIR and anything else (a
+  // device, a FIFO, a socket) ENODEV, found out without waiting and before
+  // a byte is read or written.
   virtual int Open(const std::string& path, OpenMode mode, int* handle,
                    uint32_t create_mode = 0666) = 0;
+  // Opens a new file for reading and writing that has no name yet, in the
+  // folder of `path`, which is the name it is meant to get: nobody can see
+  // it until Link names it, and it vanishes with its handle if it never is.
+  // EOPNOTSUPP where the file system cannot make such a file.
+  virtual int OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) = 0;
+  // Gives the file of `handle` the name `path`, which must be free: EEXIST
+  // when it is taken, and nothing is replaced.
+  virtual int Link(int handle, const std::string& path) = 0;
+  // Takes an exclusive lock on the open file without waiting: EWOULDBLOCK
+  // when another open of it holds one. The lock goes with the handle, or
+  // with the process when it dies.
+  virtual int TryLock(int handle) = 0;
   // Reads at most `size` bytes; *got is 0 at the end of the file, and may be
   // less than `size` before it (a short read), as POSIX allows.
   virtual int Read(int handle, char* buffer, size_t size, size_t* got) = 0;
@@ -71,9 +86,10 @@ std::unique_ptr<FileSystem> MakePosixFileSystem();
 std::unique_ptr<FileSystem> MakeMemoryFileSystem();
 
 // The editor's failure code for an errno value: a missing folder 76, refused
-// access or a read-only file system 70, a full disk 61, an input/output error
-// 57, a name the file system refuses 64, too many open files 67, and 75 for
-// anything else. 0 stays 0.
+// access or a read-only file system 70, a full disk or a file grown too large
+// 61, an input/output error 57, a name the file system refuses 64, too many
+// open files 67, a device, FIFO or socket where a file was wanted 68, a
+// missing medium 71, and 75 for anything else. 0 stays 0.
 int FailureCodeFor(int error);
 
 // A name as the user typed it, turned into a path of this file system: a
@@ -91,18 +107,39 @@ std::string ResolveName(FileSystem& fs, const std::string& typed);
 bool PathExists(FileSystem& fs, const std::string& path);
 
 // Reads a whole file; returns 0 or a failure code (53 when it is missing).
+// Only for files whose size the caller trusts (its own, in tests): every
+// reader of a user's file asks for what its format can use.
 int ReadWholeFile(FileSystem& fs, const std::string& path, std::string* data);
 // Reads at most `limit` bytes from the start of a file: a reader that knows
 // its format's length asks for one byte more to tell a longer file.
 int ReadFileUpTo(FileSystem& fs, const std::string& path, size_t limit, std::string* data);
 
-// Replaces (or creates) a file with `data` so that it is never seen half
-// written: the data goes into a temporary file in the same folder, which is
-// flushed and then renamed over the old file. The old file's permissions are
-// kept, and a symbolic link is written through to its target. A file that
-// exists but cannot be written, or a folder that does not allow the temporary
-// file, is refused (70) with nothing written. Returns 0 or a failure code; on
-// failure the old file is as it was and no temporary file is left.
+// Replaces (or creates) a regular file with `data` so that it is never seen
+// half written, and a new name appears only with the whole file: the data
+// goes into a file of its own in the same folder (without a name where the
+// file system allows it, else under a hidden temporary name), which is
+// flushed and only then linked or renamed into place. The old file's
+// permissions are kept, and a symbolic link is written through to its
+// target. A file that exists but cannot be written, or a folder that does not
+// allow the new file, is refused (70) with nothing written; a folder is
+// refused with 75 and a device, FIFO or socket with 68, never replaced.
+// Temporary files that killed saves left in the folder are removed first;
+// one that a running save holds is left to it. Returns 0 or a
+// failure code; on failure the old file is as it was and no temporary file
+// is left.
 int WriteWholeFile(FileSystem& fs, const std::string& path, const std::string& data);
+// The same, but the new file is never shorter than the old one: the old
+// file's bytes past the end of `data` follow it, copied a piece at a time.
+// An old file that cannot be read is therefore not replaced either.
+int WriteKeepingTail(FileSystem& fs, const std::string& path, const std::string& data);
+
+// Whether a file could be made under `path` now, without making it: the
+// folder exists, takes a new file, and the file system has room for one.
+// Returns 0 or a failure code, the one that making the file would meet.
+int CheckCreatable(FileSystem& fs, const std::string& path);
+
+// The hidden temporary names a save of `path` uses beside it:
+// ".TAIL.tovik-N" for N = 0, 1, ...
+std::string TemporaryName(const std::string& path, int n);
 
 }  // namespace tovik

@@ -42,6 +42,10 @@ TEST(FailureCodes, OperatingSystemErrorsMapToTheTable) {
       {"name refused", EINVAL, 64},
       {"too many open files", EMFILE, 67},
       {"too many open files in the system", ENFILE, 67},
+      {"a file grown too large", EFBIG, 61},
+      {"a device, a FIFO or a socket", ENODEV, 68},
+      {"a device that is not there", ENXIO, 68},
+      {"no medium in the drive", ENOMEDIUM, 71},
       {"anything else: a folder", EISDIR, 75},
       {"anything else: busy", EBUSY, 75},
   };
@@ -150,12 +154,50 @@ TEST(WriteWholeFile, GoesThroughTheSeamWithAFlushBeforeTheRename) {
   EXPECT_LT(flush, rename);
 }
 
-TEST(WriteWholeFile, SkipsATemporaryNameThatIsTaken) {
+// A file as a killed save leaves it: made and written, nothing else (a
+// save would clear the other temporary files).
+void PutRaw(FileSystem& fs, const std::string& path, const std::string& data) {
+  int handle = -1;
+  ASSERT_EQ(fs.Open(path, OpenMode::CreateNew, &handle), 0) << path;
+  ASSERT_EQ(fs.Write(handle, data.data(), data.size()), 0);
+  ASSERT_EQ(fs.Close(handle), 0);
+}
+
+TEST(WriteWholeFile, RemovesTheTemporaryFilesOfKilledSavesButNotOfRunningOnes) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "a file system without unnamed files" : "unnamed files");
+    Harness h;
+    if (named) h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
+    h.Put("/a.pal", "old");
+    for (int n : {0, 1, 2, 7, 123}) PutRaw(*h.inner, TemporaryName("/a.pal", n), "killed");
+    PutRaw(*h.inner, TemporaryName("/b.pal", 0), "another name's, left by a killed save");
+    PutRaw(*h.inner, "/.a.pal.tovik-x", "not one of ours");
+    PutRaw(*h.inner, "/a.pal.tovik-1", "not one of ours either");
+    // A save of the same name that is running holds the lock on its file.
+    PutRaw(*h.inner, TemporaryName("/a.pal", 3), "being written");
+    int running = -1;
+    ASSERT_EQ(h.inner->Open(TemporaryName("/a.pal", 3), OpenMode::Read, &running), 0);
+    ASSERT_EQ(h.inner->TryLock(running), 0);
+
+    EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new"), 0);
+    EXPECT_EQ(h.Get("/a.pal"), "new");
+    EXPECT_EQ(h.List("/"), (std::vector<std::string>{".a.pal.tovik-3", ".a.pal.tovik-x", "a.pal",
+                                                     "a.pal.tovik-1"}));
+    EXPECT_EQ(h.Get("/.a.pal.tovik-3"), "being written");
+    h.inner->Close(running);
+  }
+}
+
+TEST(WriteWholeFile, ASaveNeverFailsBecauseOfTakenTemporaryNames) {
+  // Names held by running saves (or that cannot be removed) are skipped,
+  // however many there are.
   Harness h;
-  h.Put("/.a.pal.tovik-0", "left over from a killed run");
+  h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
+  h.fs.FailAlways(FsCall::Remove, EACCES, ".tovik-");
+  for (int n = 0; n < 150; ++n) PutRaw(*h.inner, TemporaryName("/a.pal", n), "stuck");
   EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new"), 0);
   EXPECT_EQ(h.Get("/a.pal"), "new");
-  EXPECT_EQ(h.Get("/.a.pal.tovik-0"), "left over from a killed run");
+  EXPECT_EQ(h.List("/").size(), 151u);
 }
 
 TEST(WriteWholeFile, RefusesAFileThatIsNotWritableAndWritesNothing) {
@@ -176,13 +218,21 @@ TEST(WriteWholeFile, RefusesAReadOnlyFileOfTheMemoryFileSystem) {
 }
 
 TEST(WriteWholeFile, RefusesAFolderThatDoesNotAllowTheTemporaryFile) {
-  Harness h;
-  ASSERT_EQ(h.inner->MakeDir("/locked"), 0);
-  h.Put("/locked/a.pal", "old");
-  h.fs.FailAlways(FsCall::Open, EACCES, ".tovik-");
-  EXPECT_EQ(WriteWholeFile(h.fs, "/locked/a.pal", "new"), kPermissionDenied);
-  EXPECT_EQ(h.Get("/locked/a.pal"), "old");
-  EXPECT_EQ(h.List("/locked"), std::vector<std::string>{"a.pal"});
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "a file system without unnamed files" : "unnamed files");
+    Harness h;
+    ASSERT_EQ(h.inner->MakeDir("/locked"), 0);
+    h.Put("/locked/a.pal", "old");
+    if (named) {
+      h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
+      h.fs.FailAlways(FsCall::Open, EACCES, ".tovik-");
+    } else {
+      h.fs.FailAlways(FsCall::OpenUnnamed, EACCES);
+    }
+    EXPECT_EQ(WriteWholeFile(h.fs, "/locked/a.pal", "new"), kPermissionDenied);
+    EXPECT_EQ(h.Get("/locked/a.pal"), "old");
+    EXPECT_EQ(h.List("/locked"), std::vector<std::string>{"a.pal"});
+  }
 }
 
 TEST(WriteWholeFile, AMissingFolderIsPathNotFound) {
@@ -193,41 +243,89 @@ TEST(WriteWholeFile, AMissingFolderIsPathNotFound) {
 }
 
 TEST(WriteWholeFile, AFailureAtAnyCallLeavesTheOldFileWholeAndNoTemporaryFile) {
-  // Count the calls of one good write, then fail each of them in turn.
-  const auto calls_of = [](FsCall call) {
-    Harness h;
-    h.Put("/a.pal", "old contents");
-    EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new contents"), 0);
-    return h.fs.Calls(call);
-  };
-  const FsCall kinds[] = {FsCall::Stat,  FsCall::Open,    FsCall::Write, FsCall::Flush,
-                          FsCall::Close, FsCall::SetMode, FsCall::Rename};
-  for (FsCall kind : kinds) {
-    const int count = calls_of(kind);
-    if (kind != FsCall::Stat) {
-      EXPECT_GT(count, 0) << FsCallName(kind);
-    }
-    for (int n = 1; n <= count; ++n) {
-      for (int error : {EIO, ENOSPC}) {
-        Harness h;
-        h.Put("/a.pal", "old contents");
-        h.fs.FailCall(kind, n, error);
-        const int code = WriteWholeFile(h.fs, "/a.pal", "new contents");
-        SCOPED_TRACE(std::string(FsCallName(kind)) + " call " + std::to_string(n));
-        // A close after nothing was written may fail harmlessly; every other
-        // failure stops the write.
-        if (kind != FsCall::Close && kind != FsCall::Stat) {
-          EXPECT_NE(code, 0);
+  // Count the calls of one good write, then fail each of them in turn; on a
+  // file system with unnamed files and on one without.
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "a file system without unnamed files" : "unnamed files");
+    const auto prepare = [named](Harness& h) {
+      h.Put("/a.pal", "old contents");
+      if (named) h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
+    };
+    const auto calls_of = [&](FsCall call) {
+      Harness h;
+      prepare(h);
+      EXPECT_EQ(WriteWholeFile(h.fs, "/a.pal", "new contents"), 0);
+      return h.fs.Calls(call);
+    };
+    const FsCall kinds[] = {FsCall::Stat,  FsCall::Open,    FsCall::Write,  FsCall::Flush,
+                            FsCall::Close, FsCall::SetMode, FsCall::Rename, FsCall::ListDir,
+                            FsCall::Link,  FsCall::Lock,    FsCall::Remove};
+    for (FsCall kind : kinds) {
+      const int count = calls_of(kind);
+      // What a save may meet failing and still finish: a close after the
+      // file was flushed, the search for stale temporary files, a lock.
+      const bool harmless = kind == FsCall::Close || kind == FsCall::Stat ||
+                            kind == FsCall::ListDir || kind == FsCall::Lock ||
+                            kind == FsCall::Remove;
+      if (!harmless && !(named && kind == FsCall::Link)) {
+        EXPECT_GT(count, 0) << FsCallName(kind);
+      }
+      for (int n = 1; n <= count; ++n) {
+        for (int error : {EIO, ENOSPC}) {
+          Harness h;
+          prepare(h);
+          h.fs.FailCall(kind, n, error);
+          const int code = WriteWholeFile(h.fs, "/a.pal", "new contents");
+          SCOPED_TRACE(std::string(FsCallName(kind)) + " call " + std::to_string(n));
+          if (!harmless) {
+            EXPECT_NE(code, 0);
+          }
+          if (code == 0) {
+            EXPECT_EQ(h.Get("/a.pal"), "new contents");
+          } else {
+            EXPECT_EQ(code, FailureCodeFor(error));
+            EXPECT_EQ(h.Get("/a.pal"), "old contents");
+          }
+          EXPECT_EQ(h.List("/"), std::vector<std::string>{"a.pal"});
         }
-        if (code == 0) {
-          EXPECT_EQ(h.Get("/a.pal"), "new contents");
-        } else {
-          EXPECT_EQ(code, FailureCodeFor(error));
-          EXPECT_EQ(h.Get("/a.pal"), "old contents");
-        }
-        EXPECT_EQ(h.List("/"), std::vector<std::string>{"a.pal"});
       }
     }
+  }
+}
+
+TEST(WriteKeepingTail, KeepsTheOldBytesPastTheNewEndPieceByPiece) {
+  struct Case {
+    const char* name;
+    size_t old_size, new_size;
+  };
+  const Case cases[] = {
+      {"a tail of many pieces", 300000, 70000},
+      {"a tail within the first piece", 1000, 62},
+      {"an old file shorter than the new one", 10, 62},
+      {"an old file as long as the new one", 62, 62},
+      {"no old file", 0, 62},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    const std::string old = testing_files::PixelPattern(c.old_size);
+    if (c.old_size) h.Put("/a.bm", old);
+    for (int n = 1; n <= 6; ++n) h.fs.ShortRead(n, 1000 + n, "a.bm");
+    const std::string data(c.new_size, 'n');
+    ASSERT_EQ(WriteKeepingTail(h.fs, "/a.bm", data), 0) << c.name;
+    const std::string want = old.size() > data.size() ? data + old.substr(data.size()) : data;
+    EXPECT_TRUE(testing_files::SameBytes(want, h.Get("/a.bm"))) << c.name;
+    EXPECT_EQ(h.List("/"), std::vector<std::string>{"a.bm"}) << c.name;
+  }
+}
+
+TEST(WriteKeepingTail, AnOldFileThatCannotBeReadIsNotReplaced) {
+  for (int error : {EACCES, EIO}) {
+    Harness h;
+    h.Put("/a.bm", std::string(5000, 'o'));
+    h.fs.FailAlways(FsCall::Read, error, "a.bm");
+    EXPECT_EQ(WriteKeepingTail(h.fs, "/a.bm", "new"), FailureCodeFor(error));
+    EXPECT_EQ(h.Get("/a.bm"), std::string(5000, 'o'));
+    EXPECT_EQ(h.List("/"), std::vector<std::string>{"a.bm"});
   }
 }
 

@@ -23,6 +23,11 @@ int OpenForGuard(FileSystem& fs, const std::string& path, bool* created) {
     if (e == 0) *created = true;
     // Someone else made it in between: open theirs.
     if (e == EEXIST) e = fs.Open(path, OpenMode::ReadWrite, &handle);
+    // Otherwise the create's own failure says what happened (a read-only
+    // folder refuses it): the fallbacks below are for a file that exists,
+    // and would only find it missing.
+    else if (e != 0)
+      return e;
   }
   if (AccessRefused(e)) {
     e = fs.Open(path, OpenMode::Write, &handle);
@@ -46,6 +51,24 @@ int16_t FileGuard(FileSystem& fs, const std::string& name, Outcome& out, bool* c
     code = FailureCodeFor(e);
   }
   if (created) *created = made;
+  if (code == 0) return -1;
+  out.Failure(code, OnFailure::Report);
+  return static_cast<int16_t>(code);
+}
+
+int16_t SaveGuard(FileSystem& fs, const std::string& name, Outcome& out) {
+  int code = 0;
+  std::string path;
+  bool made = false;
+  if (name.empty()) {
+    code = kBadFileName;
+  } else if (const int resolve_code = ResolvePath(fs, name, &path)) {
+    code = resolve_code;
+  } else if (PathExists(fs, path)) {
+    code = FailureCodeFor(OpenForGuard(fs, path, &made));
+  } else {
+    code = CheckCreatable(fs, path);
+  }
   if (code == 0) return -1;
   out.Failure(code, OnFailure::Report);
   return static_cast<int16_t>(code);

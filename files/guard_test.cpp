@@ -103,6 +103,100 @@ TEST(FileGuard, NamesThatCannotBeOpenedGiveTheirCodes) {
   }
 }
 
+TEST(FileGuard, ANewNameThatCannotBeMadeGivesItsCauseNotAMissingFolder) {
+  // The open for writing and the one for reading that follow a refused
+  // create only find the file missing; the create's own refusal says why.
+  struct Case {
+    const char* name;
+    int error;  // of the create, 0: the folder's mode refuses it
+    int code;
+  };
+  const Case cases[] = {
+      {"a read-only folder", 0, 70},
+      {"a read-only file system", EROFS, 70},
+      {"refused access", EACCES, 70},
+      {"no room for a new file", ENOSPC, 61},
+      {"a name the file system refuses", EINVAL, 64},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    ASSERT_EQ(h.inner->MakeDir("/ro"), 0);
+    if (c.error) {
+      h.fs.FailCall(FsCall::Open, 2,
+                    c.error);  // the create, after the open for reading and writing
+    } else {
+      ASSERT_EQ(h.inner->SetMode("/ro", 0555), 0);
+    }
+    EXPECT_EQ(FileGuard(h, "RO\\NEW.PAL"), c.code) << c.name;
+    EXPECT_EQ(h.messages,
+              std::vector<std::string>{std::to_string(c.code) + " Bad Filename or Device!"})
+        << c.name;
+    EXPECT_EQ(h.List("/ro"), std::vector<std::string>{}) << c.name;
+  }
+}
+
+int16_t ShownSaveGuard(Harness& h, const std::string& name) {
+  Outcome out;
+  const int16_t code = SaveGuard(h.fs, name, out);
+  h.Show(out);
+  return code;
+}
+
+TEST(SaveGuard, ANewNameIsTriedButNothingAppearsUnderIt) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "a file system without unnamed files" : "unnamed files");
+    Harness h;
+    if (named) h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
+    EXPECT_EQ(ShownSaveGuard(h, "NEW.PAL"), -1);
+    EXPECT_TRUE(h.messages.empty());
+    EXPECT_EQ(h.List("/"), std::vector<std::string>{});
+  }
+}
+
+TEST(SaveGuard, AnExistingFileIsOpenedAsTheFileGuardOpensIt) {
+  Harness h;
+  h.Put("/ro.pal", "x");
+  h.fs.FailCall(FsCall::Open, 1, EACCES);  // read and write
+  h.fs.FailCall(FsCall::Open, 2, EACCES);  // write only
+  EXPECT_EQ(ShownSaveGuard(h, "RO.PAL"), -1);
+  EXPECT_EQ(h.fs.Calls(FsCall::Open), 3);
+  EXPECT_EQ(h.Get("/ro.pal"), "x");
+}
+
+TEST(SaveGuard, NamesThatCannotBeUsedGiveTheCodesOfTheFileGuard) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    int code;
+  };
+  const std::string too_long(300, 'A');
+  const Case cases[] = {
+      {"the empty name", "", 52},
+      {"a folder", "DIR", 75},
+      {"a name that ends in a separator", "NEWDIR\\", 75},
+      {"a name the file system refuses", too_long.c_str(), 64},
+      {"a missing folder", "NODIR\\A.PAL", 76},
+      {"a folder of the path is a file", "FILE\\A.PAL", 76},
+      {"a read-only folder", "RO\\A.PAL", 70},
+  };
+  for (bool named : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (named ? ", without unnamed files" : ""));
+      for (bool save : {false, true}) {
+        Harness h;
+        ASSERT_EQ(h.inner->MakeDir("/dir"), 0);
+        ASSERT_EQ(h.inner->MakeDir("/ro"), 0);
+        ASSERT_EQ(h.inner->SetMode("/ro", 0555), 0);
+        h.Put("/file", "");
+        if (named) h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
+        EXPECT_EQ(save ? ShownSaveGuard(h, c.typed) : FileGuard(h, c.typed), c.code)
+            << (save ? "SaveGuard" : "FileGuard");
+        EXPECT_EQ(h.List("/"), (std::vector<std::string>{"dir", "file", "ro"}));
+      }
+    }
+  }
+}
+
 TEST(FileGuard, WorksOnTheDisk) {
   TempFolder dir;
   Harness h(MakePosixFileSystem());

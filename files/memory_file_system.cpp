@@ -23,6 +23,7 @@ struct Node {
   std::string data;
   uint32_t mode = 0644;
   int64_t mtime = 0;
+  int locked_by = -1;  // the handle that holds the lock
 };
 
 class MemoryFileSystem final : public FileSystem {
@@ -41,6 +42,8 @@ class MemoryFileSystem final : public FileSystem {
     std::shared_ptr<Node> node;
     if (mode == OpenMode::CreateNew) {
       if (it != nodes_.end()) return EEXIST;
+      // A name that ends in a separator names a folder, as on Linux.
+      if (path.back() == '/') return EISDIR;
       if (!FolderWritable(key)) return EACCES;
       node = std::make_shared<Node>();
       node->mode = create_mode & ~kUmask & 07777;
@@ -49,13 +52,45 @@ class MemoryFileSystem final : public FileSystem {
     } else {
       if (it == nodes_.end()) return ENOENT;
       node = it->second;
+      if (node->type == EntryType::Directory) return EISDIR;
       const bool writing = mode != OpenMode::Read;
-      if (writing && node->type == EntryType::Directory) return EISDIR;
       if (writing && !(node->mode & kOwnerWrite)) return EACCES;
     }
-    const int h = next_handle_++;
-    open_[h] = OpenFile{node, 0, mode != OpenMode::Write, mode != OpenMode::Read};
-    *handle = h;
+    *handle = Track(node, mode != OpenMode::Write, mode != OpenMode::Read);
+    return 0;
+  }
+
+  int OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) override {
+    std::string key;
+    if (const int e = Locate(path, &key)) return e;
+    if (key == "/") return EISDIR;
+    if (!FolderWritable(key)) return EACCES;
+    auto node = std::make_shared<Node>();
+    node->mode = create_mode & ~kUmask & 07777;
+    node->mtime = Now();
+    *handle = Track(node, true, true);
+    return 0;
+  }
+
+  int Link(int handle, const std::string& path) override {
+    auto it = open_.find(handle);
+    if (it == open_.end()) return EBADF;
+    std::string key;
+    if (const int e = Locate(path, &key)) return e;
+    if (nodes_.count(key)) return EEXIST;
+    if (!FolderWritable(key)) return EACCES;
+    nodes_[key] = it->second.node;
+    return 0;
+  }
+
+  int TryLock(int handle) override {
+    auto it = open_.find(handle);
+    if (it == open_.end()) return EBADF;
+    Node& node = *it->second.node;
+    if (node.locked_by >= 0 && node.locked_by != handle && open_.count(node.locked_by)) {
+      return EWOULDBLOCK;
+    }
+    node.locked_by = handle;
     return 0;
   }
 
@@ -86,7 +121,13 @@ class MemoryFileSystem final : public FileSystem {
 
   int Flush(int handle) override { return open_.count(handle) ? 0 : EBADF; }
 
-  int Close(int handle) override { return open_.erase(handle) ? 0 : EBADF; }
+  int Close(int handle) override {
+    auto it = open_.find(handle);
+    if (it == open_.end()) return EBADF;
+    if (it->second.node->locked_by == handle) it->second.node->locked_by = -1;
+    open_.erase(it);
+    return 0;
+  }
 
   int Rename(const std::string& from, const std::string& to) override {
     std::string a, b;
@@ -210,6 +251,12 @@ class MemoryFileSystem final : public FileSystem {
   };
 
   static int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+  int Track(std::shared_ptr<Node> node, bool readable, bool writable) {
+    const int h = next_handle_++;
+    open_[h] = OpenFile{std::move(node), 0, readable, writable};
+    return h;
+  }
 
   // "/" followed by the parts of the path, "." and ".." taken away; relative
   // paths start at the root.

@@ -1,16 +1,40 @@
 // The file layer over the POSIX calls of this machine.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <string>
 
 #include "files/file_system.h"
 
 namespace tovik {
 
 namespace {
+
+// Refuses what is not a regular file on an open descriptor, and puts the
+// descriptor back to blocking reads and writes. The open itself did not wait
+// (O_NONBLOCK): a FIFO without a writer would otherwise block it for ever.
+int KeepOnlyRegular(int fd) {
+  struct stat st {};
+  int e = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (!e && !S_ISREG(st.st_mode)) e = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+  if (!e) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) e = errno;
+  }
+  if (e) ::close(fd);
+  return e;
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -30,13 +54,62 @@ class PosixFileSystem final : public FileSystem {
         flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
     }
+    // A device is not even opened, since opening some of them does
+    // something (a tape rewinds). The check is repeated on what was opened,
+    // in case the name changed in between: that open does not wait, so that
+    // a FIFO is found out instead of waited on, and it never takes a
+    // terminal as the controlling one.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    }
+    flags |= O_NONBLOCK | O_NOCTTY;
     int fd;
     do {
       fd = ::open(path.c_str(), flags, static_cast<mode_t>(create_mode));
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
+    // A socket cannot be opened at all.
+    if (fd < 0) return errno == ENXIO ? ENODEV : errno;
+    if (const int e = KeepOnlyRegular(fd)) return e;
     *handle = fd;
     return 0;
+  }
+
+  int OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) override {
+    // The file is named later through /proc (linkat with AT_EMPTY_PATH
+    // would need a privilege); without /proc there is no unnamed file.
+    if (::access("/proc/self/fd", X_OK) != 0) return EOPNOTSUPP;
+    // The name is checked now, as a file made under it would be.
+    const size_t slash = path.rfind('/');
+    const std::string tail = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (tail.size() > NAME_MAX) return ENAMETOOLONG;
+    int fd;
+    do {
+      fd = ::open(FolderOfPath(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                  static_cast<mode_t>(create_mode));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      // A kernel without O_TMPFILE opens the folder itself and refuses to
+      // write to it; a file system without it says so.
+      if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) return EOPNOTSUPP;
+      return errno;
+    }
+    *handle = fd;
+    return 0;
+  }
+
+  int Link(int handle, const std::string& path) override {
+    const std::string self = "/proc/self/fd/" + std::to_string(handle);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                            : errno;
+  }
+
+  int TryLock(int handle) override {
+    int r;
+    do {
+      r = ::flock(handle, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
   }
 
   int Read(int handle, char* buffer, size_t size, size_t* got) override {

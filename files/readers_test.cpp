@@ -79,6 +79,15 @@ TEST(Readers, RefuseWhatIsNotTheirFormatAndChangeNothing) {
       {"bitmap: BM and a wrong fourth byte", Reader::Bm, BmFile(2, 2, "abcd").replace(3, 1, "\x1F"),
        kNotBmMessage, false},
       {"bitmap: three bytes of the magic", Reader::Bm, "BM ", kNotBmMessage, false},
+      // A file that ends inside the 32-byte header holds no bitmap, though
+      // it starts with the mark (it once loaded as a 0 x 0 bitmap).
+      {"bitmap: only the magic", Reader::Bm, Bytes({0x42, 0x4D, 0x20, 0x1E}), kNotBmMessage, false},
+      {"bitmap: the file ends in the width", Reader::Bm, Bytes({0x42, 0x4D, 0x20, 0x1E, 5}),
+       kNotBmMessage, false},
+      {"bitmap: the header ends after 20 bytes", Reader::Bm, BmFile(10, 3, "").substr(0, 20),
+       kNotBmMessage, false},
+      {"bitmap: one byte short of the header", Reader::Bm, BmFile(10, 3, "").substr(0, 31),
+       kNotBmMessage, false},
       {"bitmap: several bitmaps (width 1, height 5)", Reader::Bm, BmFile(1, 5, "abcde"),
        kMultipleBmMessage, true},
       {"bitmap: several bitmaps (width 1, height 0)", Reader::Bm, BmFile(1, 0, ""),

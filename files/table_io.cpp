@@ -135,7 +135,7 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
   // unread.
   const size_t wanted = BmPixelBytesWanted(*header.value);
   std::string pixels;
-  if (header.value->complete && wanted > 0) {
+  if (wanted > 0) {
     if (const int e = reader.ReadUpTo(wanted, &pixels)) {
       out.Failure(e, on_failure);
       return;
@@ -196,28 +196,25 @@ bool WriteBm(Workspace& ws, FileSystem& fs, const std::string& header_source,
   }
   // The header template: the bitmap file's own first 32 bytes when it is a
   // bitmap file. A file that is no bitmap at all (a refused LOAD BM names it
-  // all the same) gives nothing, and an absent one is not created.
+  // all the same) gives nothing, and so does one that is no regular file; an
+  // absent one is not created.
   std::string source_path, source;
   if (!ResolveForFile(fs, header_source, on_failure, out, &source_path)) return false;
   const int source_code = ReadFileUpTo(fs, source_path, kBmHeaderSize, &source);
-  if (source_code != 0 && source_code != kFileNotFound) {
+  if (source_code == kDeviceUnavailable) source.clear();
+  if (source_code != 0 && source_code != kFileNotFound && source_code != kDeviceUnavailable) {
     out.Failure(source_code, on_failure);
     return false;
   }
-  std::string data = *EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY, AsBytes(source)).value;
+  const std::string data = *EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY, AsBytes(source)).value;
 
   // The new file is never shorter than the old one: its bytes past the new
-  // pixels are kept, as the editor always did. So a destination that cannot
-  // be read is not replaced either, or its tail would be lost.
-  std::string path, old;
+  // pixels are kept, as the editor always did. The writer copies them a
+  // piece at a time, so a destination that cannot be read is not replaced
+  // either, or its tail would be lost.
+  std::string path;
   if (!ResolveForFile(fs, destination, on_failure, out, &path)) return false;
-  const int code = ReadWholeFile(fs, path, &old);
-  if (code != 0 && code != kFileNotFound) {
-    out.Failure(code, on_failure);
-    return false;
-  }
-  if (old.size() > data.size()) data.append(old, data.size(), std::string::npos);
-  if (const int write_code = WriteWholeFile(fs, path, data)) {
+  if (const int write_code = WriteKeepingTail(fs, path, data)) {
     out.Failure(write_code, on_failure);
     return false;
   }
@@ -227,8 +224,7 @@ bool WriteBm(Workspace& ws, FileSystem& fs, const std::string& header_source,
 
 SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
                         Outcome& out) {
-  bool created = false;
-  if (FileGuard(fs, name, out, &created) > 0) return SaveOutcome::GuardFailed;
+  if (SaveGuard(fs, name, out) > 0) return SaveOutcome::GuardFailed;
   bool saved = false;
   switch (kind) {
     case FileKind::Palette:
@@ -241,10 +237,8 @@ SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std:
       saved = WriteBm(ws, fs, ws.BmFileName, name, OnFailure::Report, out);
       break;
   }
-  if (saved) return SaveOutcome::Saved;
-  // The guard made an empty file only so that this save could happen.
-  if (created) fs.Remove(ResolveName(fs, name));
-  return SaveOutcome::WriteFailed;
+  // The guard made no file of a new name, so a failed save leaves none.
+  return saved ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }
 
 const std::string& FileNameOf(const Workspace& ws, FileKind kind) {

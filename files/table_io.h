@@ -51,11 +51,11 @@ bool WriteBm(Workspace& ws, FileSystem& fs, const std::string& header_source,
 // How a guarded save went.
 enum class SaveOutcome { Saved, GuardFailed, WriteFailed };
 
-// Guards `name` and writes the table of `kind` to it (a bitmap with
-// BmFileName as its header source). When the write fails, a file that the
-// guard created for it is removed again, so a failed save leaves no empty
-// file behind. SAVE and "Save BM as:" both save this way; failures are
-// reported the soft way.
+// Guards `name` (SaveGuard) and writes the table of `kind` to it (a bitmap
+// with BmFileName as its header source). The guard creates no file of a new
+// name, so the name appears only with the whole new file, and a failed or
+// killed save leaves no empty file behind. SAVE and "Save BM as:" both save
+// this way; failures are reported the soft way.
 SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
                         Outcome& out);
 

@@ -44,9 +44,10 @@ void Prepare(Harness& h, const Writer& writer) {
 }
 
 TEST(Writers, AFailureAtAnyCallLeavesTheOldFileAndTheWorkspaceAsTheyWere) {
-  const FsCall kinds[] = {FsCall::Open,    FsCall::Read,    FsCall::Write,  FsCall::Flush,
-                          FsCall::Close,   FsCall::SetMode, FsCall::Rename, FsCall::Stat,
-                          FsCall::ListDir, FsCall::ReadLink};
+  const FsCall kinds[] = {FsCall::Open,    FsCall::Read,     FsCall::Write,       FsCall::Flush,
+                          FsCall::Close,   FsCall::SetMode,  FsCall::Rename,      FsCall::Stat,
+                          FsCall::ListDir, FsCall::ReadLink, FsCall::OpenUnnamed, FsCall::Link,
+                          FsCall::Lock};
   for (const Writer& writer : kWriters) {
     std::string written;
     std::array<int, kFsCallKinds> counts{};
@@ -59,7 +60,8 @@ TEST(Writers, AFailureAtAnyCallLeavesTheOldFileAndTheWorkspaceAsTheyWere) {
     }
     for (FsCall kind : kinds) {
       const bool must_fail = kind == FsCall::Open || kind == FsCall::Write ||
-                             kind == FsCall::Flush || kind == FsCall::Rename;
+                             kind == FsCall::Flush || kind == FsCall::Rename ||
+                             kind == FsCall::OpenUnnamed || kind == FsCall::Link;
       if (must_fail) {
         EXPECT_GT(counts[static_cast<int>(kind)], 0) << writer.name;
       }

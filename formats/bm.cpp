@@ -23,11 +23,9 @@ constexpr size_t kCompressionAt = offsetof(BmHeaderLayout, compression);
 static_assert(kWidthAt == 4 && kHeightAt == 6 && kCompressionAt == 14);
 constexpr std::array<uint8_t, 4> kBmMagic = {'B', 'M', ' ', 30};
 
-// A two-byte field of a header that may end early: the bytes that are there
-// count, the missing ones are 0.
+// A two-byte field of a whole header.
 int32_t Field16(ByteSpan header, size_t offset) {
-  const auto byte = [&](size_t i) { return i < header.size() ? int32_t{header[i]} : 0; };
-  return byte(offset) + 256 * byte(offset + 1);
+  return int32_t{header[offset]} + 256 * int32_t{header[offset + 1]};
 }
 
 bool HasMagic(ByteSpan bytes) {
@@ -45,8 +43,15 @@ void PutField16(std::string& header, size_t offset, int32_t value) {
 FormatResult<BmHeader> DecodeBmHeader(ByteSpan bytes) {
   if (!HasMagic(bytes))
     return {{}, FormatError{FormatFault::NotBm, 0, "no bitmap mark at the start"}};
+  // The fields of a file that ended early used to read as 0, so that four
+  // bytes of mark loaded as an empty bitmap; such a file holds no bitmap.
+  if (bytes.size() < kBmHeaderSize) {
+    return {{},
+            FormatError{FormatFault::NotBm, bytes.size(),
+                        "the file ends after " + std::to_string(bytes.size()) + " of the " +
+                            std::to_string(kBmHeaderSize) + " header bytes"}};
+  }
   BmHeader h;
-  h.complete = bytes.size() >= kBmHeaderSize;
   h.width = Field16(bytes, kWidthAt);
   h.height = Field16(bytes, kHeightAt);
   h.compression = Field16(bytes, kCompressionAt);
@@ -95,9 +100,7 @@ FormatResult<BmPicture> DecodeBmPixels(const BmHeader& header, ByteSpan pixels) 
 FormatResult<BmPicture> DecodeBm(ByteSpan bytes) {
   FormatResult<BmHeader> header = DecodeBmHeader(bytes);
   if (header.error) return {{}, header.error};
-  // A header that ends early is followed by no pixels.
-  const ByteSpan pixels = header.value->complete ? bytes.subspan(kBmHeaderSize) : ByteSpan{};
-  return DecodeBmPixels(*header.value, pixels);
+  return DecodeBmPixels(*header.value, bytes.subspan(kBmHeaderSize));
 }
 
 std::string EncodeBmHeader(int32_t width, int32_t height, ByteSpan template_bytes) {

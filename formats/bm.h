@@ -14,23 +14,22 @@ namespace tovik {
 
 inline constexpr size_t kBmHeaderSize = 32;
 
-// What a header says. Fields of a header that ends early read the bytes
-// that are there, the missing ones as 0.
+// What a header says.
 struct BmHeader {
-  bool complete = false;  // all 32 bytes are there
-  int32_t width = 0;      // 0..65535
+  int32_t width = 0;  // 0..65535
   int32_t height = 0;
   int32_t compression = 0;  // 0: uncompressed
 };
 
 // Reads the header from the first bytes of a file (at most 32 are looked
-// at). Refuses a file without the bitmap mark, of several bitmaps (a width
-// of 1, a one-pixel bitmap aside) or compressed; the error then says which.
+// at). Refuses a file without the bitmap mark or shorter than the header
+// (both NotBm: a file that ends inside the header holds no bitmap, however
+// it starts), of several bitmaps (a width of 1, a one-pixel bitmap aside) or
+// compressed; the error then says which.
 FormatResult<BmHeader> DecodeBmHeader(ByteSpan bytes);
 
 // How many pixel bytes after the header the table can use: whole columns,
-// as many as the table holds, each `height` bytes long. A header that ends
-// early is followed by no pixels, so its bitmap is incomplete unless empty.
+// as many as the table holds, each `height` bytes long.
 size_t BmPixelBytesWanted(const BmHeader& header);
 
 // The part of a bitmap that a file fills: cells [row][column] for rows

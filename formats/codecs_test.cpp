@@ -68,6 +68,10 @@ TEST(Codecs, BitmapHeadersAreRefusedInTheReadersOrder) {
   const Case cases[] = {
       {"no mark", "BM \x1f" + std::string(28, '\0'), FormatFault::NotBm},
       {"too short for a mark", "BM ", FormatFault::NotBm},
+      // A file that ends inside the header holds no bitmap, mark or not.
+      {"only the mark", "BM \x1e", FormatFault::NotBm},
+      {"the file ends in the width", std::string("BM \x1e\x05", 5), FormatFault::NotBm},
+      {"one byte short of a header", Header(4, 4).substr(0, 31), FormatFault::NotBm},
       {"several bitmaps", Header(1, 5), FormatFault::MultipleBm},
       {"several and compressed", Header(1, 5, 2), FormatFault::MultipleBm},
       {"compressed", Header(4, 4, 1), FormatFault::CompressedBm},
@@ -78,12 +82,7 @@ TEST(Codecs, BitmapHeadersAreRefusedInTheReadersOrder) {
     EXPECT_EQ(h.error->fault, c.fault) << c.name;
   }
   EXPECT_TRUE(DecodeBmHeader(AsBytes(Header(1, 1))).ok()) << "a one-pixel bitmap";
-  // A header that ends early reads its missing bytes as 0.
-  const auto short_header = DecodeBmHeader(AsBytes(std::string("BM \x1e\x05", 5)));
-  ASSERT_TRUE(short_header.ok());
-  EXPECT_FALSE(short_header.value->complete);
-  EXPECT_EQ(short_header.value->width, 5);
-  EXPECT_EQ(short_header.value->height, 0);
+  EXPECT_TRUE(DecodeBmHeader(AsBytes(Header(0, 0))).ok()) << "an empty bitmap with its header";
 }
 
 TEST(Codecs, BitmapPixelsGoColumnByColumnFromTheBottomRow) {
@@ -114,7 +113,6 @@ TEST(Codecs, ABitmapThatEndsEarlyKeepsWhatItHoldsAndSaysWhere) {
 
 TEST(Codecs, ABitmapWiderAndTallerThanTheTableKeepsWhatFits) {
   BmHeader h;
-  h.complete = true;
   h.width = 400;
   h.height = 190;
   EXPECT_EQ(BmPixelBytesWanted(h), 321u * 190u) << "whole columns, as many as the table holds";

@@ -230,12 +230,16 @@ ParseStatus ParseOperand(Workspace& ws, std::string_view text, int row) {
 
   if (!HasSecondPair(d.table)) return ParseStatus::Ok;
 
+  // The second "[" is the next one after the first "[", and the second "]"
+  // the next one after the first "]", wherever they stand: PAL[1[2]] reads as
+  // PAL[1][2] (the first pair's text "1[2" reads 1, the second's "2]" reads
+  // 2). Scripts may rely on that reading. What is refused is only text from
+  // which no field can be cut: a second "]" missing or standing before the
+  // second "[" (PAL[1][2, PAL[1]][2).
   const size_t open2 = t.find('[', open1 + 1);
   if (open2 == kNone) return ParseStatus::SyntaxError;
   const size_t close2 = t.find(']', close1 + 1);
-  // The second pair must open after the first one closed and close after it
-  // opened: PAL[1[2]] and PAL[1][2 are refused.
-  if (open2 < close1 || close2 == kNone || close2 < open2) return ParseStatus::SyntaxError;
+  if (close2 == kNone || close2 < open2) return ParseStatus::SyntaxError;
 
   const std::string pair2 = t.substr(open2 + 1, close2 - open2 - 1);
   if (pair2.find('-') == kNone) {
@@ -244,10 +248,13 @@ ParseStatus ParseOperand(Workspace& ws, std::string_view text, int row) {
     d.last2 = d.first2;
     return ParseStatus::Ok;
   }
-  // The "-" of the second pair is looked for after the first "]", so a "-"
-  // between the two pairs (PAL[1]-[2-3]) stands before the second "[".
+  // The "-" of the second pair is looked for after the first "]". It must
+  // stand between the second "[" and the second "]": one between the two
+  // pairs (PAL[1]-[2-3]), none after the first "]" while the second pair
+  // holds one before it (PAL[1[2-3]]), or one past the second "]" leaves a
+  // field of no length.
   const size_t dash2 = t.find('-', close1 + 1);
-  if (dash2 < open2) return ParseStatus::SyntaxError;
+  if (dash2 == kNone || dash2 < open2 || dash2 > close2) return ParseStatus::SyntaxError;
   ParseStatus st = ReadSecondPairBound(t.substr(open2 + 1, dash2 - open2 - 1), d.first2);
   if (st != ParseStatus::Ok) return st;
   return ReadSecondPairBound(t.substr(dash2 + 1, close2 - dash2 - 1), d.last2);

@@ -168,8 +168,22 @@ TEST(ParseOperand, ParsesTargetsSourcesAndRefusesMalformedText) {
       {"first pair not closed", "HL[4", 0, kSyntax, {}},
       {"first pair not closed, source", "L0[4", 1, kSyntax, {}},
       {"dash between the pairs", "PAL[1]-[2-3]", 0, kSyntax, {}},
-      {"second pair inside the first", "PAL[1[2]]", 0, kSyntax, {}},
       {"closing bracket before the second pair", "PAL[1]][2", 0, kSyntax, {}},
+      // A second pair that opens inside the first is read by the positions
+      // of the brackets: the second "[" after the first, the second "]"
+      // after the first. Scripts may rely on that reading.
+      {"second pair inside the first", "PAL[1[2]]", 0, kOk, {1, 1, 1, 2, 2}},
+      {"second pair inside the first, source", "PAL[1[2]]", 1, kOk, {1, 1, 1, 2, 2}},
+      // The first pair's text "[0-31" reads 0 to 31; the second's text
+      // "0-31][56-127" has its "-" looked for after the first "]".
+      {"a pair that opens twice", "CMP[[0-31][56-127]", 0, kOk, {2, 0, 31, 0, 127}},
+      {"an empty pair inside the first", "CMP[31[][179]", 1, kOk, {2, 31, 31, 0, 0}},
+      {"a range, then the second pair inside the first", "CMP[1-2[3]]", 0, kOk, {2, 1, 2, 3, 3}},
+      {"a third pair is ignored", "PAL[1[2]][3]", 0, kOk, {1, 1, 1, 2, 2}},
+      // No "-" after the first "]" while the second pair holds one.
+      {"the second pair's dash only inside the first", "PAL[1[2-3]]", 0, kSyntax, {}},
+      {"the second pair's dash past its end", "PAL[1[2-3]]-", 0, kSyntax, {}},
+      {"the same with a pair after it", "BM[1[2-3]][4-5]", 0, kSyntax, {}},
   };
   for (const auto& c : cases) {
     Workspace ws;

@@ -155,21 +155,25 @@ TEST(SaveLoad, NamesMatchExistingFilesInAnyCase) {
   EXPECT_EQ(h.Get("/my.pal")[0], 3);
 }
 
-TEST(SaveLoad, AFailedSaveRemovesTheFileItsGuardCreated) {
+TEST(SaveLoad, AFailedSaveOfANewNameLeavesNoFile) {
   struct Case {
     const char* name;
     FsCall call;
     int error;
+    bool named;  // the file system has no unnamed files: a hidden name and a rename
   };
   const Case cases[] = {
-      {"full disk", FsCall::Write, ENOSPC},
-      {"device error at the flush", FsCall::Flush, EIO},
-      {"rename refused", FsCall::Rename, EACCES},
+      {"full disk", FsCall::Write, ENOSPC, false},
+      {"device error at the flush", FsCall::Flush, EIO, false},
+      {"the name refused at the last step", FsCall::Link, EACCES, false},
+      {"full disk, named", FsCall::Write, ENOSPC, true},
+      {"rename refused, named", FsCall::Rename, EACCES, true},
   };
   for (const Case& c : cases) {
     for (const char* table : {"PAL", "CMP", "BM"}) {
       Harness h;
       h.fs.FailAlways(c.call, c.error);
+      if (c.named) h.fs.FailAlways(FsCall::OpenUnnamed, EOPNOTSUPP);
       Type(h, std::string("SAVE ") + table + ",NEW.X");
       EXPECT_EQ(h.List("/"), std::vector<std::string>{}) << c.name << " " << table;
       EXPECT_EQ(h.messages, std::vector<std::string>{std::to_string(FailureCodeFor(c.error)) +
@@ -177,6 +181,36 @@ TEST(SaveLoad, AFailedSaveRemovesTheFileItsGuardCreated) {
           << c.name << " " << table;
     }
   }
+}
+
+TEST(SaveLoad, ASaveKilledBeforeItsFileIsWholeLeavesNoEmptyFileOfANewName) {
+  // A run killed half way cleans nothing up: here every call after the
+  // first write fails, the removals included. The guard once created the
+  // new name empty before the write, and that empty file stayed.
+  for (const char* table : {"PAL", "CMP", "BM"}) {
+    Harness h;
+    h.fs.FailAlways(FsCall::Write, EIO);
+    h.fs.FailAlways(FsCall::Remove, EIO);
+    h.fs.FailAlways(FsCall::Link, EIO);
+    h.fs.FailAlways(FsCall::Rename, EIO);
+    Type(h, std::string("SAVE ") + table + ",NEW.X");
+    EXPECT_EQ(h.List("/"), std::vector<std::string>{}) << table;
+  }
+}
+
+TEST(SaveLoad, WhatASaveShowsIsAsItWasWhenNothingFails) {
+  // The guard of a save no longer creates a new name, but a user sees the
+  // same: a saved file, an empty file for a table that is saved inside
+  // another (HL), and for LOAD the empty file it refuses.
+  Harness h;
+  Type(h, "SAVE PAL,NEW.PAL");
+  Type(h, "SAVE HL,HL.CMP");
+  Type(h, "LOAD CMP,NEW.CMP");
+  EXPECT_EQ(h.messages, std::vector<std::string>{"Not a Cmp-File!"});
+  EXPECT_EQ(h.Get("/NEW.PAL").size(), 768u);
+  EXPECT_EQ(h.Get("/HL.CMP"), "");
+  EXPECT_EQ(h.Get("/NEW.CMP"), "");
+  EXPECT_EQ(h.List("/"), (std::vector<std::string>{"HL.CMP", "NEW.CMP", "NEW.PAL"}));
 }
 
 TEST(SaveLoad, AFailedSaveOverAnOldFileKeepsIt) {

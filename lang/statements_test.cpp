@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_system.h"
 #include "tests/session_fixture.h"
 
 namespace tovik {
@@ -102,6 +103,42 @@ TEST(Statement, ShowsEachMessageAtTheTextPositionAndWaitsForAKey) {
     EXPECT_EQ(f.shown[0].after, (SessionFixture::TextPosition{f.before.row + 1, 1}));
     EXPECT_TRUE(f.backend.ScriptEmpty()) << "the key that dismisses the message";
     EXPECT_EQ(f.ws.CommandLine, c.line) << "the command line shows what was typed";
+  }
+}
+
+TEST(Statement, ASecondPairInsideTheFirstRunsAsTheBracketsPositionsSay) {
+  // Each statement does exactly what its plain spelling does, on the same
+  // tables: nothing is refused, and nothing else changes.
+  struct Case {
+    const char* nested;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {"PAL[1[2]]=5 ", "PAL[1][2]=5 "},
+      {"SORT CMP[[0-31][56-127],15 ", "SORT CMP[0-31][0-127],15 "},
+      {"CMP[28][45]=CMP[31[][179] ", "CMP[28][45]=CMP[31][0] "},
+      {"BM[1-2[3]]=L0[4-5] ", "BM[1-2][3]=L0[4-5] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nested);
+    Workspace nested;
+    for (int i = 0; i < kPalEntries; ++i) nested.PAL[i] = {int16_t(i % 64), int16_t(i / 4), 9};
+    for (int i = 0; i < kCmpEntries; ++i) nested.CMP[i] = static_cast<int16_t>((i * 37) % 256);
+    for (auto& row : nested.LRows) {
+      for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<int16_t>((i * 11) % 256);
+    }
+    Workspace plain = nested;
+    nested.CommandLine = c.nested;
+    plain.CommandLine = c.plain;
+    auto files = MakeMemoryFileSystem();
+    const Outcome a = ExecuteStatement(nested, *files);
+    const Outcome b = ExecuteStatement(plain, *files);
+    EXPECT_TRUE(a.reports.empty());
+    EXPECT_EQ(a.reports, b.reports);
+    EXPECT_EQ(nested.PAL, plain.PAL);
+    EXPECT_EQ(nested.CMP, plain.CMP);
+    EXPECT_EQ(nested.BM, plain.BM);
+    EXPECT_EQ(nested.LRows, plain.LRows);
   }
 }
 

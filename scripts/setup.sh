@@ -27,7 +27,7 @@ editor_packages=(cmake ninja-build g++ pkg-config libpng-dev libimagequant-dev l
 # AppStream record and the manual page.
 test_packages=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev
                xvfb xdotool x11-apps imagemagick
-               desktop-file-utils appstream shared-mime-info man-db)
+               desktop-file-utils appstream shared-mime-info man-db time)
 # What building the Debian package and checking it need: dpkg-shlibdeps and
 # the build flags (dpkg-dev), file (which CPack asks about each binary),
 # lintian, and the desktop's tools again for the installed files.

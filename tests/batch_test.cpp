@@ -105,6 +105,32 @@ TEST_F(BatchTest, UsageErrorsExitWithStatusTwo) {
   EXPECT_EQ(RunTovik({"--screen", "grid"}, dir).status, 2);
 }
 
+TEST_F(BatchTest, AScriptThatIsNoFileIsRefusedAtOnce) {
+  // A device that never ends once grew the run's memory until it died, and
+  // a FIFO without a writer blocked it for ever.
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0666), 0);
+  struct Case {
+    const char* script;
+    const char* why;
+  };
+  for (const Case& c : {Case{"/dev/zero", "it is a device, a FIFO or a socket, not a file"},
+                        Case{"fifo", "it is a device, a FIFO or a socket, not a file"},
+                        Case{".", "it is a folder"}, Case{"none.txt", "it does not exist"}}) {
+    auto r = RunTovik({"-e", "SAVE PAL,NOT.PAL", "-f", c.script}, dir);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(r.err,
+              std::string("tovik: cannot read the script ") + c.script + ": " + c.why + "\n");
+    EXPECT_FALSE(Exists(dir + "/NOT.PAL")) << "nothing ran";
+  }
+}
+
+TEST_F(BatchTest, AnIgnoredNameIsAMessage) {
+  // The run goes on without the name, on tables the user did not ask for.
+  auto r = RunTovik({"palette.txt", "-e", "L0[0]=1"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tovik: ignored: PALETTE.TXT is not a .PAL, .CMP or .BM name\n");
+}
+
 TEST_F(BatchTest, DefaultNamesInAnEmptyFolderCreateNothing) {
   auto r = RunTovik({"-e", "L0[0-255]=7"}, dir);
   EXPECT_EQ(r.status, 0) << r.err;

@@ -2,11 +2,14 @@
 #include "editor/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <new>
 
 #include "app/program.h"
 #include "editor/messages.h"
@@ -50,6 +53,16 @@ class RecoveryTest : public ::testing::Test, public test::HeadlessEditor {
     ws.CurrentColour = 200;
     backend.PushPixelPointer(30 + 5, 23, 1);
     backend.PushPixelPointer(30 + 5, 23, 0);
+  }
+  // An empty recovery folder of a run at a fixed time, with `root` as the
+  // state folder from now on.
+  std::string MakeRecoveryFolder(const std::string& root) {
+    setenv("XDG_STATE_HOME", root.c_str(), 1);
+    const std::string folder = root + "/tovik/recovery/2030-01-02_03-04-05";
+    for (const std::string& part : {root, root + "/tovik", root + "/tovik/recovery", folder}) {
+      fs->MakeDir(part);
+    }
+    return folder;
   }
   // The one recovery folder's path.
   std::string OnlyFolder() {
@@ -113,6 +126,16 @@ TEST_F(RecoveryTest, TheFatalScreenKeepsTheWorkAndItsStatus) {
   EXPECT_TRUE(Exists(OnlyFolder() + "/secbase.CMP"));
 }
 
+TEST_F(RecoveryTest, AnUnexpectedFailureKeepsTheWorkAndEndsWithStatus3) {
+  PaintColourMap();
+  backend.on_idle = [](HeadlessBackend&) { throw std::bad_alloc(); };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(), 3);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("tovik: the run failed: std::bad_alloc"), std::string::npos) << err;
+  EXPECT_TRUE(Exists(OnlyFolder() + "/secbase.CMP"));
+}
+
 TEST_F(RecoveryTest, AFailureToWriteIsReportedAndTheRunStillEnds) {
   WriteFile(dir + "/blocker", "not a folder");
   setenv("XDG_STATE_HOME", (dir + "/blocker").c_str(), 1);
@@ -148,6 +171,144 @@ TEST_F(RecoveryTest, RecoverListsAndCopiesAndKeepsExistingFiles) {
   EXPECT_NE(again.err.find("exists and was kept"), std::string::npos) << again.err;
   EXPECT_EQ(ReadFile(out + "/secbase.CMP"), "mine");
   EXPECT_EQ(RunTovik({"--recover", "9", out}, dir, {env}).status, 2);
+}
+
+// Nothing in a recovery folder is trusted: each way of spoiling one (an edited
+// note, a file cut short or grown, a link out of the folder) is refused with
+// a message that names the file it is about, and nothing of it is copied.
+TEST_F(RecoveryTest, RecoverChecksEveryFileBeforeItCopiesAnything) {
+  const std::string pal = Demo("secbase.PAL");
+  const std::string cmp = Demo("secbase.CMP");
+  const std::string bm =
+      std::string("BM \x1e\x03\x00\x02\x00", 8) + std::string(24, '\0') + std::string(6, '\x07');
+  const std::string outside = dir + "/outside.PAL";
+  WriteFile(outside, pal);
+  struct Case {
+    const char* name;
+    std::string note;                                        // after the first line
+    std::vector<std::pair<std::string, std::string>> files;  // in the folder
+    std::string message;              // a part of standard error; "" when all is copied
+    std::vector<std::string> copied;  // what the destination holds afterwards
+  };
+  const std::string F = "F/";  // stands for the folder in the messages
+  const Case cases[] = {
+      {"all good",
+       "palette\tp.PAL\tsecbase.PAL\nbitmap\tb.BM\tSEC_CMP.bm\n",
+       {{"p.PAL", pal}, {"b.BM", bm}},
+       "",
+       {"SEC_CMP.bm", "secbase.PAL"}},
+      {"a palette cut short",
+       "palette\tp.PAL\tsecbase.PAL\n",
+       {{"p.PAL", pal.substr(0, 700)}},
+       "the recovered palette F/p.PAL was not copied: Not a Pal-File!",
+       {}},
+      {"a colour map with bytes added",
+       "colour map\tc.CMP\tsecbase.CMP\n",
+       {{"c.CMP", cmp + "xx"}},
+       "the recovered colour map F/c.CMP was not copied: Not a Cmp-File!",
+       {}},
+      {"a bitmap cut short",
+       "bitmap\tb.BM\tSEC_CMP.bm\n",
+       {{"b.BM", bm.substr(0, 36)}},
+       "the recovered bitmap F/b.BM was not copied: BM File is incomplete!",
+       {}},
+      {"a bitmap with bytes added",
+       "bitmap\tb.BM\tSEC_CMP.bm\n",
+       {{"b.BM", bm + "junk"}},
+       "the recovered bitmap F/b.BM was not copied: a bitmap that recovery did not write",
+       {}},
+      {"a bitmap header cut short",
+       "bitmap\tb.BM\tSEC_CMP.bm\n",
+       {{"b.BM", "BM \x1e"}},
+       "the recovered bitmap F/b.BM was not copied: Not a BM File!",
+       {}},
+      {"a name that leaves the folder",
+       "palette\t../../../outside.PAL\tsecbase.PAL\n",
+       {},
+       "names ../../../outside.PAL, which is not a file of that folder",
+       {}},
+      {"an absolute name",
+       "palette\t" + outside + "\tsecbase.PAL\n",
+       {},
+       "names " + outside + ", which is not a file of that folder",
+       {}},
+      {"a link out of the folder",
+       "palette\tlink.PAL\tsecbase.PAL\n",
+       {{"link.PAL", "->"}},
+       "names link.PAL, which is not a file of that folder",
+       {}},
+      {"a FIFO",
+       "palette\tfifo.PAL\tsecbase.PAL\n",
+       {{"fifo.PAL", "|"}},
+       "names fifo.PAL, which is not a file of that folder",
+       {}},
+      {"a missing file is named, not its destination",
+       "palette\tgone.PAL\tsecbase.PAL\n",
+       {},
+       "names gone.PAL, which is not a file of that folder",
+       {}},
+      {"a kind tovik does not keep",
+       "sound\tp.PAL\tsecbase.PAL\n",
+       {{"p.PAL", pal}},
+       "the recovered sound F/p.PAL was not copied: no kind of table tovik keeps",
+       {}},
+      {"a note of no files", "", {}, "names no recovered file; nothing was copied", {}},
+      {"no note at all",
+       "-",
+       {{"p.PAL", pal}},
+       "F/RECOVERED.txt cannot be read (failure code 53)",
+       {}},
+      {"an original name of no use", "palette\tp.PAL\t..\n", {{"p.PAL", pal}}, "", {"p.PAL"}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string folder = MakeRecoveryFolder(dir + "/state" + std::to_string(i));
+    if (c.note != "-") WriteFile(folder + "/RECOVERED.txt", "tovik kept these:\n" + c.note);
+    for (const auto& [name, data] : c.files) {
+      if (data == "->") {
+        ASSERT_EQ(symlink(outside.c_str(), (folder + "/" + name).c_str()), 0);
+      } else if (data == "|") {
+        ASSERT_EQ(mkfifo((folder + "/" + name).c_str(), 0666), 0);
+      } else {
+        WriteFile(folder + "/" + name, data);
+      }
+    }
+    const std::string out = dir + "/out" + std::to_string(i);
+    fs->MakeDir(out);
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    const int status = RecoverCommand(*fs, {"1", out});
+    ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    for (size_t at; (at = err.find(folder + "/")) != std::string::npos;) {
+      err.replace(at, folder.size() + 1, F);
+    }
+    if (c.message.empty()) {
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    std::vector<std::string> names;
+    fs->ListDir(out, &names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.copied);
+  }
+}
+
+TEST_F(RecoveryTest, RecoverFindsAnExistingFileAsLoadFindsIt) {
+  // The editor knows names upper-cased; the file beside them is lower case.
+  const std::string folder = MakeRecoveryFolder(dir + "/state-case");
+  WriteFile(folder + "/RECOVERED.txt", "note\npalette\tSECBASE.PAL\tSECBASE.PAL\n");
+  WriteFile(folder + "/SECBASE.PAL", std::string(768, '\x01'));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RecoverCommand(*fs, {"1", dir}), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(dir + "/secbase.PAL exists and was kept"), std::string::npos) << err;
+  EXPECT_FALSE(Exists(dir + "/SECBASE.PAL")) << "no second file beside the first";
+  EXPECT_EQ(ReadFile(dir + "/secbase.PAL"), Demo("secbase.PAL"));
 }
 
 // The recovered bitmap keeps the header of the file it came from, but always

@@ -31,6 +31,25 @@ int PageFolder::Open(const std::string& path, OpenMode mode, int* handle, uint32
   return e;
 }
 
+int PageFolder::OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) {
+  const int e = inner_->OpenUnnamed(path, create_mode, handle);
+  // Nameless until it is linked.
+  if (e == 0) open_[*handle] = OpenFile{"", false};
+  return e;
+}
+
+int PageFolder::Link(int handle, const std::string& path) {
+  const int e = inner_->Link(handle, path);
+  if (e == 0) {
+    auto it = open_.find(handle);
+    if (it != open_.end()) it->second.path = path;
+    ++version_;
+  }
+  return e;
+}
+
+int PageFolder::TryLock(int handle) { return inner_->TryLock(handle); }
+
 int PageFolder::Read(int handle, char* buffer, size_t size, size_t* got) {
   return inner_->Read(handle, buffer, size, got);
 }
@@ -49,7 +68,7 @@ int PageFolder::Close(int handle) {
   const int e = inner_->Close(handle);
   auto it = open_.find(handle);
   if (it != open_.end()) {
-    if (it->second.written) Completed(it->second.path);
+    if (it->second.written && !it->second.path.empty()) Completed(it->second.path);
     open_.erase(it);
   }
   return e;
@@ -62,6 +81,9 @@ int PageFolder::Rename(const std::string& from, const std::string& to) {
     // when it arrives there.
     std::erase(written_, from);
     Completed(to);
+    for (auto& [handle, file] : open_) {
+      if (file.path == from) file.path = to;
+    }
     ++version_;
   }
   return e;

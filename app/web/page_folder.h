@@ -20,6 +20,9 @@ class PageFolder final : public FileSystem {
 
   int Open(const std::string& path, OpenMode mode, int* handle,
            uint32_t create_mode = 0666) override;
+  int OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) override;
+  int Link(int handle, const std::string& path) override;
+  int TryLock(int handle) override;
   int Read(int handle, char* buffer, size_t size, size_t* got) override;
   int Write(int handle, const char* data, size_t size) override;
   int Flush(int handle) override;
@@ -40,7 +43,8 @@ class PageFolder final : public FileSystem {
   int Put(const std::string& name, const std::string& data);
 
   // The paths of the files written since the last call, in the order they
-  // were completed: a file closed after writing, or renamed into place.
+  // were completed: a file closed after writing (under the name it was
+  // opened, linked or renamed to), or renamed into place.
   std::vector<std::string> TakeWritten();
   // Counts every change to the folder's files.
   uint64_t Version() const { return version_; }

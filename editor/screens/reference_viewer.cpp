@@ -60,9 +60,12 @@ void ReferenceViewer(Session& s) {
   const std::string place = FindReferenceFile(s);
   if (place.empty()) return;  // no help text: F1 does nothing
   // The whole text is read before the display changes mode, so that a
-  // failure is reported on the caller's screen.
+  // failure is reported on the caller's screen. A reference text is some
+  // tens of kilobytes; a file past a megabyte is shown as far as that goes.
+  constexpr size_t kMostBytes = size_t{1} << 20;
   std::string text;
-  if (const int code = ReadWholeFile(s.files, ResolveName(s.files, place), &text); code != 0) {
+  if (const int code = ReadFileUpTo(s.files, ResolveName(s.files, place), kMostBytes, &text);
+      code != 0) {
     ReportUnreadable(s, code);
     return;
   }

@@ -31,6 +31,7 @@ class SdlWindow final : public WindowBackend {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   Display& display() override { return display_; }
+  void OnDisplayLost(std::function<void()> last_words) override;
 
   // The system's own cursor stands over the window, so there is nothing to
   // hide or show: drawing under it never flickers it.

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "platform/icon.h"
@@ -91,6 +93,19 @@ int IgnoreLateWakeUps(::Display* display, XErrorEvent* error) {
   return previous_x_error_handler ? previous_x_error_handler(display, error) : 0;
 }
 
+// When the display goes away Xlib calls this, and ends the process as soon
+// as it returns: no call of the connection can succeed any more, so the run
+// cannot go back to its loop. The run's last words (keeping the unsaved
+// work) are said here first.
+std::function<void()> g_display_lost;
+
+int EndOnLostDisplay(::Display*) {
+  const std::function<void()> last_words = std::exchange(g_display_lost, nullptr);
+  if (last_words) last_words();
+  std::fflush(nullptr);
+  _exit(kLostDisplayStatus);
+}
+
 void InstallXErrorHandler() {
   // Installed before SDL starts, so that SDL chains to it while it runs and
   // puts it back when it closes its connections, where the late refusal
@@ -99,6 +114,7 @@ void InstallXErrorHandler() {
   if (installed) return;
   installed = true;
   previous_x_error_handler = XSetErrorHandler(IgnoreLateWakeUps);
+  XSetIOErrorHandler(EndOnLostDisplay);
 }
 #endif
 
@@ -307,7 +323,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   return w;
 }
 
+void SdlWindow::OnDisplayLost(std::function<void()> last_words) {
+#ifdef TOVIK_HAVE_X11
+  g_display_lost = std::move(last_words);
+#else
+  (void)last_words;  // without Xlib the loss is not seen; SDL ends the run
+#endif
+}
+
 SdlWindow::~SdlWindow() {
+  OnDisplayLost(nullptr);
   if (signals_installed_) {
     for (size_t i = 0; i < std::size(kEndSignals); ++i) {
       sigaction(kEndSignals[i], &old_actions_[i], nullptr);

@@ -203,6 +203,15 @@ void WindowTest::CloseWindow() {
   if (!screen_->RequestClose(window_)) Fail("the close request could not be sent");
 }
 
+void WindowTest::KillEditorsConnection() {
+  if (!screen_->KillClient(window_)) Fail("the editor's connection could not be closed");
+}
+
+void WindowTest::EndDisplay() {
+  screen_->End();
+  display_ended_ = true;
+}
+
 void WindowTest::KeepPictures(const Picture& window, const Picture& expected) {
   const fs::path keep = fs::path(TOVIK_E2E_FAILURES) / TestName();
   fs::create_directories(keep);
@@ -310,6 +319,7 @@ void WindowTest::ExpectExit(int status) {
     Fail("the editor ended with status " + std::to_string(*got) + ", not " +
          std::to_string(status) + "; it said: " + ReadWholeFile(folder_ + "/tovik.err"));
   }
+  if (display_ended_) return;
   const auto start = std::chrono::steady_clock::now();
   while (screen_->WindowExists(window_)) {
     if (SecondsSince(start) >= kWaitSeconds) Fail("the window stayed after the editor ended");

@@ -62,6 +62,11 @@ class WindowTest : public ::testing::Test {
   // gets the same drop.
   void DropFile(const std::string& path);
   void CloseWindow();
+  // The display goes away under the editor: the window system drops its
+  // connection, or the X server ends (after which nothing may look at the
+  // screen any more).
+  void KillEditorsConnection();
+  void EndDisplay();
 
   // Checks; each throws when the window does not come to it in time.
   // The window shows what the headless editor shows now.
@@ -71,7 +76,8 @@ class WindowTest : public ::testing::Test {
   void ExpectWindowShowsScreenshot(const std::vector<std::string>& args, const std::string& what);
   // The window's title comes to be `title`.
   void ExpectWindowTitle(const std::string& title);
-  // The editor ends with `status` and its window goes away.
+  // The editor ends with `status` and its window goes away (the window is
+  // not looked for once the display has ended).
   void ExpectExit(int status);
 
   // The window's size and the picture's placement in it (graphics).
@@ -107,6 +113,7 @@ class WindowTest : public ::testing::Test {
   int pointer_x_ = 0;  // driver units, as the headless editor was given
   int pointer_y_ = 0;
   int buttons_ = 0;
+  bool display_ended_ = false;
   std::vector<std::string> kept_;
 };
 

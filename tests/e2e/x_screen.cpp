@@ -322,6 +322,18 @@ bool VirtualScreen::RequestClose(WindowId window) {
   return sent;
 }
 
+bool VirtualScreen::KillClient(WindowId window) {
+  const bool sent = XKillClient(connection_, window) != 0;
+  XSync(connection_, False);
+  return sent;
+}
+
+void VirtualScreen::End() {
+  if (connection_ != nullptr) XCloseDisplay(connection_);
+  connection_ = nullptr;
+  server_.Stop();
+}
+
 bool VirtualScreen::Xdotool(const std::vector<std::string>& args, std::string* error) {
   std::vector<std::string> command = {"xdotool"};
   command.insert(command.end(), args.begin(), args.end());

@@ -55,6 +55,13 @@ class VirtualScreen {
   bool DropFile(WindowId target, const std::string& path, std::string* error);
   // What a window manager sends when the user clicks the close button.
   bool RequestClose(WindowId window);
+  // What the window system does to a client it gives up on (xkill): the
+  // server closes the connection of the window's owner.
+  bool KillClient(WindowId window);
+  // Ends the server, as when the user's session ends. This connection is
+  // closed first, so that only the editor finds the display gone; nothing
+  // but the destructor may be called afterwards.
+  void End();
 
   // Runs xdotool on this display; false (and `error`) when it fails.
   bool Xdotool(const std::vector<std::string>& args, std::string* error);

@@ -1,0 +1,176 @@
+// Devices, FIFOs, sockets and folders given where a file belongs: each is
+// refused with a clear code before a byte is read, without waiting, and a
+// save never puts a file in its place.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tests/file_harness.h"
+
+namespace tovik {
+namespace {
+
+using testing_files::BmFile;
+using testing_files::Harness;
+using testing_files::TempFolder;
+
+struct Special {
+  const char* kind;
+  std::string path;
+  mode_t type;  // S_IFIFO, S_IFCHR, S_IFSOCK
+};
+
+// The special files this user can make in `dir`: FIFOs and sockets always;
+// as root, copies of the devices that never end (zero), swallow everything
+// (null) and are always full (full). The system's own are never touched.
+std::vector<Special> MakeSpecials(const TempFolder& dir) {
+  std::vector<Special> made;
+  if (mkfifo((dir / "fifo").c_str(), 0666) == 0) made.push_back({"a FIFO", dir / "fifo", S_IFIFO});
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string sock_path = dir / "sock";
+  if (sock >= 0 && sock_path.size() < sizeof(address.sun_path)) {
+    std::strcpy(address.sun_path, sock_path.c_str());
+    if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      made.push_back({"a socket", sock_path, S_IFSOCK});
+    }
+  }
+  if (sock >= 0) close(sock);
+  struct Device {
+    const char* kind;
+    const char* name;
+    unsigned minor;
+  };
+  for (const Device& d : {Device{"a device that never ends", "zero", 5},
+                          Device{"a device that takes everything", "null", 3},
+                          Device{"a device that is always full", "full", 7}}) {
+    if (mknod((dir / d.name).c_str(), S_IFCHR | 0666, makedev(1, d.minor)) == 0) {
+      made.push_back({d.kind, dir / d.name, S_IFCHR});
+    }
+  }
+  return made;
+}
+
+mode_t TypeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+void Type(Harness& h, const std::string& line) {
+  h.ws.CommandLine = line + " ";
+  RunStatement(h);
+}
+
+TEST(SpecialFiles, LoadAndSaveRefuseThemAtTheGuardWithoutWaiting) {
+  TempFolder dir;
+  const std::vector<Special> specials = MakeSpecials(dir);
+  ASSERT_GE(specials.size(), 2u) << "a FIFO and a socket can always be made";
+  for (const Special& sp : specials) {
+    for (const char* statement :
+         {"LOAD PAL,", "LOAD CMP,", "LOAD BM,", "SAVE PAL,", "SAVE CMP,", "SAVE BM,", "SAVE HL,"}) {
+      SCOPED_TRACE(std::string(statement) + " " + sp.kind);
+      Harness h(MakePosixFileSystem());
+      h.ws.BmSizeX = 2;
+      h.ws.BmSizeY = 2;
+      const Workspace before = h.ws;
+      Type(h, statement + sp.path);
+      EXPECT_EQ(h.messages, std::vector<std::string>{"68 Bad Filename or Device!"});
+      EXPECT_EQ(h.ws.PAL, before.PAL);
+      EXPECT_EQ(h.ws.CMP, before.CMP);
+      EXPECT_EQ(h.ws.BM, before.BM);
+      EXPECT_EQ(TypeOf(sp.path), sp.type) << "still what it was";
+    }
+  }
+}
+
+TEST(SpecialFiles, ImportAndExportRefuseThemToo) {
+  TempFolder dir;
+  for (const Special& sp : MakeSpecials(dir)) {
+    // The name of a special file has no ending that names a format.
+    for (const auto& [statement, format] :
+         {std::pair{"IMPORT PAL,", ""}, std::pair{"EXPORT PAL,", ",JASC"}}) {
+      SCOPED_TRACE(std::string(statement) + " " + sp.kind);
+      Harness h(MakePosixFileSystem());
+      const Workspace before = h.ws;
+      Type(h, statement + sp.path + format);
+      ASSERT_EQ(h.messages.size(), 1u);
+      EXPECT_NE(h.messages[0].find(": a device, not a file"), std::string::npos) << h.messages[0];
+      EXPECT_EQ(h.ws.PAL, before.PAL);
+      EXPECT_EQ(TypeOf(sp.path), sp.type) << "still what it was";
+    }
+  }
+}
+
+TEST(SpecialFiles, TheReadersAndWritersRefuseThemPastTheGuardToo) {
+  TempFolder dir;
+  for (const Special& sp : MakeSpecials(dir)) {
+    SCOPED_TRACE(sp.kind);
+    Harness h(MakePosixFileSystem());
+    h.Arm();
+    const Workspace before = h.ws;
+    ReadPal(h, sp.path);
+    ReadCmp(h, sp.path);
+    ReadBm(h, sp.path);
+    EXPECT_EQ(h.ws.PAL, before.PAL);
+    EXPECT_EQ(h.ws.CMP, before.CMP);
+    EXPECT_EQ(h.ws.BM, before.BM);
+    EXPECT_EQ(h.messages, std::vector<std::string>(3, "68 Bad Filename or Device!"));
+    h.messages.clear();
+    // A bitmap saved over a device once read the device whole first, to
+    // keep its bytes past the new pixels: memory grew until the run died.
+    h.ws.BmSizeX = 2;
+    h.ws.BmSizeY = 2;
+    EXPECT_FALSE(WritePal(h, sp.path));
+    EXPECT_FALSE(WriteCmp(h, sp.path));
+    EXPECT_FALSE(WriteBm(h, dir / "none.bm", sp.path));
+    EXPECT_EQ(h.messages, std::vector<std::string>(3, "68 Bad Filename or Device!"));
+    EXPECT_EQ(TypeOf(sp.path), sp.type) << "never replaced by a file";
+  }
+}
+
+TEST(SpecialFiles, TheFileLayerRefusesThemAndFoldersByKind) {
+  TempFolder dir;
+  auto fs = MakePosixFileSystem();
+  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("fifo", (dir / "link").c_str()), 0);
+  for (const Special& sp : MakeSpecials(dir)) {
+    SCOPED_TRACE(sp.kind);
+    for (OpenMode mode : {OpenMode::Read, OpenMode::Write, OpenMode::ReadWrite}) {
+      int handle = -1;
+      EXPECT_EQ(fs->Open(sp.path, mode, &handle), ENODEV);
+    }
+    EXPECT_EQ(WriteWholeFile(*fs, sp.path, "x"), kDeviceUnavailable);
+    std::string data;
+    EXPECT_EQ(ReadFileUpTo(*fs, sp.path, 100, &data), kDeviceUnavailable);
+  }
+  int handle = -1;
+  EXPECT_EQ(fs->Open(dir / "folder", OpenMode::Read, &handle), EISDIR);
+  EXPECT_EQ(WriteWholeFile(*fs, dir / "folder", "x"), kPathAccess);
+  EXPECT_EQ(WriteWholeFile(*fs, dir / "link", "x"), kDeviceUnavailable)
+      << "a link is followed to the FIFO, which stays";
+  EXPECT_EQ(TypeOf(dir / "fifo"), static_cast<mode_t>(S_IFIFO));
+}
+
+TEST(SpecialFiles, AHeaderSourceThatIsNoFileGivesThePlainHeader) {
+  TempFolder dir;
+  ASSERT_EQ(mkfifo((dir / "fifo.bm").c_str(), 0666), 0);
+  Harness h(MakePosixFileSystem());
+  h.Arm();
+  h.ws.BmSizeX = 2;
+  h.ws.BmSizeY = 1;
+  h.ws.BM[0][0] = 1;
+  h.ws.BM[0][1] = 2;
+  ASSERT_TRUE(WriteBm(h, dir / "fifo.bm", dir / "out.bm"));
+  std::string want = BmFile(2, 1, "\x01\x02");
+  want.replace(8, 24, std::string(24, '\0'));
+  EXPECT_TRUE(testing_files::SameBytes(want, h.Get(dir / "out.bm")));
+}
+
+}  // namespace
+}  // namespace tovik

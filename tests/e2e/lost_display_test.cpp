@@ -1,0 +1,65 @@
+// A display that goes away under the editor ends the run as a signal does:
+// the unsaved tables are kept in the recovery folder, and the exit status
+// says the run did not end by the user's choice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/window_fixture.h"
+
+namespace tovik::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Loss { ConnectionKilled, ServerEnded };
+
+class LosingTheDisplay : public WindowTest, public ::testing::WithParamInterface<Loss> {};
+
+TEST_P(LosingTheDisplay, KeepsTheUnsavedWorkAndEndsWithStatus1) {
+  Step("start");
+  StartEditor();
+  Step("a statement changes the palette, which is not saved");
+  Type("PAL[0][0]=9");
+  Press(key::kEnter);
+  ExpectWindowShowsReplay("the palette changed");
+
+  Step(GetParam() == Loss::ServerEnded ? "the X server ends"
+                                       : "the window system drops the editor");
+  if (GetParam() == Loss::ServerEnded) {
+    EndDisplay();
+  } else {
+    KillEditorsConnection();
+  }
+  ExpectExit(1);
+  const std::string err = ReadWholeFile(Folder() + "/tovik.err");
+  if (err.find("tovik: the display went away; the run ends\n") == std::string::npos ||
+      err.find("tovik: unsaved palette kept in ") == std::string::npos) {
+    Fail("standard error says: " + err);
+  }
+
+  Step("the palette is in the recovery folder, the user's file as it was");
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(Folder() + "/state/tovik/recovery")) {
+    kept.push_back(entry.path());
+  }
+  if (kept.size() != 1) Fail(std::to_string(kept.size()) + " recovery folders");
+  const std::string palette = ReadWholeFile((kept[0] / "secbase.PAL").string());
+  const std::string original = ReadWholeFile(Folder() + "/secbase.PAL");
+  if (palette.size() != 768 || palette[0] != 9) Fail("the recovered palette is not the edited one");
+  if (palette.substr(1) != original.substr(1) || original[0] == 9) {
+    Fail("the recovered palette differs elsewhere, or the user's file changed");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LosingTheDisplay,
+                         ::testing::Values(Loss::ConnectionKilled, Loss::ServerEnded),
+                         [](const ::testing::TestParamInfo<Loss>& info) {
+                           return info.param == Loss::ServerEnded ? std::string("ServerEnds")
+                                                                  : std::string("ConnectionKilled");
+                         });
+
+}  // namespace
+}  // namespace tovik::e2e
