@@ -5,8 +5,6 @@
 // pictures are the same pixel for pixel, and an exported picture is an
 // indexed PNG as on the desktop; its bytes differ (another compressor), and
 // so do the words of some refusals (the browser's zlib says its own).
-#include <emscripten.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,31 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/web/page_zlib.h"
 #include "formats/png_image.h"
-
-// clang-format off
-
-// Deflates (or inflates) `size` bytes as a zlib stream. Returns 0 and the
-// result in a malloc'd block, or 1 and the stream's complaint.
-EM_ASYNC_JS(int, tovik_js_zlib, (int compress, const uint8_t* data, int size, uint8_t** out,
-                                 int* out_size, char* error, int error_size), {
-  try {
-    var input = new Blob([HEAPU8.slice(data, data + size)]).stream();
-    var stream = input.pipeThrough(
-        compress ? new CompressionStream("deflate") : new DecompressionStream("deflate"));
-    var result = new Uint8Array(await new Response(stream).arrayBuffer());
-    var p = _malloc(Math.max(1, result.length));
-    HEAPU8.set(result, p);
-    HEAP32[out >> 2] = p;
-    HEAP32[out_size >> 2] = result.length;
-    return 0;
-  } catch (e) {
-    stringToUTF8(String((e && e.message) || e), error, error_size);
-    return 1;
-  }
-});
-
-// clang-format on
 
 namespace tovik {
 
@@ -70,20 +45,6 @@ uint32_t Be32(const uint8_t* p) {
 
 void PutBe32(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 255));
-}
-
-bool Zlib(bool compress, const std::string& in, std::string* out, std::string* error) {
-  uint8_t* result = nullptr;
-  int size = 0;
-  char message[200] = {};
-  if (tovik_js_zlib(compress ? 1 : 0, reinterpret_cast<const uint8_t*>(in.data()),
-                    static_cast<int>(in.size()), &result, &size, message, sizeof message) != 0) {
-    *error = message;
-    return false;
-  }
-  out->assign(reinterpret_cast<const char*>(result), static_cast<size_t>(size));
-  std::free(result);
-  return true;
 }
 
 FormatError NotPngError() { return {FormatFault::NotPng, 0, "not a PNG file"}; }
@@ -295,7 +256,8 @@ FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels) {
   if (!ReadChunks(bytes, false, &c, &error)) return {{}, error};
   std::string raw;
   std::string why;
-  if (!Zlib(false, c.pixels, &raw, &why)) return {{}, Damaged(c.pixels_at, "IDAT: " + why)};
+  if (!Inflate(c.pixels, ZlibFormat::Zlib, &raw, &why))
+    return {{}, Damaged(c.pixels_at, "IDAT: " + why)};
 
   const int channels = Channels(c.colour_type);
   const int bits = channels * c.depth;
@@ -437,7 +399,7 @@ FormatResult<std::string> EncodeIndexedPng(uint32_t width, uint32_t height,
                 width);
   }
   std::string packed, why;
-  if (!Zlib(true, rows, &packed, &why)) return refuse("deflate: " + why);
+  if (!Deflate(rows, ZlibFormat::Zlib, &packed, &why)) return refuse("deflate: " + why);
   chunk("IDAT", packed);
   chunk("IEND", "");
   return {std::move(out), {}};

@@ -1,7 +1,8 @@
 // The files the page starts with, built into the program (the page has no
 // other place to take them from): the demo files, put into the page's
 // folder, and the reference text, where F1 looks for it. The build writes
-// their bytes (web_assets.cpp in the build folder, by embed_assets.cmake).
+// their bytes, gzip-compressed (web_assets.cpp in the build folder, by
+// embed_assets.cmake).
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@ namespace tovik {
 
 struct WebAsset {
   const char* name;
-  const unsigned char* data;
+  const unsigned char* data;  // the file in gzip
   size_t size;
   bool program_file;  // the program's own (the reference text), not a demo file
 };

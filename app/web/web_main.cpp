@@ -16,6 +16,7 @@
 
 #include "app/web/page_folder.h"
 #include "app/web/page_work.h"
+#include "app/web/page_zlib.h"
 #include "app/web/web_assets.h"
 #include "editor/dispatch.h"
 #include "editor/drawing.h"
@@ -125,11 +126,12 @@ class Page {
         s_(*ws_, backend_.platform(), folder_) {
     s_.mode = RunMode::Window;
     s_.program_dir = kProgramDir;
-    PutAssets();
     backend_.before_sleep = [this] { BeforeSleep(); };
   }
 
   int Run(unsigned seed) {
+    // The page's requests that come meanwhile wait for the first step.
+    PutAssets();
     InitialiseWorkspace(*ws_, seed);
     const TakenNames taken = TakeFileNames(*ws_, "");
     int status = 0;
@@ -210,13 +212,23 @@ class Page {
     const std::string share = std::string(kProgramDir) + "/share";
     folder_.MakeDir(share, 0755);
     folder_.MakeDir(share + "/tovik", 0755);
+    std::vector<std::string> packed;
     for (size_t i = 0; i < kWebAssetCount; ++i) {
+      packed.emplace_back(reinterpret_cast<const char*>(kWebAssets[i].data), kWebAssets[i].size);
+    }
+    std::vector<std::string> files;
+    std::string error;
+    if (!InflateAll(packed, ZlibFormat::Gzip, &files, &error)) {
+      tovik_js_note(
+          ("The demo files and the reference text could not be unpacked: " + error).c_str());
+      files.clear();
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
       const WebAsset& a = kWebAssets[i];
-      const std::string data(reinterpret_cast<const char*>(a.data), a.size);
       if (a.program_file) {
-        WriteWholeFile(folder_, share + "/tovik/" + a.name, data);
+        WriteWholeFile(folder_, share + "/tovik/" + a.name, files[i]);
       } else {
-        folder_.Put(a.name, data);
+        folder_.Put(a.name, files[i]);
       }
     }
     // The program's files cannot be written over from a statement.
