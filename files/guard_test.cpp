@@ -220,10 +220,14 @@ TEST(FailureHandler, AReportedFailureGoesOnAndOneThatEndsTheRunShowsTheFatalScre
     EXPECT_EQ(end.status, 3) << "a failed run does not report success";
   }
   const std::string err = ::testing::internal::GetCapturedStderr();
+#ifndef __EMSCRIPTEN__
+  // GoogleTest cannot capture the web build's standard error, which goes
+  // to node's own; the desktop build checks the lines.
   EXPECT_EQ(err,
             "Very Bad Error!!......CODE: 11 \n\n\n"
             "Let me know what happened and i'll fix it straight away..\n\n" +
                 std::string(kFatalContact) + "\n");
+#endif
   EXPECT_EQ(h.s.display().Mode(), DisplayMode::Text);
 }
 

@@ -96,6 +96,13 @@ double ReadNumber(std::string_view text) {
 
   const std::string normal = mantissa + "e" + std::to_string(exponent);
   double value = 0;
+#if defined(_LIBCPP_VERSION)
+  // libc++ (the web build's) reads no floating-point numbers with from_chars.
+  // Its C library's strtod rounds as correctly, in the C locale the web build
+  // always runs in, and gives the same values out of range: infinity above
+  // it, 0 below it, and subnormals as they are.
+  value = std::strtod(normal.c_str(), nullptr);
+#else
   auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value,
                                       std::chars_format::scientific);
   (void)end;
@@ -104,6 +111,7 @@ double ReadNumber(std::string_view text) {
   } else if (error != std::errc()) {
     value = 0;
   }
+#endif
   return negative ? -value : value;
 }
 

@@ -53,6 +53,12 @@ TEST(ReadNumber, ReadsDecimalBasedAndJunkTexts) {
       {"exponent of many digits", "1E99999999999999999999",
        std::numeric_limits<double>::infinity()},
       {"zero with huge exponent", "0E999", 0},
+      // The edges of the range come out the same in every build.
+      {"largest double", "1.7976931348623157E308", std::numeric_limits<double>::max()},
+      {"just past the largest", "1.7976931348623159E308", std::numeric_limits<double>::infinity()},
+      {"smallest subnormal", "5E-324", std::numeric_limits<double>::denorm_min()},
+      {"below half the smallest subnormal", "2E-324", 0},
+      {"rounded to nearest", ".1", 0.1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadNumber(c.text), c.value) << c.name << ": " << c.text;

@@ -113,6 +113,11 @@ std::vector<std::string> IncludeViolations(const LayerMatrix& layers, const Sour
         if (included.starts_with("SDL") && !path.starts_with("platform/sdl/")) {
           found.push_back(where + "<" + included + ">: SDL only in platform/sdl/");
         }
+        if (included.starts_with("emscripten") && !path.starts_with("platform/web/") &&
+            !path.starts_with("app/web/")) {
+          found.push_back(where + "<" + included +
+                          ">: emscripten only in platform/web/ and app/web/");
+        }
         continue;
       }
       const std::string header = Resolve(sources, path, included);
@@ -336,6 +341,8 @@ TEST(Layering, CheckerNamesTheFileAndLineOfEachWrongInclude) {
        "files/extra.cpp:2: tests/process.h: only test files include tests/"},
       {"app/extra.cpp", "#include <SDL2/SDL_events.h>",
        "app/extra.cpp:2: <SDL2/SDL_events.h>: SDL only in platform/sdl/"},
+      {"editor/extra.cpp", "#include <emscripten/html5.h>",
+       "editor/extra.cpp:2: <emscripten/html5.h>: emscripten only in platform/web/ and app/web/"},
       {"app/extra.cpp", "#include \"vendor/lib.h\"",
        "app/extra.cpp:2: vendor/lib.h is in no layer"},
   };

@@ -1,0 +1,387 @@
+// The editor in a page: the program's entry for the web build. It runs the
+// editor's steps one after another as the desktop does, on the page backend
+// (platform/web) and the page's folder; between two steps it takes up what
+// the page asked for (files opened, work to restore). The page's script
+// (page.js) calls the functions below marked "from the page", and these call
+// the script's `Module.tovikPage` back.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/web/page_folder.h"
+#include "app/web/page_work.h"
+#include "app/web/page_zlib.h"
+#include "app/web/web_assets.h"
+#include "editor/dispatch.h"
+#include "editor/drawing.h"
+#include "editor/edits.h"
+#include "editor/messages.h"
+#include "editor/session.h"
+#include "editor/startup.h"
+#include "files/guard.h"
+#include "platform/web/web_backend.h"
+
+// clang-format off
+
+EM_JS(void, tovik_js_download, (const char* name, const char* data, int size), {
+  Module.tovikPage.download(UTF8ToString(name), HEAPU8.slice(data, data + size));
+});
+
+EM_JS(void, tovik_js_folder, (const char* listing), {
+  Module.tovikPage.folder(UTF8ToString(listing));
+});
+
+EM_JS(void, tovik_js_note, (const char* text), {
+  Module.tovikPage.note(UTF8ToString(text));
+});
+
+EM_JS(void, tovik_js_changed, (), {
+  Module.tovikPage.changed();
+});
+
+EM_JS(void, tovik_js_keep, (const char* data, int size, const char* summary), {
+  Module.tovikPage.keep(HEAPU8.slice(data, data + size), UTF8ToString(summary));
+});
+
+EM_JS(void, tovik_js_forget, (), {
+  Module.tovikPage.forget();
+});
+
+EM_JS(void, tovik_js_ended, (int status), {
+  Module.tovikPage.ended(status);
+});
+
+// clang-format on
+
+namespace tovik {
+
+namespace {
+
+// Where the program's own files live in the folder, out of the way of the
+// user's: F1 finds the reference text under it, as an installed program's.
+constexpr const char* kProgramDir = "/program";
+
+struct OpenedFile {
+  std::string name;
+  std::string data;
+};
+
+// The step that draws the screen of `next` anew.
+Next ScreenEntry(Session& s, Next next) {
+  switch (next) {
+    case Next::ColourMapGrid:
+    case Next::GridPoll:
+      s.display().ClearScreen();
+      return Next::ColourMapGrid;
+    case Next::BitmapPreview:
+    case Next::PreviewPoll:
+      return Next::BitmapPreview;
+    case Next::Idle:
+      return ScreenEntry(s, s.resume);
+    case Next::Exit:
+      return Next::Exit;
+    default:
+      return Next::MainLoopFullEntry;
+  }
+}
+
+// A cheap mark of everything a record keeps: when it is the same, there is
+// nothing new to keep.
+uint64_t Fingerprint(const Workspace& ws, uint64_t folder_version) {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  mix(&ws.PAL, sizeof ws.PAL);
+  mix(&ws.CMP, sizeof ws.CMP);
+  mix(&ws.LRows, sizeof ws.LRows);
+  mix(&ws.BM, sizeof ws.BM);
+  const int32_t values[] = {ws.BmSizeX,
+                            ws.BmSizeY,
+                            ws.CurrentColour,
+                            ws.PaletteUnsaved,
+                            ws.ColourMapUnsaved,
+                            ws.BitmapUnsaved,
+                            static_cast<int32_t>(folder_version)};
+  mix(values, sizeof values);
+  for (const std::string* name : {&ws.PalFileName, &ws.CmpFileName, &ws.BmFileName}) {
+    mix(name->data(), name->size());
+    mix("/", 1);
+  }
+  return h;
+}
+
+class Page {
+ public:
+  Page()
+      : backend_("#screen", "#area"),
+        ws_(std::make_unique<Workspace>()),
+        s_(*ws_, backend_.platform(), folder_) {
+    s_.mode = RunMode::Window;
+    s_.program_dir = kProgramDir;
+    backend_.before_sleep = [this] { BeforeSleep(); };
+  }
+
+  int Run(unsigned seed) {
+    // The page's requests that come meanwhile wait for the first step.
+    PutAssets();
+    InitialiseWorkspace(*ws_, seed);
+    const TakenNames taken = TakeFileNames(*ws_, "");
+    int status = 0;
+    try {
+      Next next = StartUp(s_, taken);
+      while (next != Next::Exit) {
+        next = TakeRequests(next);
+        if (next == Next::Exit) break;
+        next = RunStep(s_, next == Next::Idle ? s_.resume : next);
+      }
+      status = s_.exit_status;
+    } catch (const RunEnd& end) {
+      status = end.status;
+    }
+    ended_ = true;
+    BeforeSleep();
+    Keep();
+    tovik_js_ended(status);
+    return status;
+  }
+
+  // From the page: a file to open, then the end of the files of one go.
+  void Open(std::string name, std::string data) {
+    opened_.push_back({std::move(name), std::move(data)});
+  }
+  void OpenedAll() { backend_.Interrupt(); }
+
+  void Restore(std::string record) {
+    restore_ = std::move(record);
+    backend_.Interrupt();
+  }
+
+  void DownloadTable(FileKind kind) {
+    const TableFile file = CurrentTableFile(*ws_, folder_, kind);
+    if (!file.error.empty()) {
+      tovik_js_note(file.error.c_str());
+      return;
+    }
+    tovik_js_download(file.name.c_str(), file.data.data(), static_cast<int>(file.data.size()));
+  }
+
+  void DownloadFile(const std::string& name) {
+    std::string data;
+    if (name.find('/') != std::string::npos || ReadWholeFile(folder_, "/" + name, &data) != 0) {
+      tovik_js_note((name + " is not in the page's folder.").c_str());
+      return;
+    }
+    tovik_js_download(name.c_str(), data.data(), static_cast<int>(data.size()));
+  }
+
+  // From the page, a moment after the work changed (the page's timer
+  // gathers the changes of a drag into one): the work into the browser's
+  // storage, or out of it when nothing is unsaved.
+  void Keep() {
+    kept_fingerprint_ = Fingerprint(*ws_, folder_.Version());
+    if (!HasUnsavedWork(*ws_)) {
+      tovik_js_forget();
+      return;
+    }
+    const std::string record = KeepWork(*ws_, folder_);
+    std::string summary;
+    const std::pair<bool, const char*> tables[] = {{ws_->PaletteUnsaved, "the palette"},
+                                                   {ws_->ColourMapUnsaved, "the colour map"},
+                                                   {ws_->BitmapUnsaved, "the bitmap"}};
+    for (const auto& [unsaved, what] : tables) {
+      if (!unsaved) continue;
+      if (!summary.empty()) summary += ", ";
+      summary += what;
+    }
+    tovik_js_keep(record.data(), static_cast<int>(record.size()), summary.c_str());
+  }
+
+  WebBackend& backend() { return backend_; }
+
+ private:
+  void PutAssets() {
+    folder_.MakeDir(kProgramDir, 0755);
+    const std::string share = std::string(kProgramDir) + "/share";
+    folder_.MakeDir(share, 0755);
+    folder_.MakeDir(share + "/tovik", 0755);
+    std::vector<std::string> packed;
+    for (size_t i = 0; i < kWebAssetCount; ++i) {
+      packed.emplace_back(reinterpret_cast<const char*>(kWebAssets[i].data), kWebAssets[i].size);
+    }
+    std::vector<std::string> files;
+    std::string error;
+    if (!InflateAll(packed, ZlibFormat::Gzip, &files, &error)) {
+      tovik_js_note(
+          ("The demo files and the reference text could not be unpacked: " + error).c_str());
+      files.clear();
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+      const WebAsset& a = kWebAssets[i];
+      if (a.program_file) {
+        WriteWholeFile(folder_, share + "/tovik/" + a.name, files[i]);
+      } else {
+        folder_.Put(a.name, files[i]);
+      }
+    }
+    // The program's files cannot be written over from a statement.
+    folder_.SetMode(share + "/tovik", 0555);
+    folder_.SetMode(share, 0555);
+    folder_.SetMode(kProgramDir, 0555);
+    folder_.TakeWritten();
+  }
+
+  // Between two steps: the files the page opened go into its folder, each
+  // to be opened by the screen as a file dropped on the window is (by its
+  // ending, as LOAD or IMPORT opens it, one undo step); work to restore
+  // comes back as one undo step, and the screen is drawn anew.
+  Next TakeRequests(Next next) {
+    std::vector<OpenedFile> files;
+    files.swap(opened_);
+    for (const OpenedFile& file : files) {
+      if (file.name.empty() || file.name.find('/') != std::string::npos ||
+          folder_.Put(file.name, file.data) != 0) {
+        tovik_js_note(("The page's folder could not take " + file.name + ".").c_str());
+        continue;
+      }
+      backend_.Drop(file.name);
+    }
+    if (!restore_) return next;
+    const std::string record = std::move(*restore_);
+    restore_.reset();
+    BeginEdit(s_);
+    KeptWork kept;
+    const bool restored = RestoreWork(record, *ws_, folder_, &kept);
+    EndEdit(s_, "restore the kept work");
+    if (!restored) {
+      tovik_js_note("The kept work could not be read; nothing was changed.");
+      return next;
+    }
+    UploadPalette(s_);
+    s_.display().SetTextColour(ws_->TextColour);
+    tovik_js_note("The kept work is back (Ctrl+Z takes it back again).");
+    return ScreenEntry(s_, next);
+  }
+
+  // The program has done all it can for now: every file a statement wrote
+  // goes to the page as a download, the folder's list to the page, and the
+  // page hears of new work to keep.
+  void BeforeSleep() {
+    for (const std::string& path : folder_.TakeWritten()) {
+      std::string data;
+      if (ReadWholeFile(folder_, path, &data) != 0) continue;
+      const std::string name = FileNameTail(path);
+      tovik_js_download(name.c_str(), data.data(), static_cast<int>(data.size()));
+    }
+    if (folder_.Version() != listed_folder_version_) {
+      listed_folder_version_ = folder_.Version();
+      std::string listing;
+      for (const std::string& name : folder_.FileNames()) {
+        FileInfo info;
+        folder_.Stat("/" + name, false, &info);
+        listing += name + "\t" + std::to_string(info.size) + "\n";
+      }
+      tovik_js_folder(listing.c_str());
+    }
+    // Tables change only with the picture (every statement and every paint
+    // draws), so the work is looked at only when the picture changed.
+    const uint64_t display_version = s_.display().Version();
+    if (display_version == looked_display_version_ && folder_.Version() == looked_folder_version_) {
+      return;
+    }
+    looked_display_version_ = display_version;
+    looked_folder_version_ = folder_.Version();
+    if (!ended_ && Fingerprint(*ws_, folder_.Version()) != kept_fingerprint_) tovik_js_changed();
+  }
+
+  WebBackend backend_;
+  PageFolder folder_;
+  std::unique_ptr<Workspace> ws_;
+  Session s_;
+  std::vector<OpenedFile> opened_;
+  std::optional<std::string> restore_;
+  uint64_t listed_folder_version_ = ~0ull;
+  uint64_t looked_display_version_ = ~0ull;
+  uint64_t looked_folder_version_ = ~0ull;
+  uint64_t kept_fingerprint_ = 0;
+  bool ended_ = false;
+};
+
+Page* g_page = nullptr;
+
+std::optional<FileKind> KindOfNumber(int kind) {
+  switch (kind) {
+    case 0:
+      return FileKind::Palette;
+    case 1:
+      return FileKind::ColourMap;
+    case 2:
+      return FileKind::Bitmap;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+}  // namespace tovik
+
+// From the page.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tovik_page_open(const char* name, const char* data, int size) {
+  if (tovik::g_page) tovik::g_page->Open(name, std::string(data, static_cast<size_t>(size)));
+}
+
+EMSCRIPTEN_KEEPALIVE void tovik_page_opened_all() {
+  if (tovik::g_page) tovik::g_page->OpenedAll();
+}
+
+EMSCRIPTEN_KEEPALIVE void tovik_page_restore(const char* data, int size) {
+  if (tovik::g_page) tovik::g_page->Restore(std::string(data, static_cast<size_t>(size)));
+}
+
+// 0 the palette, 1 the colour map, 2 the bitmap.
+EMSCRIPTEN_KEEPALIVE void tovik_page_download_table(int kind) {
+  const std::optional<tovik::FileKind> k = tovik::KindOfNumber(kind);
+  if (tovik::g_page && k) tovik::g_page->DownloadTable(*k);
+}
+
+EMSCRIPTEN_KEEPALIVE void tovik_page_download_file(const char* name) {
+  if (tovik::g_page) tovik::g_page->DownloadFile(name);
+}
+
+EMSCRIPTEN_KEEPALIVE void tovik_page_keep() {
+  if (tovik::g_page) tovik::g_page->Keep();
+}
+
+// What the page's measurements read.
+EMSCRIPTEN_KEEPALIVE int tovik_page_frames() {
+  return tovik::g_page ? tovik::g_page->backend().FramesPresented() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tovik_page_sleeps() {
+  return tovik::g_page ? tovik::g_page->backend().Sleeps() : 0;
+}
+
+}  // extern "C"
+
+// `seed=N` in the page's address (page.js passes it on as --seed N) makes
+// the random rows repeat, as the desktop's --seed does.
+int main(int argc, char** argv) {
+  // Never freed: the page's buttons go on working after the run has ended.
+  tovik::g_page = new tovik::Page();
+  unsigned seed = tovik::StartUpSeed(tovik::g_page->backend());
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--seed") == 0) {
+      seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+    }
+  }
+  return tovik::g_page->Run(seed);
+}

@@ -1,0 +1,480 @@
+// The editor's page in headless Chromium against the desktop program: the
+// same pictures, the same tables after the same statements, the same files.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import {
+  canvasPixels,
+  demoDir,
+  demoFolder,
+  desktopScreenshot,
+  downloaded,
+  downloadsOf,
+  launchBrowser,
+  openEditor,
+  pageDir,
+  pictureDifference,
+  pointAt,
+  press,
+  readPng,
+  runDesktop,
+  servePage,
+  settle,
+  tempDir,
+  typeStatement,
+  waitForFirstFrame,
+} from "./support.mjs";
+
+let server;
+let browser;
+
+before(async () => {
+  server = await servePage();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// An editor on seed 7 with the pointer at the picture's corner, where the
+// desktop's screenshot run has it. Until the mouse comes, the page reads it
+// in the middle of the screen, as the window does, and the hover line shows
+// the entry there; the main screen drawn anew (F2, then F4) has none.
+async function editorAtCorner() {
+  const editor = await openEditor(browser, server, "seed=7");
+  await pointAt(editor.page, 0, 0);
+  await press(editor.page, "F2");
+  await press(editor.page, "F4");
+  return editor;
+}
+
+function assertSamePicture(got, want, what) {
+  assert.equal(pictureDifference(got, want), "", what);
+}
+
+describe("the canvas shows what the desktop's screenshot shows", () => {
+  test("the main screen, the grid, and the preview at levels 31, 16 and 0", async () => {
+    const editor = await editorAtCorner();
+    const { page, errors } = editor;
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7"]),
+      "main screen",
+    );
+
+    await press(page, "F2");
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "grid"]),
+      "colour-map grid",
+    );
+
+    await press(page, "F3");
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "preview", "--light", "31"]),
+      "preview at level 31",
+    );
+    await press(page, "ArrowLeft", 15);
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "preview", "--light", "16"]),
+      "preview at level 16",
+    );
+    await press(page, "ArrowLeft", 16);
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "preview", "--light", "0"]),
+      "preview at level 0",
+    );
+    assert.deepEqual(errors, []);
+    await editor.close();
+  });
+
+  test("the file information, the reference text (F1) and back", async () => {
+    const editor = await editorAtCorner();
+    const { page, errors } = editor;
+    const main = await canvasPixels(page);
+    await press(page, "F7");
+    assertSamePicture(
+      await canvasPixels(page),
+      desktopScreenshot(["--seed", "7", "--screen", "info"]),
+      "file information",
+    );
+    await press(page, "Enter");
+    assertSamePicture(await canvasPixels(page), main, "main screen after the information");
+
+    // The reference in the 80 x 25 text mode, a page at a time, each key
+    // the next page, until it returns to the main screen.
+    await press(page, "F1");
+    let shown = await canvasPixels(page);
+    assert.equal(shown.width, 640, "the reference is in the text mode");
+    assert.ok(shown.rgb.some((v) => v !== 0), "the reference shows text");
+    const pages = [];
+    for (let i = 0; i < 200 && shown.width === 640; ++i) {
+      pages.push(shown.rgb.toString("base64"));
+      await press(page, "Space");
+      shown = await canvasPixels(page);
+    }
+    assert.ok(pages.length > 3, `${pages.length} pages of reference`);
+    assert.equal(new Set(pages).size, pages.length, "every page shows other lines");
+    assertSamePicture(shown, main, "main screen after the reference");
+    assert.deepEqual(errors, []);
+    await editor.close();
+  });
+});
+
+describe("the page in one file", () => {
+  test("opens from disk and shows the editor", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.setViewport({ width: 1300, height: 800 });
+    await page.goto(`file://${path.join(pageDir, "tovik.html")}?seed=7`);
+    await waitForFirstFrame(page);
+    await pointAt(page, 0, 0);
+    await press(page, "F2");
+    await press(page, "F4");
+    assertSamePicture(await canvasPixels(page), desktopScreenshot(["--seed", "7"]), "main screen");
+    const files = await page.$$eval("#folder button", (b) => b.map((x) => x.textContent));
+    assert.deepEqual(files, ["SEC_CMP.bm", "secbase.CMP", "secbase.PAL"]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+// What the desktop makes of the demo files and these statements: the three
+// files it saves afterwards.
+function desktopTables(statements) {
+  const dir = demoFolder();
+  const args = ["--seed", "7"];
+  for (const s of statements) args.push("-e", s);
+  args.push("-e", "SAVE PAL,OUT.PAL", "-e", "SAVE CMP,OUT.CMP", "-e", "SAVE BM,OUT.BM");
+  runDesktop(dir, args);
+  const read = (f) => fs.readFileSync(path.join(dir, f));
+  const tables = { pal: read("OUT.PAL"), cmp: read("OUT.CMP"), bm: read("OUT.BM") };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return tables;
+}
+
+async function pageTables(editor) {
+  const { page } = editor;
+  const names = { pal: "secbase.PAL", cmp: "secbase.CMP", bm: "SEC_CMP.bm" };
+  const tables = {};
+  for (const [kind, button] of [["pal", "#get-pal"], ["cmp", "#get-cmp"], ["bm", "#get-bm"]]) {
+    const before = downloadsOf(editor, names[kind]);
+    await page.click(button);
+    tables[kind] = await downloaded(editor, names[kind], before);
+  }
+  return tables;
+}
+
+describe("statements change the tables as on the desktop", () => {
+  test("typed statements and the downloaded tables", async () => {
+    const statements = [
+      "PAL[0-63][0-2]=0-63",
+      "CMP[10][0-255]=L1[255-0]",
+      "RC CMP[0-31][0-255],12,40",
+      "SORT L0[0-255],11",
+      "HL[0-127]=L0[0-127]",
+      "BM[0-20][0-30]=L0[5]",
+    ];
+    const editor = await editorAtCorner();
+    for (const s of statements) await typeStatement(editor.page, s);
+    const got = await pageTables(editor);
+    const want = desktopTables(statements);
+    assert.ok(got.pal.equals(want.pal), "the palette");
+    assert.ok(got.cmp.equals(want.cmp), "the colour map");
+    assert.ok(got.bm.equals(want.bm), "the bitmap");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+describe("the mouse and the page around the picture", () => {
+  // The main screen's tables start at pixel column 30; level L of the colour
+  // map is the pixel row 54 - L, the palette strip rows 5 to 15.
+  test("the right button picks and the left paints, in the window's units", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const click = async (x, y, button) => {
+      await pointAt(page, x, y);
+      await settle(page);
+      await page.mouse.down({ button });
+      await settle(page);
+      await page.mouse.up({ button });
+      await settle(page);
+    };
+    await click(30 + 100, 10, "right"); // palette entry 100: the drawing colour
+    await click(30 + 7, 54 - 3, "left"); // CMP[3][7]
+    // A drag paints every position it stops at.
+    await pointAt(page, 30 + 20, 54 - 5);
+    await settle(page);
+    await page.mouse.down();
+    for (let c = 21; c <= 24; ++c) {
+      await pointAt(page, 30 + c, 54 - 5);
+      await settle(page);
+    }
+    await page.mouse.up();
+    await settle(page);
+    const got = await pageTables(editor);
+    const want = desktopTables(["CMP[3][7]=100", "CMP[5][20-24]=100"]);
+    assert.ok(got.cmp.equals(want.cmp), "the colour map");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
+  test("the picture takes the largest whole scale the page leaves it", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const shown = () =>
+      page.$eval("#screen", (c) => [c.getBoundingClientRect().width, c.getBoundingClientRect().height]);
+    assert.deepEqual(await shown(), [960, 600]);
+    await page.setViewport({ width: 1700, height: 1000 });
+    await settle(page);
+    assert.deepEqual(await shown(), [1280, 800]);
+    await page.setViewport({ width: 700, height: 600 }); // the panel goes below
+    await settle(page);
+    assert.deepEqual(await shown(), [640, 400]);
+    // The pointer follows the scale.
+    await pointAt(page, 30 + 7, 54 - 3);
+    await settle(page);
+    const hover = await canvasPixels(page);
+    assert.ok(hover.rgb.some((v) => v !== 0));
+    await editor.close();
+  });
+
+  test("Esc in the grid ends the run, and the page says so", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    await press(page, "Escape"); // the grid
+    await press(page, "Escape"); // the end
+    await page.waitForSelector("#ended:not([hidden])");
+    assert.equal(await page.evaluate(() => Module.tovikEnded), 0);
+    // The tables can still be downloaded.
+    await page.click("#get-pal");
+    assert.ok((await downloaded(editor, "secbase.PAL")).equals(
+      fs.readFileSync(path.join(demoDir, "secbase.PAL"))));
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+describe("undo and redo", () => {
+  test("Ctrl+Z takes a statement and a paint stroke back, Ctrl+Y brings them again", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const demo = await pageTables(editor);
+    assert.equal(await page.title(), "tovik - secbase.PAL secbase.CMP SEC_CMP.bm - F1 help");
+    await typeStatement(page, "PAL[0-63][0-2]=0-63");
+    // A stroke on the colour map, as the mouse test paints it.
+    await pointAt(page, 30 + 100, 10);
+    await settle(page);
+    await page.mouse.down({ button: "right" });
+    await page.mouse.up({ button: "right" });
+    await pointAt(page, 30 + 20, 54 - 5);
+    await settle(page);
+    await page.mouse.down();
+    await pointAt(page, 30 + 21, 54 - 5);
+    await settle(page);
+    await page.mouse.up();
+    await settle(page);
+    assert.equal(await page.title(), "tovik - secbase.PAL* secbase.CMP* SEC_CMP.bm - F1 help");
+    const edited = await pageTables(editor);
+
+    const ctrl = async (key, shift = false) => {
+      await page.keyboard.down("Control");
+      if (shift) await page.keyboard.down("Shift");
+      await page.keyboard.press(key);
+      if (shift) await page.keyboard.up("Shift");
+      await page.keyboard.up("Control");
+      await settle(page);
+    };
+    await ctrl("KeyZ");
+    await ctrl("KeyZ");
+    const undone = await pageTables(editor);
+    assert.ok(undone.pal.equals(demo.pal) && undone.cmp.equals(demo.cmp), "both steps undone");
+    assert.equal(await page.title(), "tovik - secbase.PAL secbase.CMP SEC_CMP.bm - F1 help");
+    await ctrl("KeyY");
+    await ctrl("KeyZ", true);
+    const redone = await pageTables(editor);
+    assert.ok(redone.pal.equals(edited.pal) && redone.cmp.equals(edited.cmp), "both redone");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+describe("other programs' formats", () => {
+  // EXPORT's files against the desktop's: palettes byte for byte; pictures
+  // pixel for pixel, as the page writes them with another compressor.
+  test("EXPORT writes what the desktop writes, and IMPORT reads it back", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const statements = [
+      "PAL[0-63][0-2]=0-63",
+      "EXPORT PAL,P.GPL",
+      "EXPORT PAL,P.ACT",
+      "EXPORT BM,B.PNG",
+      "EXPORT CMP,C.PNG",
+    ];
+    for (const s of statements) await typeStatement(page, s);
+    const got = {};
+    for (const name of ["P.GPL", "P.ACT", "B.PNG", "C.PNG"]) got[name] = await downloaded(editor, name);
+    const dir = demoFolder();
+    runDesktop(dir, ["--seed", "7", ...statements.flatMap((s) => ["-e", s])]);
+    for (const name of ["P.GPL", "P.ACT"]) {
+      assert.ok(got[name].equals(fs.readFileSync(path.join(dir, name))), name);
+    }
+    for (const name of ["B.PNG", "C.PNG"]) {
+      assert.equal(pictureDifference(readPng(got[name]), readPng(fs.readFileSync(path.join(dir, name)))),
+        "", name);
+    }
+
+    // The page reads the desktop's pictures back as the desktop does.
+    const back = ["IMPORT BM,B.PNG", "IMPORT CMP,C.PNG", "REMAP BM,C.PNG", "IMPORT PAL,P.GPL"];
+    await typeStatement(page, "BM[0-181][0-319]=0");
+    await typeStatement(page, "CMP[0-31][0-255]=0");
+    const input = await page.$("#open");
+    await input.uploadFile(path.join(dir, "B.PNG"));
+    await settle(page);
+    await press(page, "Enter"); // the notice of the import
+    for (const s of back) {
+      await typeStatement(page, s);
+      await press(page, "Enter");
+    }
+    const tables = await pageTables(editor);
+    runDesktop(dir, ["-e", statements[0], "-e", "BM[0-181][0-319]=0", "-e", "CMP[0-31][0-255]=0",
+      ...back.flatMap((s) => ["-e", s]),
+      "-e", "SAVE PAL,OUT.PAL", "-e", "SAVE CMP,OUT.CMP", "-e", "SAVE BM,OUT.BM"]);
+    assert.ok(tables.pal.equals(fs.readFileSync(path.join(dir, "OUT.PAL"))), "the palette");
+    assert.ok(tables.cmp.equals(fs.readFileSync(path.join(dir, "OUT.CMP"))), "the colour map");
+    assert.ok(tables.bm.equals(fs.readFileSync(path.join(dir, "OUT.BM"))), "the bitmap");
+    fs.rmSync(dir, { recursive: true, force: true });
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+describe("files in the page", () => {
+  // A palette of its own: every component a different value.
+  const palette = Buffer.alloc(768);
+  for (let i = 0; i < 768; ++i) palette[i] = (i * 7) % 64;
+
+  test("a file opened through the input is loaded, and SAVE's file downloads", async () => {
+    const dir = tempDir("tovik-upload-");
+    fs.writeFileSync(path.join(dir, "MINE.PAL"), palette);
+    const editor = await editorAtCorner();
+    const input = await editor.page.$("#open");
+    await input.uploadFile(path.join(dir, "MINE.PAL"));
+    await settle(editor.page);
+    await editor.page.waitForFunction(() =>
+      [...document.querySelectorAll("#folder button")].some((b) => b.textContent === "MINE.PAL"),
+    );
+
+    // The palette was loaded: the button downloads it as the file it came from.
+    await editor.page.click("#get-pal");
+    assert.ok((await downloaded(editor, "MINE.PAL")).equals(palette), "the opened palette");
+
+    // SAVE writes into the page's folder and the file comes down.
+    await typeStatement(editor.page, "PAL[1][0]=33");
+    await typeStatement(editor.page, "SAVE PAL,SAVED.PAL");
+    const saved = await downloaded(editor, "SAVED.PAL");
+    const desktop = tempDir("tovik-desktop-");
+    fs.writeFileSync(path.join(desktop, "MINE.PAL"), palette);
+    runDesktop(desktop, ["MINE.PAL", "-e", "PAL[1][0]=33", "-e", "SAVE PAL,SAVED.PAL"]);
+    assert.ok(saved.equals(fs.readFileSync(path.join(desktop, "SAVED.PAL"))), "SAVE's file");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
+  test("a file dropped onto the page is loaded by its ending", async () => {
+    const editor = await editorAtCorner();
+    const cmp = fs.readFileSync(path.join(demoDir, "secbase.CMP"));
+    cmp[5] = 77;
+    await editor.page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], "dropped.cmp"));
+      document.getElementById("area").dispatchEvent(
+        new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }),
+      );
+    }, [...cmp]);
+    await settle(editor.page);
+    await editor.page.click("#get-cmp");
+    assert.ok((await downloaded(editor, "dropped.cmp")).equals(cmp), "the dropped colour map");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+});
+
+// Waits until the browser's storage holds the page's work with this
+// summary, or none (null).
+async function kept(page, summary) {
+  await page.waitForFunction(
+    (summary) =>
+      new Promise((resolve) => {
+        const r = indexedDB.open("tovik", 1);
+        r.onsuccess = () => {
+          const get = r.result.transaction("work").objectStore("work").get("last");
+          get.onsuccess = () => resolve((get.result?.summary ?? null) === summary);
+        };
+      }),
+    { timeout: 10000 },
+    summary,
+  );
+}
+const nothingKept = (page) => kept(page, null);
+
+describe("work kept in the browser", () => {
+  test("unsaved work is offered back after a reload, and restored", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    await typeStatement(page, "PAL[0-63][0-2]=0-63");
+    await typeStatement(page, "BM[0-10][0-10]=9");
+    await kept(page, "the palette, the bitmap");
+    await page.click("#get-pal");
+    const changed = await downloaded(editor, "secbase.PAL");
+
+    await page.reload();
+    await waitForFirstFrame(page);
+    await page.waitForSelector("#offer:not([hidden])");
+    const offer = await page.$eval("#offer", (o) => o.textContent);
+    assert.match(offer, /the palette, the bitmap/);
+    // Until the offer is answered, the new run keeps its hands off the record.
+    await page.click("#get-pal");
+    assert.ok(!(await downloaded(editor, "secbase.PAL", 1)).equals(changed), "a fresh start");
+    await page.click("#restore");
+    await settle(page);
+    await page.click("#get-pal");
+    assert.ok((await downloaded(editor, "secbase.PAL", 2)).equals(changed), "the restored palette");
+
+    // Once saved, nothing is left to offer.
+    await typeStatement(page, "SAVE PAL,secbase.PAL");
+    await typeStatement(page, "SAVE BM,SEC_CMP.bm");
+    await nothingKept(page);
+    await page.reload();
+    await waitForFirstFrame(page);
+    assert.equal(await page.$eval("#offer", (o) => o.hidden), true, "no offer");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
+  test("discarding the offer forgets the work", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    await typeStatement(page, "HL[0-127]=3");
+    await kept(page, "the colour map");
+    await page.reload();
+    await waitForFirstFrame(page);
+    await page.waitForSelector("#offer:not([hidden])");
+    await page.click("#discard");
+    await nothingKept(page);
+    await page.reload();
+    await waitForFirstFrame(page);
+    assert.equal(await page.$eval("#offer", (o) => o.hidden), true, "no offer");
+    await editor.close();
+  });
+});
