@@ -14,7 +14,7 @@
 
 namespace {
 
-using tovik::FadeSpec;
+using tovik::FadeRequest;
 using tovik::Workspace;
 
 // A random palette, colour map and full-size bitmap.
@@ -38,11 +38,11 @@ std::unique_ptr<Workspace> RandomTables() {
 // FADE CMP[0-31][0-255],R,G,B[,LINEAR]: 8192 ideals, 2 million distances.
 void FadeWholeMap(benchmark::State& state) {
   auto ws = RandomTables();
-  FadeSpec spec;
-  spec.toward = {20, 24, 30};
-  spec.linear = state.range(0) != 0;
+  FadeRequest request;
+  request.toward = {20, 24, 30};
+  request.linear = state.range(0) != 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tovik::FadeColourMap(*ws, spec));
+    benchmark::DoNotOptimize(tovik::FadeColourMap(*ws, request));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * tovik::kLevels * tovik::kColours);

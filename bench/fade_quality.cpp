@@ -20,7 +20,7 @@
 
 namespace {
 
-using tovik::FadeSpec;
+using tovik::FadeRequest;
 using tovik::Palette;
 using tovik::colour::Oklab;
 
@@ -38,16 +38,16 @@ struct Error {
 
 // The ideal colour of a cell as 8-bit sRGB, fractions kept: what a
 // generator that matches by RGB distance compares with.
-std::array<double, 3> IdealSrgb8(const Palette& pal, int c, int level, const FadeSpec& spec) {
+std::array<double, 3> IdealSrgb8(const Palette& pal, int c, int level, const FadeRequest& request) {
   const double t = (31.0 - level) / 31.0;
   std::array<double, 3> out{};
   for (int k = 0; k < 3; ++k) {
     const double own = tovik::colour::Expand6To8(pal[c][k]) / 255.0;
-    const double fade = tovik::colour::Expand6To8(spec.toward[k]) / 255.0;
+    const double fade = tovik::colour::Expand6To8(request.toward[k]) / 255.0;
     const double mixed =
-        spec.linear ? tovik::colour::LinearToSrgb(tovik::colour::SrgbToLinear(own) * (1 - t) +
-                                                  tovik::colour::SrgbToLinear(fade) * t)
-                    : own * (1 - t) + fade * t;
+        request.linear ? tovik::colour::LinearToSrgb(tovik::colour::SrgbToLinear(own) * (1 - t) +
+                                                     tovik::colour::SrgbToLinear(fade) * t)
+                       : own * (1 - t) + fade * t;
     out[k] = mixed * 255.0;
   }
   return out;
@@ -71,19 +71,19 @@ int NearestByRgb(const Palette& pal, const std::array<double, 3>& want) {
 }
 
 void Measure(const char* palette_name, const Palette& pal, const char* fade_name,
-             const FadeSpec& spec) {
+             const FadeRequest& request) {
   auto ws = std::make_unique<tovik::Workspace>();
   ws->PAL = pal;
-  tovik::FadeColourMap(*ws, spec);
+  tovik::FadeColourMap(*ws, request);
   const tovik::colour::PaletteLab lab = tovik::colour::PaletteOklab(pal);
   Error oklab;
   Error rgb;
   int differ = 0;
   for (int level = 0; level < tovik::kLevels; ++level) {
     for (int c = 0; c < tovik::kColours; ++c) {
-      const Oklab ideal = tovik::FadeIdeal(pal, c, level, spec);
+      const Oklab ideal = tovik::FadeIdeal(pal, c, level, request);
       const int by_oklab = ws->CMP[level * tovik::kColours + c];
-      const int by_rgb = NearestByRgb(pal, IdealSrgb8(pal, c, level, spec));
+      const int by_rgb = NearestByRgb(pal, IdealSrgb8(pal, c, level, request));
       oklab.Add(std::sqrt(tovik::colour::Distance2(lab[by_oklab], ideal)));
       rgb.Add(std::sqrt(tovik::colour::Distance2(lab[by_rgb], ideal)));
       differ += by_oklab != by_rgb;
@@ -113,12 +113,12 @@ int main(int argc, char** argv) {
     for (auto& k : e) k = static_cast<int16_t>(rng() % 64);
   }
 
-  FadeSpec black;
-  FadeSpec black_linear;
+  FadeRequest black;
+  FadeRequest black_linear;
   black_linear.linear = true;
-  FadeSpec fog;
+  FadeRequest fog;
   fog.toward = {20, 24, 30};
-  FadeSpec red;
+  FadeRequest red;
   red.toward = {63, 0, 0};
   red.linear = true;
 

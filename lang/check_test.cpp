@@ -155,7 +155,7 @@ TEST(Check, TheDemoFilesAndAFadedMap) {
   const Listing demo = Check(*ws, "CMP");
   EXPECT_EQ(demo.lines.back(),
             "Findings: 115 brighter as the light falls, 0 not their own at level 31");
-  FadeColourMap(*ws, FadeSpec{});
+  FadeColourMap(*ws, FadeRequest{});
   const Listing faded = Check(*ws, "CMP");
   EXPECT_EQ(faded.lines.back(),
             "Findings: 7 brighter as the light falls, 0 not their own at level 31");

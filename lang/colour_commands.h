@@ -23,7 +23,7 @@ Outcome ExecuteCheck(Workspace& ws);
 // What FADE makes: for every level of first_level..last_level and every
 // colour of first_colour..last_colour (all inside the colour map), the
 // palette entry of first_entry..last_entry nearest in Oklab to the ideal.
-struct FadeSpec {
+struct FadeRequest {
   int first_level = 0;
   int last_level = kLevels - 1;
   int first_colour = 0;
@@ -38,11 +38,11 @@ struct FadeSpec {
 // colour mixed toward the fade colour by (31 - level) / 31, each channel
 // first widened from 6 to 8 bits as the display does; the mix is of the
 // gamma-encoded values, or with `linear` of linear light.
-colour::Oklab FadeIdeal(const Palette& pal, int colour, int level, const FadeSpec& spec);
+colour::Oklab FadeIdeal(const Palette& pal, int colour, int level, const FadeRequest& request);
 
-// Writes the spec's cells of the colour map. Returns whether one changed;
+// Writes the request's cells of the colour map. Returns whether one changed;
 // MarkUnsaved has then been called.
-bool FadeColourMap(Workspace& ws, const FadeSpec& spec);
+bool FadeColourMap(Workspace& ws, const FadeRequest& request);
 
 // What ADJUST changes, with the range of its VALUE.
 enum class AdjustKind {

@@ -23,25 +23,25 @@ double FadeFraction(int level) {
 
 }  // namespace
 
-colour::Oklab FadeIdeal(const Palette& pal, int c, int level, const FadeSpec& spec) {
+colour::Oklab FadeIdeal(const Palette& pal, int c, int level, const FadeRequest& request) {
   const double t = FadeFraction(level);
   std::array<double, 3> mixed{};
   for (int k = 0; k < 3; ++k) {
     const double own = colour::Encoded6(pal[c][k]);
-    const double fade = colour::Encoded6(spec.toward[k]);
-    mixed[k] = spec.linear ? colour::SrgbToLinear(own) * (1 - t) + colour::SrgbToLinear(fade) * t
-                           : colour::SrgbToLinear(own * (1 - t) + fade * t);
+    const double fade = colour::Encoded6(request.toward[k]);
+    mixed[k] = request.linear ? colour::SrgbToLinear(own) * (1 - t) + colour::SrgbToLinear(fade) * t
+                              : colour::SrgbToLinear(own * (1 - t) + fade * t);
   }
   return colour::OklabFromLinear({mixed[0], mixed[1], mixed[2]});
 }
 
-bool FadeColourMap(Workspace& ws, const FadeSpec& spec) {
+bool FadeColourMap(Workspace& ws, const FadeRequest& request) {
   const colour::PaletteLab lab = colour::PaletteOklab(ws.PAL);
   bool changed = false;
-  for (int level = spec.first_level; level <= spec.last_level; ++level) {
-    for (int c = spec.first_colour; c <= spec.last_colour; ++c) {
+  for (int level = request.first_level; level <= request.last_level; ++level) {
+    for (int c = request.first_colour; c <= request.last_colour; ++c) {
       const auto e = static_cast<int16_t>(colour::NearestEntry(
-          lab, FadeIdeal(ws.PAL, c, level, spec), spec.first_entry, spec.last_entry));
+          lab, FadeIdeal(ws.PAL, c, level, request), request.first_entry, request.last_entry));
       int16_t& cell = ws.CMP[level * kColours + c];
       changed |= cell != e;
       cell = e;
@@ -59,11 +59,11 @@ constexpr int kLastOption = 5;
 
 // The options, each at most once and in either order: the candidate range
 // PAL[first-last] and LINEAR.
-ParseStatus ReadOption(Workspace& ws, const std::string& field, FadeSpec& spec, bool& have_range,
-                       bool& have_linear) {
+ParseStatus ReadOption(Workspace& ws, const std::string& field, FadeRequest& request,
+                       bool& have_range, bool& have_linear) {
   if (RemoveBlanks(field) == kLinearOption) {
     if (have_linear) return ParseStatus::SyntaxError;
-    have_linear = spec.linear = true;
+    have_linear = request.linear = true;
     return ParseStatus::Ok;
   }
   if (have_range) return ParseStatus::SyntaxError;
@@ -73,12 +73,12 @@ ParseStatus ReadOption(Workspace& ws, const std::string& field, FadeSpec& spec, 
   int16_t last = 0;
   const ParseStatus status = ParsePaletteEntries(ws, field, 1, first, last);
   if (status != ParseStatus::Ok) return status;
-  spec.first_entry = first;
-  spec.last_entry = last;
+  request.first_entry = first;
+  request.last_entry = last;
   return ParseStatus::Ok;
 }
 
-ParseStatus ReadFade(Workspace& ws, FadeSpec& spec) {
+ParseStatus ReadFade(Workspace& ws, FadeRequest& request) {
   const std::vector<std::string> fields = ArgumentFields(ws.CommandLine, Keyword::Fade);
   if (fields.size() < kFirstOption || fields.size() > kLastOption + 1) {
     return ParseStatus::SyntaxError;
@@ -91,33 +91,33 @@ ParseStatus ReadFade(Workspace& ws, FadeSpec& spec) {
   for (int k = 0; k < 3; ++k) {
     // A component names a 6-bit level; beyond them is as far outside the
     // palette as an entry above 255 is for the blends.
-    status = ReadNumberInRange(fields[1 + k], 0, colour::kMaxLevel, spec.toward[k]);
+    status = ReadNumberInRange(fields[1 + k], 0, colour::kMaxLevel, request.toward[k]);
     if (status != ParseStatus::Ok) return status;
   }
   bool have_range = false;
   bool have_linear = false;
   for (size_t f = kFirstOption; f < fields.size(); ++f) {
-    status = ReadOption(ws, fields[f], spec, have_range, have_linear);
+    status = ReadOption(ws, fields[f], request, have_range, have_linear);
     if (status != ParseStatus::Ok) return status;
   }
   // The target's bounds are put in order and lose their signs as the range
   // commands do; levels and colours outside the map are skipped.
   NormaliseTarget(ws);
   const OperandDescriptor& d = ws.Descriptors[0];
-  spec.first_level = d.first1;
-  spec.last_level = std::min<int>(d.last1, kLevels - 1);
-  spec.first_colour = d.first2;
-  spec.last_colour = std::min<int>(d.last2, kColours - 1);
+  request.first_level = d.first1;
+  request.last_level = std::min<int>(d.last1, kLevels - 1);
+  request.first_colour = d.first2;
+  request.last_colour = std::min<int>(d.last2, kColours - 1);
   return ParseStatus::Ok;
 }
 
 }  // namespace
 
 Outcome ExecuteFade(Workspace& ws) {
-  FadeSpec spec;
-  const ParseStatus status = ReadFade(ws, spec);
+  FadeRequest request;
+  const ParseStatus status = ReadFade(ws, request);
   if (status != ParseStatus::Ok) return Refused(status);
-  return ChangedTarget(ws, FadeColourMap(ws, spec));
+  return ChangedTarget(ws, FadeColourMap(ws, request));
 }
 
 }  // namespace tovik

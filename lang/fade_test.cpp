@@ -53,12 +53,12 @@ int SlowNearest(const Palette& pal, const Oklab& want, int first, int last) {
 }
 
 // The whole map FADE should make, the slow way.
-ColourMap SlowFade(const Palette& pal, ColourMap cmp, const FadeSpec& spec) {
-  for (int level = spec.first_level; level <= spec.last_level; ++level) {
-    for (int c = spec.first_colour; c <= spec.last_colour; ++c) {
-      cmp[level * kColours + c] =
-          static_cast<int16_t>(SlowNearest(pal, PlainIdeal(pal, c, level, spec.toward, spec.linear),
-                                           spec.first_entry, spec.last_entry));
+ColourMap SlowFade(const Palette& pal, ColourMap cmp, const FadeRequest& request) {
+  for (int level = request.first_level; level <= request.last_level; ++level) {
+    for (int c = request.first_colour; c <= request.last_colour; ++c) {
+      cmp[level * kColours + c] = static_cast<int16_t>(
+          SlowNearest(pal, PlainIdeal(pal, c, level, request.toward, request.linear),
+                      request.first_entry, request.last_entry));
     }
   }
   return cmp;
@@ -103,13 +103,13 @@ TEST(Fade, MakesTheMapOfTheSlowSearchOnTheDemoPalette) {
     auto ws = std::make_unique<Workspace>();
     ws->PAL = pal;
     ws->CMP = test::DemoColourMap();
-    FadeSpec spec;
-    spec.toward = c.toward;
-    spec.linear = c.linear;
-    spec.first_entry = c.first_entry;
-    spec.last_entry = c.last_entry;
-    const ColourMap want = SlowFade(pal, ws->CMP, spec);
-    FadeColourMap(*ws, spec);
+    FadeRequest request;
+    request.toward = c.toward;
+    request.linear = c.linear;
+    request.first_entry = c.first_entry;
+    request.last_entry = c.last_entry;
+    const ColourMap want = SlowFade(pal, ws->CMP, request);
+    FadeColourMap(*ws, request);
     ExpectSameMap(ws->CMP, want);
   }
 }
@@ -121,18 +121,18 @@ TEST(Fade, MakesTheMapOfTheSlowSearchOnRandomPalettes) {
     auto ws = std::make_unique<Workspace>();
     ws->PAL = RandomPalette(g);
     for (int i = 0; i < kCmpFileEntries; ++i) ws->CMP[i] = static_cast<int16_t>(g() % 256);
-    FadeSpec spec;
-    spec.toward = {static_cast<int>(g() % 64), static_cast<int>(g() % 64),
-                   static_cast<int>(g() % 64)};
-    spec.linear = n % 2 == 1;
-    spec.first_level = static_cast<int>(g() % 8);
-    spec.last_level = 31 - static_cast<int>(g() % 8);
-    spec.first_colour = static_cast<int>(g() % 64);
-    spec.last_colour = 255 - static_cast<int>(g() % 64);
-    spec.first_entry = n < 3 ? 0 : static_cast<int>(g() % 100);
-    spec.last_entry = n < 3 ? 255 : 150 + static_cast<int>(g() % 106);
-    const ColourMap want = SlowFade(ws->PAL, ws->CMP, spec);
-    FadeColourMap(*ws, spec);
+    FadeRequest request;
+    request.toward = {static_cast<int>(g() % 64), static_cast<int>(g() % 64),
+                      static_cast<int>(g() % 64)};
+    request.linear = n % 2 == 1;
+    request.first_level = static_cast<int>(g() % 8);
+    request.last_level = 31 - static_cast<int>(g() % 8);
+    request.first_colour = static_cast<int>(g() % 64);
+    request.last_colour = 255 - static_cast<int>(g() % 64);
+    request.first_entry = n < 3 ? 0 : static_cast<int>(g() % 100);
+    request.last_entry = n < 3 ? 255 : 150 + static_cast<int>(g() % 106);
+    const ColourMap want = SlowFade(ws->PAL, ws->CMP, request);
+    FadeColourMap(*ws, request);
     ExpectSameMap(ws->CMP, want);
   }
 }
@@ -141,17 +141,17 @@ TEST(Fade, IdealRunsFromThePaletteColourToTheFadeColour) {
   Palette pal{};
   pal[7] = {63, 63, 63};
   pal[8] = {10, 40, 20};
-  FadeSpec gamma;
+  FadeRequest gamma;
   gamma.toward = {0, 0, 0};
-  FadeSpec linear = gamma;
+  FadeRequest linear = gamma;
   linear.linear = true;
-  FadeSpec fog;
+  FadeRequest fog;
   fog.toward = {20, 24, 30};
   // Level 31 is the palette colour itself and level 0 the fade colour, exactly.
-  for (const FadeSpec* spec : {&gamma, &linear, &fog}) {
-    EXPECT_EQ(FadeIdeal(pal, 8, 31, *spec), colour::OklabOf6(10, 40, 20));
-    EXPECT_EQ(FadeIdeal(pal, 8, 0, *spec),
-              colour::OklabOf6(spec->toward[0], spec->toward[1], spec->toward[2]));
+  for (const FadeRequest* request : {&gamma, &linear, &fog}) {
+    EXPECT_EQ(FadeIdeal(pal, 8, 31, *request), colour::OklabOf6(10, 40, 20));
+    EXPECT_EQ(FadeIdeal(pal, 8, 0, *request),
+              colour::OklabOf6(request->toward[0], request->toward[1], request->toward[2]));
   }
   // White toward black: the encoded value falls as level / 31, linear light
   // as level / 31 (and Oklab lightness of a grey is the cube root of it).
