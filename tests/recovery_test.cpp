@@ -18,6 +18,7 @@
 #include "files/file_system.h"
 #include "formats/bm.h"
 #include "platform/headless.h"
+#include "tests/demo_folder_editor.h"
 #include "tests/headless_editor.h"
 #include "tests/process.h"
 
@@ -32,22 +33,8 @@ using testing::WriteFile;
 
 std::string Demo(const char* name) { return testing::DemoFile(name); }
 
-class RecoveryTest : public ::testing::Test, public test::HeadlessEditor {
+class RecoveryTest : public test::DemoFolderEditor {
  protected:
-  RecoveryTest() : HeadlessEditor(MakePosixFileSystem()) {}
-  void SetUp() override {
-    dir = MakeTempDir();
-    state = dir + "/state";
-    setenv("XDG_STATE_HOME", state.c_str(), 1);
-    testing::CopyDemoFiles(dir);
-    InitialiseWorkspace(ws, 7);
-    ws.PalFileName = dir + "/secbase.PAL";
-    ws.CmpFileName = dir + "/secbase.CMP";
-    ws.BmFileName = dir + "/SEC_CMP.bm";
-    s.mode = RunMode::Window;
-  }
-  void TearDown() override { unsetenv("XDG_STATE_HOME"); }
-
   // Paints colour 200 into the colour map at level 31, colour 5.
   void PaintColourMap() {
     ws.CurrentColour = 200;
@@ -66,18 +53,9 @@ class RecoveryTest : public ::testing::Test, public test::HeadlessEditor {
   }
   // The one recovery folder's path.
   std::string OnlyFolder() {
-    std::vector<std::string> names;
-    fs->ListDir(state + "/tovik/recovery", &names);
+    const std::vector<std::string> names = Folders();
     return names.size() == 1 ? state + "/tovik/recovery/" + names[0] : std::string();
   }
-  int Run() {
-    TakenNames all;
-    all.palette = all.colour_map = all.bitmap = true;
-    return RunEditor(s, all);
-  }
-
-  std::string dir;
-  std::string state;
 };
 
 TEST_F(RecoveryTest, PaintedColourMapLeftOnEscIsRecoveredByteForByte) {

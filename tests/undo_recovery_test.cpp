@@ -10,6 +10,7 @@
 #include "editor/startup.h"
 #include "files/file_system.h"
 #include "platform/headless.h"
+#include "tests/demo_folder_editor.h"
 #include "tests/headless_editor.h"
 #include "tests/process.h"
 
@@ -20,22 +21,8 @@ using testing::Exists;
 using testing::MakeTempDir;
 using testing::ReadFile;
 
-class UndoRecoveryTest : public ::testing::Test, public test::HeadlessEditor {
+class UndoRecoveryTest : public test::DemoFolderEditor {
  protected:
-  UndoRecoveryTest() : HeadlessEditor(MakePosixFileSystem()) {}
-  void SetUp() override {
-    dir = MakeTempDir();
-    state = dir + "/state";
-    setenv("XDG_STATE_HOME", state.c_str(), 1);
-    testing::CopyDemoFiles(dir);
-    InitialiseWorkspace(ws, 7);
-    ws.PalFileName = dir + "/secbase.PAL";
-    ws.CmpFileName = dir + "/secbase.CMP";
-    ws.BmFileName = dir + "/SEC_CMP.bm";
-    s.mode = RunMode::Window;
-  }
-  void TearDown() override { unsetenv("XDG_STATE_HOME"); }
-
   // Paints `colour` into the colour map at level 31, colour `col`.
   void Paint(int colour, int col) {
     backend.PushPixelPointer(30 + colour, 5, 2);  // picked from the strip
@@ -46,19 +33,6 @@ class UndoRecoveryTest : public ::testing::Test, public test::HeadlessEditor {
     backend.PushKey(keys::Char(keys::kEsc));
     backend.PushKey(keys::Char(keys::kEsc));
   }
-  std::vector<std::string> Folders() {
-    std::vector<std::string> names;
-    fs->ListDir(state + "/tovik/recovery", &names);
-    return names;
-  }
-  int Run() {
-    TakenNames all;
-    all.palette = all.colour_map = all.bitmap = true;
-    return RunEditor(s, all);
-  }
-
-  std::string dir;
-  std::string state;
 };
 
 TEST_F(UndoRecoveryTest, WorkUndoneBackToTheFileLeavesNothingToRecover) {
