@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/random_workspace.h"
 #include "lang/colour_commands.h"
 #include "model/workspace.h"
 
@@ -17,27 +18,11 @@ namespace {
 using tovik::FadeRequest;
 using tovik::Workspace;
 
-// A random palette, colour map and full-size bitmap.
-std::unique_ptr<Workspace> RandomTables() {
-  auto ws = std::make_unique<Workspace>();
-  std::mt19937 rng(1);
-  std::uniform_int_distribution<int> component(0, 63);
-  std::uniform_int_distribution<int> index(0, 255);
-  for (auto& e : ws->PAL) {
-    for (auto& k : e) k = static_cast<int16_t>(component(rng));
-  }
-  for (int i = 0; i < tovik::kCmpFileEntries; ++i) ws->CMP[i] = static_cast<int16_t>(index(rng));
-  ws->BmSizeX = tovik::kBmMaxSizeX;
-  ws->BmSizeY = tovik::kBmMaxSizeY;
-  for (auto& row : ws->BM) {
-    for (auto& cell : row) cell = static_cast<int16_t>(index(rng));
-  }
-  return ws;
-}
+using tovik::bench::RandomWorkspace;
 
 // FADE CMP[0-31][0-255],R,G,B[,LINEAR]: 8192 ideals, 2 million distances.
 void FadeWholeMap(benchmark::State& state) {
-  auto ws = RandomTables();
+  auto ws = RandomWorkspace();
   FadeRequest request;
   request.toward = {20, 24, 30};
   request.linear = state.range(0) != 0;
@@ -53,7 +38,7 @@ BENCHMARK(FadeWholeMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // a VALUE that takes many colours outside what the display shows, so the
 // gamut search runs too. Each iteration restores the palette.
 void AdjustWholePalette(benchmark::State& state) {
-  auto ws = RandomTables();
+  auto ws = RandomWorkspace();
   const auto kind = static_cast<tovik::AdjustKind>(state.range(0));
   static constexpr int kValues[] = {40, 80, 250, 100, 120};
   const tovik::Palette palette = ws->PAL;
@@ -69,7 +54,7 @@ BENCHMARK(AdjustWholePalette)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // TINT PAL[0-255],63,20,0,40.
 void TintWholePalette(benchmark::State& state) {
-  auto ws = RandomTables();
+  auto ws = RandomWorkspace();
   const tovik::Palette palette = ws->PAL;
   for (auto _ : state) {
     ws->PAL = palette;
@@ -82,7 +67,7 @@ BENCHMARK(TintWholePalette)->Unit(benchmark::kMicrosecond);
 
 // CHECK CMP: 8192 cells, a finding line for most colours of a random map.
 void CheckColourMap(benchmark::State& state) {
-  auto ws = RandomTables();
+  auto ws = RandomWorkspace();
   for (auto _ : state) benchmark::DoNotOptimize(tovik::CheckColourMap(*ws));
   state.SetItemsProcessed(state.iterations() * tovik::kLevels * tovik::kColours);
 }
@@ -90,7 +75,7 @@ BENCHMARK(CheckColourMap)->Unit(benchmark::kMicrosecond);
 
 // CHECK PAL: the palette, the 8192 cells and the 58 240 pixels.
 void CheckPalette(benchmark::State& state) {
-  auto ws = RandomTables();
+  auto ws = RandomWorkspace();
   for (auto _ : state) benchmark::DoNotOptimize(tovik::CheckPalette(*ws));
   state.SetItemsProcessed(state.iterations() * (tovik::kLevels * tovik::kColours +
                                                 tovik::kBmMaxSizeX * tovik::kBmMaxSizeY));

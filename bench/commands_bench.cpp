@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/random_workspace.h"
 #include "lang/command_ops.h"
 #include "lang/commands.h"
 #include "model/workspace.h"
@@ -19,23 +20,7 @@ using tovik::OperandDescriptor;
 using tovik::TableId;
 using tovik::Workspace;
 
-// A random 6-bit palette, a random colour map and a full-size bitmap.
-std::unique_ptr<Workspace> RandomWorkspace() {
-  auto ws = std::make_unique<Workspace>();
-  std::mt19937 rng(1);
-  std::uniform_int_distribution<int> component(0, 63);
-  std::uniform_int_distribution<int> index(0, 255);
-  for (auto& e : ws->PAL) {
-    for (auto& k : e) k = static_cast<int16_t>(component(rng));
-  }
-  for (int i = 0; i < tovik::kCmpFileEntries; ++i) ws->CMP[i] = static_cast<int16_t>(index(rng));
-  ws->BmSizeX = tovik::kBmMaxSizeX;
-  ws->BmSizeY = tovik::kBmMaxSizeY;
-  for (auto& row : ws->BM) {
-    for (auto& cell : row) cell = static_cast<int16_t>(index(rng));
-  }
-  return ws;
-}
+using tovik::bench::RandomWorkspace;
 
 OperandDescriptor Target(TableId table, int first1, int last1, int first2, int last2) {
   return {static_cast<int16_t>(table), static_cast<int16_t>(first1), static_cast<int16_t>(last1),
