@@ -333,8 +333,11 @@ class ExactSort {
     const auto place = [&](int at, int length) {
       const uint8_t id = line[at];
       const int g = group_of_[id];
-      uint8_t now;
-      std::memcpy(&now, reinterpret_cast<const uint8_t*>(smaller) + g, 1);
+      // The counts stay in registers from run to run; a copy in memory
+      // gives this group's.
+      alignas(16) std::array<uint8_t, 16 * CHUNKS> counts;
+      for (int c = 0; c < CHUNKS; ++c) Store16(counts.data() + 16 * c, smaller[c]);
+      const uint8_t now = counts[g];
       const int count = ring_count_[g];
       const int head =
           static_cast<int>(ModSmall(ring_head_[g] + static_cast<uint8_t>(now - seen_[g]), count));
