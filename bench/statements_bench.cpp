@@ -119,7 +119,7 @@ const Case kCases[] = {
     // 256 entries x 65536 component indices, from the whole bitmap reversed.
     {"Assignment", "PAL[0-255][32767--32768]=BM[181-0][319-0]", kPalette, 256LL * 65536},
     // The same walk reading the palette it writes.
-    {"AssignmentPaletteOntoItself", "PAL[0-255][32767--32768]=PAL[255-0][-32768-32767]", kPalette,
+    {"AssignmentPaletteOntoItself", "PAL[0-255][32767--32768]=PAL[255-0][32767-0]", kPalette,
      256LL * 65536},
     {"RC", "RC BM[0-9999][0-9999],1,2", kBitmap, 183LL * 321},
     {"RB", "RB BM[0-9999][0-9999],1,2", kBitmap, 183LL * 321},
@@ -161,6 +161,14 @@ void RunStatement(benchmark::State& state, Tables kind, const Case& c) {
   const auto original = MakeTables(kind);
   auto ws = std::make_unique<Workspace>(*original);
   auto fs = SampleFiles();
+  // A statement that is refused would time its message.
+  ws->CommandLine = std::string(c.statement) + " ";
+  for (const tovik::Report& r : tovik::ExecuteStatement(*ws, *fs).reports) {
+    if (r.kind != tovik::Report::Kind::Note) {
+      state.SkipWithError((std::string(c.statement) + " is refused: " + r.text).c_str());
+      return;
+    }
+  }
   for (auto _ : state) {
     if (c.restore & kPalette) ws->PAL = original->PAL;
     if (c.restore & kColourMap) ws->CMP = original->CMP;

@@ -261,8 +261,8 @@ class ExactSort {
     // Keys too far apart for the flags (components far outside 0..63).
     std::array<uint64_t, kLineMax> by_key;
     for (int i = 0; i < ids.count; ++i) {
-      by_key[i] = (uint64_t{static_cast<uint32_t>(keys.of[ids.id[i]]) ^ 0x80000000u} << 8) |
-                  ids.id[i];
+      by_key[i] =
+          (uint64_t{static_cast<uint32_t>(keys.of[ids.id[i]]) ^ 0x80000000u} << 8) | ids.id[i];
     }
     std::sort(by_key.begin(), by_key.begin() + ids.count);
     int start = 0;
@@ -429,8 +429,8 @@ void SortRange(Workspace& ws, int first, int last, int key, SortOrder order) {
   } else {
     std::copy(values, values + n, value_of.begin());
     std::sort(value_of.begin(), value_of.begin() + n);
-    different = static_cast<int>(std::unique(value_of.begin(), value_of.begin() + n) -
-                                 value_of.begin());
+    different =
+        static_cast<int>(std::unique(value_of.begin(), value_of.begin() + n) - value_of.begin());
     for (int i = 0; i < n; ++i) {
       line[i] = static_cast<uint8_t>(
           std::lower_bound(value_of.begin(), value_of.begin() + different, values[i]) -
@@ -500,7 +500,8 @@ class PaletteSort {
       : ws_(ws), entries_(entries), key_(key), sign_(Descending(key, order) ? -1 : 1) {
     for (int c = 0; c < 3; ++c) {
       for (int e = 0; e < kPalEntries; ++e) colour_[c][e] = ws.PAL[e][c];
-      for (int i = 0; i < Length(); ++i) columns_[c][i] = static_cast<uint8_t>(ws.PAL[First() + i][c]);
+      for (int i = 0; i < Length(); ++i)
+        columns_[c][i] = static_cast<uint8_t>(ws.PAL[First() + i][c]);
       Count(c);
     }
   }
@@ -661,8 +662,7 @@ void SortPalette(Workspace& ws, Line entries, int first_component, int last_comp
   }
   Palette saved;
   RunPasses(
-      passes, first_component, saved,
-      [&](int c) { SortPaletteColumn(ws, c, entries, key, order); },
+      passes, first_component, saved, [&](int c) { SortPaletteColumn(ws, c, entries, key, order); },
       [&](Palette& s) { s = ws.PAL; }, [&](const Palette& s) { return ws.PAL == s; });
 }
 

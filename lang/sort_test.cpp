@@ -311,8 +311,9 @@ TEST(Sort, RangeGivesWhatTheExchangePatternGives) {
     }
     const int repeat = below(4);  // in 4: how often an entry repeats the one before
     for (int i = first; i <= last; ++i) {
-      ws.ScratchTable[i] = i > first && below(4) < repeat ? ws.ScratchTable[i - 1]
-                                                          : pool[below(static_cast<int>(pool.size()))];
+      ws.ScratchTable[i] = i > first && below(4) < repeat
+                               ? ws.ScratchTable[i - 1]
+                               : pool[below(static_cast<int>(pool.size()))];
     }
     const int key = below(8);
     const SortOrder order = below(2) == 0 ? SortOrder::Plain : SortOrder::Opposite;
