@@ -38,7 +38,7 @@ void EditorInput(Input data);
 void ScriptInput(Input data);
 
 struct Target {
-  const char* name;  // the folder under fuzz/corpus and the program fuzz_NAME
+  const char* name;  // the folders under fuzz/seeds and fuzz/corpus, the program fuzz_NAME
   void (*run)(Input);
 };
 const std::vector<Target>& Targets();
