@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "files/file_system.h"
 #include "formats/bm.h"
 #include "lang/statements.h"
@@ -181,6 +183,30 @@ void RunStatement(benchmark::State& state, Tables kind, const Case& c) {
   }
   state.SetItemsProcessed(state.iterations() * c.cells);
 }
+
+// LOAD BM of the same file from the disk (the page cache, once it has been
+// read), in a folder of its own.
+void LoadFromDisk(benchmark::State& state) {
+  char folder[] = "/tmp/tovik-bench-XXXXXX";
+  if (!mkdtemp(folder) || chdir(folder) != 0) {
+    state.SkipWithError("no folder for the file");
+    return;
+  }
+  auto fs = tovik::MakePosixFileSystem();
+  std::string huge = tovik::EncodeBmHeader(65535, 65535);
+  huge.resize(tovik::kBmHeaderSize + 321ULL * 65535ULL, '\x07');
+  tovik::WriteWholeFile(*fs, "HUGE.BM", huge);
+  auto ws = MakeTables(Tables::Random);
+  for (auto _ : state) {
+    ws->CommandLine = "LOAD BM,HUGE.BM ";
+    tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * 321LL * 65535);
+  fs->Remove("HUGE.BM");
+  if (chdir("/") == 0) rmdir(folder);
+}
+BENCHMARK(LoadFromDisk)->Name("Statement/LOAD/FromDisk")->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
   for (const Case& c : kCases) {

@@ -261,7 +261,13 @@ void Display::DrawRow(int x, int y, const int16_t* colours, int count) {
   }
   for (; i < n; ++i) wanted[i] = static_cast<uint8_t>(colours[from + i] & 255);
   uint8_t* row = pixels_.data() + static_cast<size_t>(y) * Width() + x + from;
-  const auto same8 = [&](int i) { return std::memcmp(row + i, wanted.data() + i, 8) == 0; };
+  const auto same8 = [&](int i) {
+    uint64_t a;
+    uint64_t b;
+    std::memcpy(&a, row + i, 8);
+    std::memcpy(&b, wanted.data() + i, 8);
+    return a == b;
+  };
   int first = 0;
   while (first + 8 <= n && same8(first)) first += 8;
   while (first < n && row[first] == wanted[first]) ++first;
@@ -377,15 +383,18 @@ void Display::NextLine() {
 
 void Display::ScrollUp() {
   ++scrolls_;
-  const int cols = Columns();
-  std::copy(cells_.begin() + cols, cells_.begin() + static_cast<std::ptrdiff_t>(kScrollRows) * cols,
-            cells_.begin());
-  std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(kScrollRows - 1) * cols, cols, ' ');
   // The pixels move with the text, whatever is drawn there: the top 192
-  // pixel rows go up by one cell and the cells of row 24 are cleared.
+  // pixel rows go up by one cell and the cells of row 24 are cleared. Each
+  // text row is copied onto the one above it, a copy that overlaps nothing
+  // (an overlapping move is a byte loop under AddressSanitizer).
+  const size_t cols = static_cast<size_t>(Columns());
   const size_t w = static_cast<size_t>(Width());
   const size_t scroll_px_rows = static_cast<size_t>(kScrollRows) * kCell;
-  std::memmove(pixels_.data(), pixels_.data() + kCell * w, (scroll_px_rows - kCell) * w);
+  for (size_t r = 0; r + 1 < static_cast<size_t>(kScrollRows); ++r) {
+    std::memcpy(cells_.data() + r * cols, cells_.data() + (r + 1) * cols, cols);
+    std::memcpy(pixels_.data() + r * kCell * w, pixels_.data() + (r + 1) * kCell * w, kCell * w);
+  }
+  std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>((kScrollRows - 1) * cols), cols, ' ');
   std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>((scroll_px_rows - kCell) * w),
               kCell * w, 0);
   Touch(0, 0, Width() - 1, static_cast<int>(scroll_px_rows) - 1);

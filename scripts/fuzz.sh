@@ -10,7 +10,9 @@
 #      libFuzzer would otherwise run every input again that allocates more
 #      than it frees, which the slow ones always seem to);
 #   3. minimises the grown corpus into fuzz/corpus/TARGET, so that the next
-#      run starts where this one ended (commit it to keep it).
+#      run starts where this one ended (commit it to keep it): the fewest
+#      inputs that reach every edge it reached, which keeps the folder small
+#      and the next run's start short.
 #
 # Exits non-zero on any finding and prints the path of the input that caused
 # it; replay such an input with  build-fuzz/fuzz/fuzz_TARGET FILE.
@@ -48,13 +50,16 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$findings"
 
-# Input lengths: enough for a bitmap larger than the table, and for a long
-# session of keys. Inputs that run longest (a palette sort of 32768 column
-# passes) take well under a second in this build.
+# Input lengths: enough for a bitmap larger than the table, for the 16
+# statements of 77 characters that the statement target runs, and for a
+# session of a thousand keys. Inputs that run longest (a palette sort of
+# 32768 column passes) take well under a second in this build.
 limits() {
   case $1 in
     bm) echo "-max_len=65536" ;;
     pal|cmp) echo "-max_len=16384" ;;
+    statement) echo "-max_len=1280" ;;
+    editor) echo "-max_len=1024" ;;
     *) echo "-max_len=4096" ;;
   esac
 }
@@ -84,8 +89,8 @@ run_target() {
     local minimised="$scratch/$t.minimised"
     mkdir -p "$minimised"
     # shellcheck disable=SC2046
-    "$build/fuzz/fuzz_$t" -merge=1 "$minimised" "$corpus" $(limits "$t") -timeout=10 \
-      -rss_limit_mb=2048 -detect_leaks=0 >"$findings/$t.merge.log" 2>&1 || return 3
+    "$build/fuzz/fuzz_$t" -merge=1 -use_counters=0 "$minimised" "$corpus" $(limits "$t") \
+      -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 >"$findings/$t.merge.log" 2>&1 || return 3
     rm -rf "fuzz/corpus/$t"
     cp -r "$minimised" "fuzz/corpus/$t"
   fi
@@ -94,15 +99,20 @@ run_target() {
 summary() {
   local t=$1 rc=$2
   local log="$findings/$t.log"
-  local runs rate time artifact inputs
+  local runs rate time artifact inputs grown
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1 | awk '{print $5}')
   artifact=$(ls "$findings/$t"-* 2>/dev/null | head -1 || true)
-  inputs=$(find "fuzz/corpus/$t" -type f 2>/dev/null | wc -l)
+  grown=$(find "$scratch/$t" -type f 2>/dev/null | wc -l)
+  if [ "$keep_corpus" = 1 ]; then
+    inputs="minimised to $(find "fuzz/corpus/$t" -type f 2>/dev/null | wc -l) in fuzz/corpus/$t"
+  else
+    inputs="fuzz/corpus/$t left as it was"
+  fi
   if [ "$rc" -eq 0 ] && [ -z "$artifact" ]; then
-    echo "fuzz_$t: ${runs:-?} executions in ${time:-$seconds} s (${rate:-?}/s), no finding," \
-      "no leak in the corpus replayed; corpus $inputs inputs"
+    echo "fuzz_$t: ${runs:-?} executions in ${time:-$seconds} s (${rate:-?}/s), no finding;" \
+      "no leak in the $grown inputs replayed, $inputs"
     return 0
   fi
   local what=fuzzing
