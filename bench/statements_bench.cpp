@@ -14,6 +14,7 @@
 // typed (docs/PERFORMANCE.md says which for each), so the rate is a cost per
 // cell. The figures are in docs/PERFORMANCE.md.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -22,8 +23,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "files/file_system.h"
 #include "formats/bm.h"
@@ -123,9 +122,9 @@ const Case kCases[] = {
     // The same walk reading the palette it writes.
     {"AssignmentPaletteOntoItself", "PAL[0-255][32767--32768]=PAL[255-0][32767-0]", kPalette,
      256LL * 65536},
-    {"RC", "RC BM[0-9999][0-9999],1,2", kBitmap, 183LL * 321},
-    {"RB", "RB BM[0-9999][0-9999],1,2", kBitmap, 183LL * 321},
-    {"BL", "BL BM[0-9999][0-9999],17", kBitmap, 183LL * 321},
+    {"RC", "RC BM[0-9999][0-9999],1,2", kBitmap, 182LL * 320},
+    {"RB", "RB BM[0-9999][0-9999],1,2", kBitmap, 182LL * 320},
+    {"BL", "BL BM[0-9999][0-9999],17", kBitmap, 182LL * 320},
     // 32768 column passes of 256 entries, for each key and order.
     {"SORT_0", "SORT PAL[0-255][0-32767],0", kPalette, 256LL * 32768},
     {"SORT_1", "SORT PAL[0-255][0-32767],1", kPalette, 256LL * 32768},

@@ -93,7 +93,7 @@ struct Source {
 // covers the cases the editor never checked (PAL[300][0] and CMP[40][5] read
 // 0; the component of PAL[0-9][5] and the colour of CMP[0-9][300] are
 // clamped), so no typed index ever reads outside a table.
-int SourceValue(const Workspace& ws, const Source& src, int a, int b) {
+inline int SourceValue(const Workspace& ws, const Source& src, int a, int b) {
   switch (src.table) {
     case TableId::Constant:
       return a;
@@ -145,7 +145,7 @@ bool Store(int16_t& cell, int value) {
 
 // Stores v into the target cell at outer index o and inner index i (already
 // known to lie in the table).
-bool StoreCell(Workspace& ws, TableId table, int o, int i, int v) {
+inline bool StoreCell(Workspace& ws, TableId table, int o, int i, int v) {
   switch (table) {
     case TableId::Pal:
       return Store(ws.PAL[o][std::abs(i % 3)], Fold(v, 64));
@@ -273,11 +273,43 @@ struct InnerRun {
   int end_target;
 };
 
+// Every step of the walk: for every outer index, every inner one, the
+// source read and the cell stored. The inner indices, of the target and of
+// a two-axis source, are the same for every outer index and are worked out
+// once. Without an inner axis q stays 0, so a two-axis source is read at the
+// first value of its first pair.
+bool WalkEveryStep(Workspace& ws, const Walk& w) {
+  std::vector<int> inner_target;
+  std::vector<int> inner_source;
+  for (int q = w.qs.begin; q <= w.qs.end; ++q) {
+    inner_target.push_back(InnerTarget(w, q));
+    inner_source.push_back(InnerSource(w, q));
+  }
+  // Copies, which the stores into the workspace cannot be thought to change.
+  const TableId target = w.target;
+  const Source src = w.src;
+  const bool two_axis_source = w.two_axis_source;
+  bool changed = false;
+  for (int p = w.ps.begin; p <= w.ps.end; ++p) {
+    const int o = IndexAt(w.outer.range, p);
+    const int b = SourceIndex(w.along_outer, p, w.outer_ratio);
+    for (size_t k = 0; k < inner_target.size(); ++k) {
+      const int a = two_axis_source ? inner_source[k] : b;
+      changed |= StoreCell(ws, target, o, inner_target[k], SourceValue(ws, src, a, b));
+    }
+  }
+  if (changed) MarkUnsaved(ws, target);
+  return changed;
+}
+
 }  // namespace
 
 bool ApplyAssignment(Workspace& ws) {
   Walk w;
   if (!PlanWalk(ws, w)) return false;
+  // Only the palette's component axis is longer than its table (it takes
+  // every index), so only there do stretches save steps.
+  if (w.target != TableId::Pal) return WalkEveryStep(ws, w);
 
   // The inner axis is the same for every outer index, so it is worked out
   // once, and in stretches: while the source cell stays the same, every step
@@ -343,18 +375,7 @@ bool ApplyAssignment(Workspace& ws) {
 
 bool ApplyAssignmentStepByStep(Workspace& ws) {
   Walk w;
-  if (!PlanWalk(ws, w)) return false;
-  bool changed = false;
-  for (int p = w.ps.begin; p <= w.ps.end; ++p) {
-    const int o = IndexAt(w.outer.range, p);
-    const int b = SourceIndex(w.along_outer, p, w.outer_ratio);
-    for (int q = w.qs.begin; q <= w.qs.end; ++q) {
-      const int a = w.two_axis_source ? InnerSource(w, q) : b;
-      changed |= StoreCell(ws, w.target, o, InnerTarget(w, q), SourceValue(ws, w.src, a, b));
-    }
-  }
-  if (changed) MarkUnsaved(ws, w.target);
-  return changed;
+  return PlanWalk(ws, w) && WalkEveryStep(ws, w);
 }
 
 Outcome ExecuteAssignment(Workspace& ws) {
