@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -274,16 +273,17 @@ TEST(Sort, RangesPastTheEndOfALineSortWhatTheLineHolds) {
 
 // The exchange pattern as written: the entry at i is compared with every
 // later one and exchanged when the later one comes first, going on with the
-// new entry at i. The palette does not change within it, so each value's key
-// is looked up in a table made once.
+// new entry at i. The palette does not change within it, so each entry's key
+// is worked out once and exchanged with it.
 void ExchangeSort(const Workspace& ws, int16_t* w, int first, int last, int key, bool descending) {
-  std::map<int, int> keys;
-  for (int i = first; i <= last; ++i) keys[w[i]] = SlowKey(ws, key, w[i]);
+  std::vector<int> keys(static_cast<size_t>(last + 1));
+  for (int i = first; i <= last; ++i) keys[i] = SlowKey(ws, key, w[i]);
   for (int i = first; i < last; ++i) {
     for (int j = i + 1; j <= last; ++j) {
-      const int ki = keys[w[i]];
-      const int kj = keys[w[j]];
-      if (descending ? ki < kj : ki > kj) std::swap(w[i], w[j]);
+      if (descending ? keys[i] < keys[j] : keys[i] > keys[j]) {
+        std::swap(w[i], w[j]);
+        std::swap(keys[i], keys[j]);
+      }
     }
   }
 }
