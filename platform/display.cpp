@@ -209,16 +209,23 @@ void Display::DrawBox(int x0, int y0, int x1, int y1, int colour) {
   DrawLine(x1, y0, x1, y1, colour);
 }
 
-// The same pixels as the walk sets, written along the row or the column in
-// one go, with the pixels that changed touched once.
-void Display::DrawStraightLine(int x0, int y0, int x1, int y1, int colour) {
+// Puts the corners of a box in order and cuts it to the picture; false when
+// nothing of it lies inside.
+bool Display::ClipToPicture(int& x0, int& y0, int& x1, int& y1) const {
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
-  if (x1 < 0 || y1 < 0 || x0 >= Width() || y0 >= kHeight) return;
+  if (x1 < 0 || y1 < 0 || x0 >= Width() || y0 >= kHeight) return false;
   x0 = Clamp(x0, 0, Width() - 1);
   x1 = Clamp(x1, 0, Width() - 1);
   y0 = Clamp(y0, 0, kHeight - 1);
   y1 = Clamp(y1, 0, kHeight - 1);
+  return true;
+}
+
+// The same pixels as the walk sets, written along the row or the column in
+// one go, with the pixels that changed touched once.
+void Display::DrawStraightLine(int x0, int y0, int x1, int y1, int colour) {
+  if (!ClipToPicture(x0, y0, x1, y1)) return;
   const auto c = static_cast<uint8_t>(colour & 255);
   const size_t step = y0 == y1 ? 1 : static_cast<size_t>(Width());
   const int count = y0 == y1 ? x1 - x0 + 1 : y1 - y0 + 1;
@@ -280,13 +287,7 @@ void Display::DrawRow(int x, int y, const int16_t* colours, int count) {
 }
 
 void Display::FillBox(int x0, int y0, int x1, int y1, int colour) {
-  if (x0 > x1) std::swap(x0, x1);
-  if (y0 > y1) std::swap(y0, y1);
-  if (x1 < 0 || y1 < 0 || x0 >= Width() || y0 >= kHeight) return;
-  x0 = Clamp(x0, 0, Width() - 1);
-  x1 = Clamp(x1, 0, Width() - 1);
-  y0 = Clamp(y0, 0, kHeight - 1);
-  y1 = Clamp(y1, 0, kHeight - 1);
+  if (!ClipToPicture(x0, y0, x1, y1)) return;
   const auto c = static_cast<uint8_t>(colour & 255);
   bool changed = false;
   for (int y = y0; y <= y1; ++y) {

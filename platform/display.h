@@ -114,6 +114,7 @@ class Display {
 
  private:
   void Touch(int x0, int y0, int x1, int y1);
+  bool ClipToPicture(int& x0, int& y0, int& x1, int& y1) const;
   void DrawStraightLine(int x0, int y0, int x1, int y1, int colour);
   void DrawCell(int row, int column, unsigned char c);
   void NextLine();
