@@ -1,5 +1,7 @@
 #include "editor/drawing.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/display.h"
@@ -8,10 +10,19 @@ namespace tovik {
 
 namespace {
 
+// Each table is drawn a row of pixels at a time, one call for a row.
+struct Ramp {
+  std::array<int16_t, kPalEntries> colours{};
+  constexpr Ramp() {
+    for (int i = 0; i < kPalEntries; ++i) colours[i] = static_cast<int16_t>(i);
+  }
+};
+constexpr Ramp kRamp;
+
 void DrawPaletteStrip(Display& d, int x0, int y0, int y1) {
   // The strip shows the display's own colours, entry i in colour i, so it
   // keeps showing the registers until the palette is next uploaded.
-  for (int i = 0; i < kPalEntries; ++i) d.DrawLine(x0 + i, y0, x0 + i, y1, i);
+  for (int y = y0; y <= y1; ++y) d.DrawRow(x0, y, kRamp.colours.data(), kPalEntries);
 }
 
 void DrawMainLayout(Session& s) {
@@ -20,19 +31,15 @@ void DrawMainLayout(Session& s) {
   DrawPaletteStrip(d, kMainTableX, kPalStripY0, kPalStripY1);
   // The colour map is drawn with level 31 on top, so the brightest row sits
   // nearest the palette strip; all 32 levels of a colour before the next.
-  for (int col = 0; col < kColours; ++col) {
-    for (int j = 0; j < kLevels; ++j) {
-      d.SetPixel(kMainTableX + col, kCmpY0 + j, ws.CMP[(31 - j) * 256 + col]);
-    }
+  for (int j = 0; j < kLevels; ++j) {
+    d.DrawRow(kMainTableX, kCmpY0 + j, &ws.CMP[(31 - j) * 256], kColours);
   }
   for (int i = 0; i < kHlEntries; ++i) {
     FillBox(d, HlEntryBox(i), ws.CMP[kHlBase + i]);
   }
   for (int k = 0; k < 4; ++k) {
     const int y0 = LRowY0(k);
-    for (int j = 0; j < 256; ++j) {
-      d.DrawLine(kMainTableX + j, y0, kMainTableX + j, y0 + kLRowHeight, ws.LRows[k][j]);
-    }
+    for (int y = y0; y <= y0 + kLRowHeight; ++y) d.DrawRow(kMainTableX, y, ws.LRows[k].data(), 256);
   }
   for (const RowLabel& label : kMainLabels) {
     d.MoveTextCursor(label.row, 1);
@@ -43,11 +50,10 @@ void DrawMainLayout(Session& s) {
 void DrawGridLayout(Session& s) {
   Display& d = s.display();
   DrawPaletteStrip(d, kGridX, kGridStripY0, kGridStripY1);
-  for (int col = 0; col < kColours; ++col) {
-    for (int level = 0; level < kLevels; ++level) {
-      const int y = GridLevelY0(level);
-      d.DrawLine(kGridX + col, y, kGridX + col, y + kGridLevelHeight - 1,
-                 s.ws.CMP[level * 256 + col]);
+  for (int level = 0; level < kLevels; ++level) {
+    const int y = GridLevelY0(level);
+    for (int dy = 0; dy < kGridLevelHeight; ++dy) {
+      d.DrawRow(kGridX, y + dy, &s.ws.CMP[level * 256], kColours);
     }
   }
 }

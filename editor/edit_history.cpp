@@ -183,6 +183,21 @@ EditHistory::~EditHistory() = default;
 EditHistory::EditHistory(EditHistory&&) noexcept = default;
 EditHistory& EditHistory::operator=(EditHistory&&) noexcept = default;
 
+EditHistory::EditHistory(const EditHistory& other)
+    : shadow_(other.shadow_ ? std::make_unique<Tables>(*other.shadow_) : nullptr),
+      files_(other.files_),
+      next_state_(other.next_state_),
+      done_(other.done_),
+      bytes_(other.bytes_),
+      limit_(other.limit_) {
+  for (const auto& step : other.steps_) steps_.push_back(std::make_unique<Step>(*step));
+}
+
+EditHistory& EditHistory::operator=(const EditHistory& other) {
+  if (this != &other) *this = EditHistory(other);
+  return *this;
+}
+
 void EditHistory::Reset(const Workspace& ws) {
   if (!shadow_) shadow_ = std::make_unique<Tables>();
   shadow_->PAL = ws.PAL;

@@ -42,6 +42,10 @@ class EditHistory {
   ~EditHistory();
   EditHistory(EditHistory&&) noexcept;
   EditHistory& operator=(EditHistory&&) noexcept;
+  // A copy holds copies of every step (the fuzz targets keep an editor's
+  // whole state and put it back).
+  EditHistory(const EditHistory& other);
+  EditHistory& operator=(const EditHistory& other);
 
   // Takes the workspace as it stands as the start: nothing to undo or redo.
   // A file table whose unsaved flag is clear counts as what its file holds.

@@ -1,5 +1,7 @@
 // The bitmap file: a 32-byte header, then the columns from the left, each
 // from the bottom row up.
+#include "formats/bm.h"
+
 #include "tests/file_harness.h"
 
 namespace tovik {
@@ -115,6 +117,68 @@ TEST(ReadBm, TruncatedPixelDataKeepsWhatIsThereAndSaysSo) {
     EXPECT_EQ(h.ws.BM[0][10], 99) << c.name << ": outside the size nothing changes";
     EXPECT_FALSE(h.ws.BitmapUnsaved) << c.name;
   }
+}
+
+// Of a column taller than the table only the rows the table holds are kept,
+// and the rest of the column is read past, not kept: the cells, the sizes,
+// the message and the mark are what the codec makes of the whole file,
+// wherever the file ends.
+TEST(ReadBm, ATallBitmapKeepsWhatTheTableHoldsWhereverItEnds) {
+  const auto tall = [](int width, int height) {
+    return BmFile(width, height, PixelPattern(static_cast<size_t>(width) * height));
+  };
+  const size_t at = kBmHeaderSize;
+  const struct Case {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"complete", tall(4, 500)},
+      {"with bytes after it", tall(4, 500) + "junk"},
+      {"ends among the kept rows of column 1", tall(4, 500).substr(0, at + 500 + 100)},
+      {"ends where the kept rows of column 1 end", tall(4, 500).substr(0, at + 500 + 183)},
+      {"ends in the rest of column 1", tall(4, 500).substr(0, at + 500 + 300)},
+      {"ends where column 1 ends", tall(4, 500).substr(0, at + 1000)},
+      {"ends one byte before its last column does", tall(4, 500).substr(0, at + 2000 - 1)},
+      {"65535 rows, complete", tall(3, 65535)},
+      {"65535 rows, ends in the rest of its last column", tall(3, 65535).substr(0, at + 150000)},
+      {"184 rows, ends one byte short", tall(2, 184).substr(0, at + 367)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    for (auto& row : h.ws.BM) row.fill(99);
+    h.ws.BitmapUnsaved = true;
+    h.Put("/tall.bm", c.file);
+    ReadBm(h, "TALL.BM");
+    const FormatResult<BmPicture> whole = DecodeBm(AsBytes(c.file));
+    const BmPicture& p = *whole.value;
+    EXPECT_EQ(h.notes, std::vector<std::string>{kBmNote});
+    EXPECT_EQ(h.messages,
+              whole.error ? std::vector<std::string>{kShortBmMessage} : std::vector<std::string>{});
+    EXPECT_EQ(h.ws.BmSizeX, p.size_x);
+    EXPECT_EQ(h.ws.BmSizeY, p.size_y);
+    for (int r = 0; r < kBmRows; ++r) {
+      for (int k = 0; k < kBmColumns; ++k) {
+        ASSERT_EQ(h.ws.BM[r][k], r < p.rows && k < p.columns ? p.at(r, k) : 99) << r << "," << k;
+      }
+    }
+    EXPECT_EQ(h.ws.BitmapUnsaved, whole.error.has_value());
+  }
+}
+
+// A read that fails in the part of a column that is read past fails the
+// load as a failure anywhere in the pixels does, and changes nothing.
+TEST(ReadBm, AFailureInTheRowsReadPastChangesNothing) {
+  Harness h;
+  h.Arm();
+  for (auto& row : h.ws.BM) row.fill(99);
+  h.Put("/tall.bm", BmFile(4, 500, PixelPattern(2000)));
+  // Read 1 is the header, read 2 the kept rows of column 0, read 3 the rest.
+  h.fs.FailCall(FsCall::Read, 3, EIO, "tall");
+  ReadBm(h, "TALL.BM");
+  EXPECT_EQ(h.guard_code, FailureCodeFor(EIO));
+  EXPECT_EQ(h.ws.BM[0][0], 99);
+  EXPECT_EQ(h.ws.BmSizeX, 0);
 }
 
 TEST(WriteBm, WritesTheHeaderOfTheBitmapFileWithTheNewSizes) {

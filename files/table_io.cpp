@@ -79,6 +79,40 @@ const char* BmRefusal(FormatFault fault) {
   }
 }
 
+// The pixels of a bitmap's columns that the table can hold, `kept` rows of
+// each (all of them when the column is no taller), into `pixels` column
+// after column. *ended_early tells whether the file ended before the last
+// of those columns did.
+int ReadKeptRows(FileReader& reader, const BmHeader& header, int32_t kept, std::string* pixels,
+                 bool* ended_early) {
+  const size_t columns = BmPixelBytesWanted(header) / static_cast<size_t>(header.height);
+  const size_t past = static_cast<size_t>(header.height - kept);
+  if (past == 0) {
+    const size_t wanted = columns * static_cast<size_t>(kept);
+    if (const int e = reader.ReadUpTo(wanted, pixels)) return e;
+    *ended_early = pixels->size() < wanted;
+    return 0;
+  }
+  constexpr size_t kPastAtOnce = size_t{1} << 16;
+  std::string part;
+  for (size_t k = 0; k < columns; ++k) {
+    if (const int e = reader.ReadUpTo(static_cast<size_t>(kept), &part)) return e;
+    pixels->append(part);
+    if (part.size() < static_cast<size_t>(kept)) {
+      *ended_early = true;
+      return 0;
+    }
+    for (size_t left = past; left > 0; left -= part.size()) {
+      if (const int e = reader.ReadUpTo(std::min(left, kPastAtOnce), &part)) return e;
+      if (part.empty()) {
+        *ended_early = true;
+        return 0;
+      }
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 void ReadPal(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
@@ -131,17 +165,26 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
     return;
   }
 
-  // Only what the table can use is read; the rest of the file is dropped
-  // unread.
-  const size_t wanted = BmPixelBytesWanted(*header.value);
+  // Only the columns the table can use are read; the rest of the file is
+  // dropped unread. Of a column taller than the table only its first rows
+  // are kept, and the rest is read past: a file that ends there is
+  // incomplete all the same.
+  const BmHeader& claimed = *header.value;
+  const BmHeader kept{claimed.width, std::min(claimed.height, int32_t{kBmRows}),
+                      claimed.compression};
   std::string pixels;
-  if (wanted > 0) {
-    if (const int e = reader.ReadUpTo(wanted, &pixels)) {
+  bool ended_early = false;
+  if (BmPixelBytesWanted(claimed) > 0) {
+    if (const int e = ReadKeptRows(reader, claimed, kept.height, &pixels, &ended_early)) {
       out.Failure(e, on_failure);
       return;
     }
   }
-  const FormatResult<BmPicture> picture = DecodeBmPixels(*header.value, AsBytes(pixels));
+  FormatResult<BmPicture> picture = DecodeBmPixels(kept, AsBytes(pixels));
+  if (ended_early && !picture.error) {
+    picture.error = FormatError{FormatFault::IncompleteBm, kBmHeaderSize + pixels.size(),
+                                "the pixels end before the last column does"};
+  }
   // Cells that the file does not reach are cleared rather than left showing
   // an older picture through the gap.
   const BmPicture& p = *picture.value;

@@ -14,15 +14,15 @@
 namespace tovik::fuzz {
 
 void BmReaderInput(Input data) {
-  Editor& e = NewPatternedEditor();
+  Editor& e = PatternedEditor();
   const std::string file = Bytes(data);
-  PutFile(*e.fs, "IN.BM", file);
+  PutFile(e.fs, "IN.BM", file);
   e.ws.BmFileName = "IN.BM";
   const auto before = e.ws.BM;
   RunChecked(e, [&] {
     Shown(e, [&](Outcome& out) {
-      FileGuard(*e.fs, "IN.BM", out);
-      ReadBm(e.ws, *e.fs, "IN.BM", OnFailure::Report, out);
+      FileGuard(e.fs, "IN.BM", out);
+      ReadBm(e.ws, e.fs, "IN.BM", OnFailure::Report, out);
     });
   });
   CheckBounded(e.ws);
@@ -51,9 +51,9 @@ void BmReaderInput(Input data) {
   }
   // Written over itself, a bitmap read whole gives back the very same file.
   RunChecked(e, [&] {
-    Shown(e, [&](Outcome& out) { WriteBm(e.ws, *e.fs, "IN.BM", "IN.BM", OnFailure::Report, out); });
+    Shown(e, [&](Outcome& out) { WriteBm(e.ws, e.fs, "IN.BM", "IN.BM", OnFailure::Report, out); });
   });
-  if (FileText(*e.fs, "IN.BM") != file) Finding("a bitmap read and written is another file");
+  if (FileText(e.fs, "IN.BM") != file) Finding("a bitmap read and written is another file");
 }
 
 }  // namespace tovik::fuzz

@@ -11,15 +11,15 @@
 namespace tovik::fuzz {
 
 void CmpReaderInput(Input data) {
-  Editor& e = NewPatternedEditor();
+  Editor& e = PatternedEditor();
   e.ws.CMP[kCmpFileEntries] = 77;
   const std::string file = Bytes(data);
-  PutFile(*e.fs, "IN.CMP", file);
+  PutFile(e.fs, "IN.CMP", file);
   const auto before = e.ws.CMP;
   RunChecked(e, [&] {
     Shown(e, [&](Outcome& out) {
-      FileGuard(*e.fs, "IN.CMP", out);
-      ReadCmp(e.ws, *e.fs, "IN.CMP", OnFailure::Report, out);
+      FileGuard(e.fs, "IN.CMP", out);
+      ReadCmp(e.ws, e.fs, "IN.CMP", OnFailure::Report, out);
     });
   });
   if (e.ws.CMP[kCmpFileEntries] != 77) Finding("the reader wrote the spare CMP entry");
@@ -33,9 +33,9 @@ void CmpReaderInput(Input data) {
     }
   }
   RunChecked(e, [&] {
-    Shown(e, [&](Outcome& out) { WriteCmp(e.ws, *e.fs, "OUT.CMP", OnFailure::Report, out); });
+    Shown(e, [&](Outcome& out) { WriteCmp(e.ws, e.fs, "OUT.CMP", OnFailure::Report, out); });
   });
-  if (FileText(*e.fs, "OUT.CMP") != file) Finding("a colour map read and written is another file");
+  if (FileText(e.fs, "OUT.CMP") != file) Finding("a colour map read and written is another file");
 }
 
 }  // namespace tovik::fuzz

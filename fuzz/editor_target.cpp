@@ -114,12 +114,29 @@ void Push(HeadlessBackend& backend, const Event& e) {
   }
 }
 
+// The editor of this target, started on the sample files as a window run
+// starts and waiting in the main loop, once for each of four seeds of its
+// random rows.
+Editor& StartedEditor() {
+  static Editor e([](FileSystem& fs) { PutSampleFiles(fs, 0); });
+  static const int states = [] {
+    for (unsigned seed = 0; seed < 4; ++seed) {
+      InitialiseWorkspace(e.ws, seed);
+      RunChecked(e, [&] { RunUntilIdle(e.s(), StartUp(e.s(), TakeFileNames(e.ws, ""))); });
+      e.Save();
+    }
+    return e.SavedStates();
+  }();
+  (void)states;
+  return e;
+}
+
 }  // namespace
 
 void EditorInput(Input data) {
   const uint32_t seed = TakeSeed(&data);
-  Editor& e = NewEditor(seed);
-  PutSampleFiles(*e.fs, seed);
+  Editor& e = StartedEditor();
+  e.Restore(static_cast<int>(seed % static_cast<uint32_t>(e.SavedStates())));
   // The events are handed over one at a time, whenever the editor waits for
   // its user, so that an Enter can be looked at with the line it commits.
   std::deque<Event> events = ReadEvents(data);
@@ -129,15 +146,14 @@ void EditorInput(Input data) {
       const Event event = events.front();
       events.pop_front();
       if (event.kind == Event::Kind::Key && event.key == keys::Char(keys::kEnter)) {
-        if (statements == kMaxStatements || IsLongPaletteSort(e.ws, e.ws.CommandLine + " ")) {
-          continue;
-        }
+        if (statements == kMaxStatements) continue;
         ++statements;
       }
       Push(backend, event);
     }
   };
-  RunChecked(e, [&] { RunUntilIdle(e.s, StartUp(e.s, TakeFileNames(e.ws, ""))); });
+  RunChecked(e, [&] { RunUntilIdle(e.s(), e.s().resume); });
+  e.backend.on_idle = nullptr;
   CheckBounded(e.ws);
 }
 

@@ -10,17 +10,17 @@ Outcome RunTyped(Editor& e, const std::string& line) {
   Outcome out;
   RunChecked(e, [&] {
     e.ws.CommandLine = line + " ";
-    out = ExecuteStatement(e.ws, *e.fs);
-    ShowOutcome(e.s, out);
+    out = ExecuteStatement(e.ws, e.fs);
+    ShowOutcome(e.s(), out);
   });
   return out;
 }
 
 void CheckPaletteImport(Input data, const PaletteCodec& codec) {
-  Editor& e = NewPatternedEditor();
+  Editor& e = PatternedEditor();
   const std::string file = Bytes(data);
   const std::string name = codec.name;
-  PutFile(*e.fs, name, file);
+  PutFile(e.fs, name, file);
   const Palette before = e.ws.PAL;
 
   // The codec alone: a reading of 1..256 colours that its writer keeps.

@@ -1,11 +1,12 @@
 // The bodies of the fuzz targets, one function per target, each in its own
 // NAME_target.cpp over fuzz_support.h. The libFuzzer programs call them, and
-// so does the test program, which replays the seed corpus and every past
-// finding through the very same code in each ctest run.
+// so does the test program, which replays the seeds, the kept corpus and
+// every past finding through the very same code in each ctest run.
 //
-// Each body builds a fresh headless editor on the in-memory file system, so
-// an input does the same whatever ran before it and no target touches the
-// disk. A body that meets something that must never happen (the fatal
+// Each body runs on a headless editor on files in memory that its target
+// set up once and puts back as it was before every input (fuzz_support.h),
+// so an input does the same whatever ran before it and no target touches
+// the disk. A body that meets something that must never happen (the fatal
 // screen, a table that a refused file changed, a name the rule should not
 // have taken) aborts with a line on standard error: for libFuzzer that is a
 // finding, for the test program a crash.
@@ -44,7 +45,7 @@ void ActReaderInput(Input data);
 void PngReaderInput(Input data);
 
 struct Target {
-  const char* name;  // the folder under fuzz/corpus and the program fuzz_NAME
+  const char* name;  // the folders under fuzz/seeds and fuzz/corpus, the program fuzz_NAME
   void (*run)(Input);
 };
 const std::vector<Target>& Targets();

@@ -14,35 +14,11 @@ namespace tovik::fuzz {
 
 namespace {
 
-// Fills the three file tables with a pattern that a file's bytes are unlikely
-// to repeat, so that a refused file that changed anything shows.
-void FillPattern(Workspace& ws) {
-  int v = 3;
-  const auto next = [&v] { return static_cast<int16_t>(v = (v * 7 + 5) % 256); };
-  for (auto& entry : ws.PAL) {
-    for (int16_t& c : entry) c = next();
-  }
-  for (int16_t& e : ws.CMP) e = next();
-  for (auto& row : ws.BM) {
-    for (int16_t& cell : row) cell = next();
-  }
-  ws.BmSizeX = 17;
-  ws.BmSizeY = 9;
-}
-
 std::string BmFile(Random& r, int width, int height) {
   std::string file = EncodeBmHeader(width, height);
   for (int i = 0; i < width * height; ++i) file += r.Byte();
   return file;
 }
-
-// A palette SORT makes one pass over its entries for every component number
-// of its second pair, so SORT PAL[0-255][0-32767] makes 32768 passes of the
-// same code, which take a minute under the sanitizers: too slow for an input
-// of a fuzz target, and no different from a short one but in time. The SORT
-// tests run the longest ones; the targets run palette sorts of up to this
-// many passes and pass over longer ones without running them.
-constexpr int kMaxPaletteSortPasses = 512;
 
 }  // namespace
 
@@ -52,31 +28,100 @@ constexpr int kMaxPaletteSortPasses = 512;
   std::abort();
 }
 
-// The record is large (the bitmap table alone is 117 KB), and a new heap
-// block of that size for every input would cost the fast targets most of
-// their time in page faults.
-Editor& FreshEditor() {
-  static std::optional<Editor> editor;
-  editor.emplace();
-  return *editor;
+TargetFiles::TargetFiles(std::function<void(FileSystem&)> fill) : fill_(std::move(fill)) {
+  Build();
 }
 
-Editor& NewEditor(unsigned seed) {
-  Editor& e = FreshEditor();
-  InitialiseWorkspace(e.ws, seed);
-  return e;
+void TargetFiles::Build() {
+  files_ = MakeMemoryFileSystem();
+  fill_(*files_);
+  changed_ = false;
+  open_ = 0;
 }
 
-Editor& NewPatternedEditor() {
-  static const std::unique_ptr<const Workspace> patterned = [] {
-    auto ws = std::make_unique<Workspace>();
-    InitialiseWorkspace(*ws, 1);
-    FillPattern(*ws);
-    return ws;
-  }();
-  Editor& e = FreshEditor();
-  e.ws = *patterned;
+void TargetFiles::Reset() {
+  if (changed_ || open_ != 0) Build();
+}
+
+// Opening a file that exists changes nothing (nothing is truncated); making
+// one does.
+int TargetFiles::Open(const std::string& path, OpenMode mode, int* handle, uint32_t create_mode) {
+  changed_ |= mode == OpenMode::CreateNew;
+  const int e = files_->Open(path, mode, handle, create_mode);
+  if (e == 0) ++open_;
   return e;
+}
+int TargetFiles::OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) {
+  changed_ = true;
+  const int e = files_->OpenUnnamed(path, create_mode, handle);
+  if (e == 0) ++open_;
+  return e;
+}
+int TargetFiles::Link(int handle, const std::string& path) {
+  changed_ = true;
+  return files_->Link(handle, path);
+}
+int TargetFiles::TryLock(int handle) { return files_->TryLock(handle); }
+int TargetFiles::Read(int handle, char* buffer, size_t size, size_t* got) {
+  return files_->Read(handle, buffer, size, got);
+}
+int TargetFiles::Write(int handle, const char* data, size_t size) {
+  changed_ = true;
+  return files_->Write(handle, data, size);
+}
+int TargetFiles::Flush(int handle) { return files_->Flush(handle); }
+int TargetFiles::Close(int handle) {
+  const int e = files_->Close(handle);
+  if (e == 0) --open_;
+  return e;
+}
+int TargetFiles::Rename(const std::string& from, const std::string& to) {
+  changed_ = true;
+  return files_->Rename(from, to);
+}
+int TargetFiles::Remove(const std::string& path) {
+  changed_ = true;
+  return files_->Remove(path);
+}
+int TargetFiles::Stat(const std::string& path, bool follow_links, FileInfo* info) {
+  return files_->Stat(path, follow_links, info);
+}
+int TargetFiles::ReadLink(const std::string& path, std::string* target) {
+  return files_->ReadLink(path, target);
+}
+int TargetFiles::SetMode(const std::string& path, uint32_t mode) {
+  changed_ = true;
+  return files_->SetMode(path, mode);
+}
+int TargetFiles::ListDir(const std::string& path, std::vector<std::string>* names) {
+  return files_->ListDir(path, names);
+}
+int TargetFiles::MakeDir(const std::string& path, uint32_t mode) {
+  changed_ = true;
+  return files_->MakeDir(path, mode);
+}
+int TargetFiles::RemoveDir(const std::string& path) {
+  changed_ = true;
+  return files_->RemoveDir(path);
+}
+
+Editor::Editor(std::function<void(FileSystem&)> fill) : fs(std::move(fill)) {
+  session_.emplace(ws, backend.platform(), fs);
+}
+
+int Editor::Save() {
+  saved_.push_back(std::make_unique<State>(State{ws, backend, *session_}));
+  return static_cast<int>(saved_.size()) - 1;
+}
+
+void Editor::Restore(int state) {
+  const State& saved = *saved_.at(static_cast<size_t>(state));
+  ws = saved.ws;
+  backend = saved.backend;
+  // A session holds references and is made again, as a copy of the saved
+  // one, which refers to this editor's own workspace, backend and files.
+  session_.emplace(saved.session);
+  fs.Reset();
 }
 
 std::string Bytes(Input data) {
@@ -103,6 +148,32 @@ std::string FileText(FileSystem& fs, const std::string& name) {
   std::string data;
   if (ReadWholeFile(fs, name, &data) != 0) Finding("cannot read back " + name);
   return data;
+}
+
+void FillPattern(Workspace& ws) {
+  int v = 3;
+  const auto next = [&v] { return static_cast<int16_t>(v = (v * 7 + 5) % 256); };
+  for (auto& entry : ws.PAL) {
+    for (int16_t& c : entry) c = next();
+  }
+  for (int16_t& e : ws.CMP) e = next();
+  for (auto& row : ws.BM) {
+    for (int16_t& cell : row) cell = next();
+  }
+  ws.BmSizeX = 17;
+  ws.BmSizeY = 9;
+}
+
+Editor& PatternedEditor() {
+  static Editor e;
+  static const bool saved = [] {
+    InitialiseWorkspace(e.ws, 1);
+    FillPattern(e.ws);
+    return e.Save() == 0;
+  }();
+  (void)saved;
+  e.Restore();
+  return e;
 }
 
 void PutSampleFiles(FileSystem& fs, uint32_t seed) {
@@ -134,21 +205,6 @@ void CheckBounded(const Workspace& ws) {
   if (ws.PreviewLightLevel < 0 || ws.PreviewLightLevel > 32) {
     Finding("preview light level " + std::to_string(ws.PreviewLightLevel));
   }
-}
-
-bool IsLongPaletteSort(Workspace& ws, const std::string& line) {
-  const size_t comma = line.find(',');
-  if (RecogniseKeyword(line) != Keyword::Sort || comma == std::string::npos) return false;
-  const auto descriptors = ws.Descriptors;
-  const size_t start = std::string(KeywordWord(Keyword::Sort)).size() + 1;
-  bool long_sort = false;
-  if (ParseOperand(ws, line.substr(start, comma - start), 0) == ParseStatus::Ok &&
-      ws.Descriptors[0].table == static_cast<int16_t>(TableId::Pal)) {
-    NormaliseTarget(ws);
-    long_sort = ws.Descriptors[0].last2 - ws.Descriptors[0].first2 + 1 > kMaxPaletteSortPasses;
-  }
-  ws.Descriptors = descriptors;
-  return long_sort;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

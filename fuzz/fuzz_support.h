@@ -1,11 +1,13 @@
-// What the fuzz targets share: the fresh headless editor each input gets, the
-// checked run that turns the fatal screen into a finding, the seeded random
-// content and sample files, and the limits that keep an input within its
-// time.
+// What the fuzz targets share: the editor that each target sets up once and
+// puts back before every input, the checked run that turns the fatal screen
+// into a finding, the seeded random content and sample files, and the limit
+// that keeps an input within its time.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,28 +25,76 @@ namespace tovik::fuzz {
 // Ends the input as a finding, with `what` on standard error.
 [[noreturn]] void Finding(const std::string& what);
 
-// A headless editor on an empty in-memory file system.
-struct Editor {
-  Workspace ws;
-  HeadlessBackend backend;
-  std::unique_ptr<FileSystem> fs = MakeMemoryFileSystem();
-  Session s{ws, backend.platform(), *fs};
+// The files of a target's editor, in memory. Reset puts back exactly the
+// files that `fill` makes, building them again only when an input changed
+// one (or left one open), so that an input that only reads pays nothing for
+// them.
+class TargetFiles final : public FileSystem {
+ public:
+  explicit TargetFiles(std::function<void(FileSystem&)> fill);
+  void Reset();
+
+  int Open(const std::string& path, OpenMode mode, int* handle, uint32_t create_mode) override;
+  int OpenUnnamed(const std::string& path, uint32_t create_mode, int* handle) override;
+  int Link(int handle, const std::string& path) override;
+  int TryLock(int handle) override;
+  int Read(int handle, char* buffer, size_t size, size_t* got) override;
+  int Write(int handle, const char* data, size_t size) override;
+  int Flush(int handle) override;
+  int Close(int handle) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int Stat(const std::string& path, bool follow_links, FileInfo* info) override;
+  int ReadLink(const std::string& path, std::string* target) override;
+  int SetMode(const std::string& path, uint32_t mode) override;
+  int ListDir(const std::string& path, std::vector<std::string>* names) override;
+  int MakeDir(const std::string& path, uint32_t mode) override;
+  int RemoveDir(const std::string& path) override;
+
+ private:
+  void Build();
+
+  std::function<void(FileSystem&)> fill_;
+  std::unique_ptr<FileSystem> files_;
+  bool changed_ = false;
+  int open_ = 0;
 };
 
-// A fresh editor for each input, built in the same place every time.
-Editor& FreshEditor();
-// An editor whose random rows are filled as start-up does from `seed`.
-Editor& NewEditor(unsigned seed);
-// An editor whose tables hold a pattern that no refused file may change, for
-// the fast targets: the workspace is made once and copied.
-Editor& NewPatternedEditor();
+// A headless editor on TargetFiles, made once for a target. Save keeps the
+// workspace, the backend (the screen, the script, the clock, the pointer)
+// and the session as they are; Restore puts a saved state back, and the
+// files as `fill` made them. So every input starts from exactly the state a
+// target saved, without building an editor or drawing a screen.
+class Editor {
+ public:
+  explicit Editor(std::function<void(FileSystem&)> fill = [](FileSystem&) {});
+
+  Session& s() { return *session_; }
+  // The number of the state saved.
+  int Save();
+  void Restore(int state = 0);
+  int SavedStates() const { return static_cast<int>(saved_.size()); }
+
+  Workspace ws;
+  HeadlessBackend backend;
+  TargetFiles fs;
+
+ private:
+  struct State {
+    Workspace ws;
+    HeadlessBackend backend;
+    Session session;
+  };
+  std::optional<Session> session_;
+  std::vector<std::unique_ptr<State>> saved_;
+};
 
 // Runs a call of the file layer and shows its outcome as the editor does.
 template <typename Call>
 void Shown(Editor& e, Call&& call) {
   Outcome out;
   call(out);
-  ShowOutcome(e.s, out);
+  ShowOutcome(e.s(), out);
 }
 
 // Runs `step`; reaching the fatal screen is a finding, because no typed text
@@ -82,6 +132,14 @@ class Random {
   std::mt19937 g_;
 };
 
+// A workspace whose tables hold a pattern that no refused file may change,
+// for the reader targets.
+void FillPattern(Workspace& ws);
+
+// The editor of the targets that read one file: patterned tables, no files;
+// restored for the input.
+Editor& PatternedEditor();
+
 // The files a session finds: the three default names holding good files of
 // random content, a second set under short names (one of them too wide, one
 // of them no colour map at all), a file that refuses writing, and a small
@@ -90,9 +148,6 @@ void PutSampleFiles(FileSystem& fs, uint32_t seed);
 
 // The size limits that hold whatever the editor did.
 void CheckBounded(const Workspace& ws);
-
-// Whether `line` is a palette SORT of more passes than the targets run.
-bool IsLongPaletteSort(Workspace& ws, const std::string& line);
 
 // The lines of a text between its "\n"s.
 std::vector<std::string> SplitLines(const std::string& text);

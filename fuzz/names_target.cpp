@@ -11,7 +11,7 @@
 namespace tovik::fuzz {
 
 void NameRuleInput(Input data) {
-  Editor& e = NewPatternedEditor();
+  Editor& e = PatternedEditor();
   const Workspace defaults = e.ws;
   const TakenNames taken = TakeFileNames(e.ws, Bytes(data));
   struct Kind {
@@ -42,7 +42,7 @@ void NameRuleInput(Input data) {
   }
   // Start-up as a window run does it: each name guarded (and created when
   // missing), then read.
-  RunChecked(e, [&] { StartUp(e.s, taken); });
+  RunChecked(e, [&] { StartUp(e.s(), taken); });
 }
 
 }  // namespace tovik::fuzz

@@ -11,14 +11,14 @@
 namespace tovik::fuzz {
 
 void PalReaderInput(Input data) {
-  Editor& e = NewPatternedEditor();
+  Editor& e = PatternedEditor();
   const std::string file = Bytes(data);
-  PutFile(*e.fs, "IN.PAL", file);
+  PutFile(e.fs, "IN.PAL", file);
   const auto before = e.ws.PAL;
   RunChecked(e, [&] {
     Shown(e, [&](Outcome& out) {
-      FileGuard(*e.fs, "IN.PAL", out);
-      ReadPal(e.ws, *e.fs, "IN.PAL", OnFailure::Report, out);
+      FileGuard(e.fs, "IN.PAL", out);
+      ReadPal(e.ws, e.fs, "IN.PAL", OnFailure::Report, out);
     });
   });
   if (file.size() != 768) {
@@ -33,9 +33,9 @@ void PalReaderInput(Input data) {
     }
   }
   RunChecked(e, [&] {
-    Shown(e, [&](Outcome& out) { WritePal(e.ws, *e.fs, "OUT.PAL", OnFailure::Report, out); });
+    Shown(e, [&](Outcome& out) { WritePal(e.ws, e.fs, "OUT.PAL", OnFailure::Report, out); });
   });
-  if (FileText(*e.fs, "OUT.PAL") != file) Finding("a palette read and written is another file");
+  if (FileText(e.fs, "OUT.PAL") != file) Finding("a palette read and written is another file");
 }
 
 }  // namespace tovik::fuzz

@@ -43,13 +43,13 @@ void CheckBitmap(Editor& e, const std::string& line) {
 }  // namespace
 
 void PngReaderInput(Input data) {
-  Editor& e = NewPatternedEditor();
+  Editor& e = PatternedEditor();
   // The patterned tables hold values a picture cannot; the bitmap and the
   // colour map are given colours so that the exports have something to write.
   for (auto& row : e.ws.BM) {
     for (int16_t& cell : row) cell = static_cast<int16_t>(cell & 255);
   }
-  PutFile(*e.fs, "IN.PNG", Bytes(data));
+  PutFile(e.fs, "IN.PNG", Bytes(data));
   CheckBitmap(e, "IMPORT BM,IN.PNG");
   CheckBitmap(e, "IMPORT BM,IN.PNG,DITHER");
 

@@ -12,4 +12,8 @@ namespace tovik {
 // as 0. Returns whether any cell changed its value.
 bool ApplyAssignment(Workspace& ws);
 
+// The same walk one step at a time, every step reading its source and
+// storing its cell: what ApplyAssignment must always give, for the tests.
+bool ApplyAssignmentStepByStep(Workspace& ws);
+
 }  // namespace tovik

@@ -1,7 +1,13 @@
 // Assignments entered on the command line, checked on the tables.
+#include "lang/assignment.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -434,6 +440,87 @@ TEST(Assignment, HugeRangesStayInsideTheTables) {
     EXPECT_EQ(f.ws.PAL, before.PAL);
     EXPECT_EQ(f.ws.LRows[kWorkRow], before.LRows[kWorkRow]);
     EXPECT_EQ(f.ws.CMP[kCmpFileEntries], before.CMP[kCmpFileEntries]);
+  }
+}
+
+// Random operands of every table, many of them reading the table they write,
+// some with the widest ranges: the walk in stretches leaves every table, the
+// marks and the answer exactly as the walk step by step does.
+TEST(Assignment, StretchesGiveWhatEveryStepGives) {
+  std::mt19937 rng(31);
+  auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto bound = [&](int wide) {
+    switch (below(4)) {
+      case 0:
+        return below(2 * wide + 1) - wide;
+      case 1:
+        return below(300) - 20;
+      case 2:
+        return below(40);
+      default:
+        return std::array{-32768, 32767, 0, 255, 181, 319, 31}[below(7)];
+    }
+  };
+  const std::array<TableId, 9> tables = {TableId::Constant, TableId::Pal, TableId::Cmp,
+                                         TableId::Hl,       TableId::L0,  TableId::L1,
+                                         TableId::L2,       TableId::L3,  TableId::Bm};
+  auto tables_now = std::make_unique<Workspace>();
+  for (int round = 0; round < 2000; ++round) {
+    // New tables now and then; filling the bitmap costs more than most walks.
+    if (round % 25 == 0) {
+      Workspace& t = *tables_now;
+      for (auto& e : t.PAL) {
+        for (auto& k : e) k = static_cast<int16_t>(below(8) == 0 ? below(256) : below(64));
+      }
+      for (auto& e : t.CMP) e = static_cast<int16_t>(rng() % 256);
+      for (auto& row : t.LRows) {
+        for (auto& e : row) e = static_cast<int16_t>(rng() % 256);
+      }
+      for (auto& row : t.BM) {
+        for (auto& e : row) e = static_cast<int16_t>(rng() % 256);
+      }
+    }
+    Workspace ws = *tables_now;
+    ws.BmSizeX = below(4) == 0 ? 0 : below(321);
+    ws.BmSizeY = below(4) == 0 ? 0 : below(183);
+    // The widest component walks are few: each costs the step-by-step walk
+    // 16.7 million steps.
+    const int wide = round % 500 == 0 ? 32768 : 2000;
+    auto operand = [&](bool target) {
+      const TableId table = tables[target ? 1 + below(8) : below(9)];
+      OperandDescriptor d{static_cast<int16_t>(table), 0, 0, 0, 0};
+      d.first1 = static_cast<int16_t>(std::clamp(bound(wide), -32768, 32767));
+      d.last1 =
+          below(3) == 0 ? d.first1 : static_cast<int16_t>(std::clamp(bound(wide), -32768, 32767));
+      d.first2 = static_cast<int16_t>(std::clamp(bound(wide), -32768, 32767));
+      d.last2 =
+          below(3) == 0 ? d.first2 : static_cast<int16_t>(std::clamp(bound(wide), -32768, 32767));
+      return d;
+    };
+    ws.Descriptors[0] = operand(true);
+    ws.Descriptors[1] = below(3) == 0 ? OperandDescriptor{ws.Descriptors[0].table,
+                                                          static_cast<int16_t>(bound(wide)),
+                                                          static_cast<int16_t>(bound(wide)),
+                                                          static_cast<int16_t>(bound(wide)),
+                                                          static_cast<int16_t>(bound(wide))}
+                                      : operand(false);
+    Workspace step = ws;
+    const bool changed = ApplyAssignment(ws);
+    const bool step_changed = ApplyAssignmentStepByStep(step);
+    const auto& t = ws.Descriptors[0];
+    const auto& s = ws.Descriptors[1];
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << ": table " << t.table << " [" << t.first1 << "-" << t.last1
+                 << "][" << t.first2 << "-" << t.last2 << "] = table " << s.table << " ["
+                 << s.first1 << "-" << s.last1 << "][" << s.first2 << "-" << s.last2 << "]");
+    ASSERT_EQ(changed, step_changed);
+    ASSERT_EQ(ws.PAL, step.PAL);
+    ASSERT_EQ(ws.CMP, step.CMP);
+    ASSERT_EQ(ws.LRows, step.LRows);
+    ASSERT_EQ(ws.BM, step.BM);
+    ASSERT_EQ(ws.PaletteUnsaved, step.PaletteUnsaved);
+    ASSERT_EQ(ws.ColourMapUnsaved, step.ColourMapUnsaved);
+    ASSERT_EQ(ws.BitmapUnsaved, step.BitmapUnsaved);
   }
 }
 

@@ -24,7 +24,9 @@ using test::SessionFixture;
 
 // The keys as written: exact halves, the sum rounded halves to even.
 int SlowKey(const Workspace& ws, int key, int v) {
-  const double r = ws.PAL[v][0], g = ws.PAL[v][1], b = ws.PAL[v][2];
+  // A value outside 0..255 names the entry of its low eight bits.
+  const auto& colour = ws.PAL[v & 0xFF];
+  const double r = colour[0], g = colour[1], b = colour[2];
   switch (key) {
     case 0:
       return v;
@@ -267,6 +269,62 @@ TEST(Sort, RangesPastTheEndOfALineSortWhatTheLineHolds) {
        }},
   };
   RunCases(cases);
+}
+
+// The exchange pattern as written: the entry at i is compared with every
+// later one and exchanged when the later one comes first, going on with the
+// new entry at i. The palette does not change within it, so each entry's key
+// is worked out once and exchanged with it.
+void ExchangeSort(const Workspace& ws, int16_t* w, int first, int last, int key, bool descending) {
+  std::vector<int> keys(static_cast<size_t>(last + 1));
+  for (int i = first; i <= last; ++i) keys[i] = SlowKey(ws, key, w[i]);
+  for (int i = first; i < last; ++i) {
+    for (int j = i + 1; j <= last; ++j) {
+      if (descending ? keys[i] < keys[j] : keys[i] > keys[j]) {
+        std::swap(w[i], w[j]);
+        std::swap(keys[i], keys[j]);
+      }
+    }
+  }
+}
+
+// Lines whose entries share keys in every way the pattern can meet them:
+// few colours or many, few values or all 256, in runs or scattered, values
+// that are no palette index, components that put the keys far apart.
+TEST(Sort, RangeGivesWhatTheExchangePatternGives) {
+  std::mt19937 rng(23);
+  auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int round = 0; round < 3000; ++round) {
+    Workspace ws;
+    const int shades = std::array{1, 2, 3, 4, 64, 256}[below(6)];
+    const bool far_apart = below(20) == 0;
+    for (auto& entry : ws.PAL) {
+      for (auto& k : entry) k = static_cast<int16_t>(far_apart ? below(30000) : below(shades));
+    }
+    const int n = 2 + below(255);
+    const int first = below(257 - n);
+    const int last = first + n - 1;
+    std::vector<int16_t> pool(std::array{1, 2, 3, 5, 8, 16, 64, 256}[below(8)]);
+    const bool odd_values = below(10) == 0;
+    for (auto& v : pool) {
+      v = static_cast<int16_t>(odd_values ? below(1200) - 600 : below(256));
+    }
+    const int repeat = below(4);  // in 4: how often an entry repeats the one before
+    for (int i = first; i <= last; ++i) {
+      ws.ScratchTable[i] = i > first && below(4) < repeat
+                               ? ws.ScratchTable[i - 1]
+                               : pool[below(static_cast<int>(pool.size()))];
+    }
+    const int key = below(8);
+    const SortOrder order = below(2) == 0 ? SortOrder::Plain : SortOrder::Opposite;
+    const bool descending = (key <= 1) == (order == SortOrder::Plain);
+    auto expected = ws.ScratchTable;
+    ExchangeSort(ws, expected.data(), first, last, key, descending);
+    SortRange(ws, first, last, key, order);
+    ASSERT_EQ(ws.ScratchTable, expected)
+        << "round " << round << ", entries " << first << ".." << last << ", key " << key
+        << (descending ? " descending" : " ascending");
+  }
 }
 
 // SORT of a palette range as written: every component number in turn, the

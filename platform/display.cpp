@@ -1,6 +1,8 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -174,6 +176,10 @@ void Display::SetPixel(int x, int y, int colour) {
 }
 
 void Display::DrawLine(int x0, int y0, int x1, int y1, int colour) {
+  if (x0 == x1 || y0 == y1) {
+    DrawStraightLine(x0, y0, x1, y1, colour);
+    return;
+  }
   // Bresenham's walk, both ends included; every point goes through SetPixel,
   // which clips.
   const int dx = std::abs(x1 - x0);
@@ -203,14 +209,85 @@ void Display::DrawBox(int x0, int y0, int x1, int y1, int colour) {
   DrawLine(x1, y0, x1, y1, colour);
 }
 
-void Display::FillBox(int x0, int y0, int x1, int y1, int colour) {
+// Puts the corners of a box in order and cuts it to the picture; false when
+// nothing of it lies inside.
+bool Display::ClipToPicture(int& x0, int& y0, int& x1, int& y1) const {
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
-  if (x1 < 0 || y1 < 0 || x0 >= Width() || y0 >= kHeight) return;
+  if (x1 < 0 || y1 < 0 || x0 >= Width() || y0 >= kHeight) return false;
   x0 = Clamp(x0, 0, Width() - 1);
   x1 = Clamp(x1, 0, Width() - 1);
   y0 = Clamp(y0, 0, kHeight - 1);
   y1 = Clamp(y1, 0, kHeight - 1);
+  return true;
+}
+
+// The same pixels as the walk sets, written along the row or the column in
+// one go, with the pixels that changed touched once.
+void Display::DrawStraightLine(int x0, int y0, int x1, int y1, int colour) {
+  if (!ClipToPicture(x0, y0, x1, y1)) return;
+  const auto c = static_cast<uint8_t>(colour & 255);
+  const size_t step = y0 == y1 ? 1 : static_cast<size_t>(Width());
+  const int count = y0 == y1 ? x1 - x0 + 1 : y1 - y0 + 1;
+  uint8_t* px = &pixels_[static_cast<size_t>(y0) * Width() + x0];
+  int first = count;
+  int last = -1;
+  for (int i = 0; i < count; ++i, px += step) {
+    if (*px == c) continue;
+    *px = c;
+    first = std::min(first, i);
+    last = i;
+  }
+  if (last < 0) return;
+  if (y0 == y1) {
+    Touch(x0 + first, y0, x0 + last, y0);
+  } else {
+    Touch(x0, y0 + first, x0, y0 + last);
+  }
+}
+
+void Display::DrawRow(int x, int y, const int16_t* colours, int count) {
+  if (y < 0 || y >= kHeight) return;
+  const int from = std::max(0, -x);
+  const int n = std::min(count, Width() - x) - from;
+  if (n <= 0) return;
+  // The row as bytes first, then only the stretch from the first to the
+  // last pixel that differs is written, eight pixels compared at a time.
+  std::array<uint8_t, kTextModeWidth + 4> wanted;
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four colours at a time: the low byte of each 16-bit value.
+    for (; i + 4 <= n; i += 4) {
+      uint64_t four;
+      std::memcpy(&four, colours + from + i, 8);
+      four &= 0x00FF00FF00FF00FFull;
+      four = (four | (four >> 8)) & 0x0000FFFF0000FFFFull;
+      const auto bytes = static_cast<uint32_t>(four | (four >> 16));
+      std::memcpy(wanted.data() + i, &bytes, 4);
+    }
+  }
+  for (; i < n; ++i) wanted[i] = static_cast<uint8_t>(colours[from + i] & 255);
+  uint8_t* row = pixels_.data() + static_cast<size_t>(y) * Width() + x + from;
+  const auto same8 = [&](int i) {
+    uint64_t a;
+    uint64_t b;
+    std::memcpy(&a, row + i, 8);
+    std::memcpy(&b, wanted.data() + i, 8);
+    return a == b;
+  };
+  int first = 0;
+  while (first + 8 <= n && same8(first)) first += 8;
+  while (first < n && row[first] == wanted[first]) ++first;
+  if (first == n) return;
+  int last = n - 1;
+  while (last - 7 > first && same8(last - 7)) last -= 8;
+  while (row[last] == wanted[last]) --last;
+  std::memcpy(row + first, wanted.data() + first, static_cast<size_t>(last - first + 1));
+  Touch(x + from + first, y, x + from + last, y);
+}
+
+void Display::FillBox(int x0, int y0, int x1, int y1, int colour) {
+  if (!ClipToPicture(x0, y0, x1, y1)) return;
   const auto c = static_cast<uint8_t>(colour & 255);
   bool changed = false;
   for (int y = y0; y <= y1; ++y) {
@@ -255,20 +332,39 @@ void Display::Touch(int x0, int y0, int x1, int y1) {
 
 // A cell is drawn whole: the glyph in the text colour and the rest of the
 // cell in colour 0, so new text never mixes with what was under it.
+namespace {
+
+// The eight pixels of a glyph row as bytes, 0xFF where the row has ink: the
+// leftmost pixel is the row's top bit.
+struct GlyphRowMasks {
+  std::array<uint64_t, 256> of{};
+  GlyphRowMasks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      std::array<uint8_t, 8> pixels{};
+      for (int dx = 0; dx < 8; ++dx) pixels[dx] = (bits & (0x80 >> dx)) != 0 ? 0xFF : 0;
+      std::memcpy(&of[bits], pixels.data(), 8);
+    }
+  }
+};
+
+}  // namespace
+
 void Display::DrawCell(int row, int column, unsigned char c) {
+  static_assert(kCell == 8, "a glyph row is eight pixels, one 64-bit word");
+  static const GlyphRowMasks masks;
   cells_[static_cast<size_t>(row - 1) * Columns() + (column - 1)] = c;
   const GlyphRows& glyph = Glyph(c);
   const int x0 = (column - 1) * kCell;
   const int y0 = (row - 1) * kCell;
-  const auto ink = static_cast<uint8_t>(text_colour_);
+  const uint64_t ink = uint64_t{0x0101010101010101} * static_cast<uint8_t>(text_colour_);
   bool changed = false;
-  for (int dy = 0; dy < kCell; ++dy) {
-    uint8_t* px = &pixels_[static_cast<size_t>(y0 + dy) * Width() + x0];
-    for (int dx = 0; dx < kCell; ++dx) {
-      const uint8_t v = (glyph[dy] & (0x80 >> dx)) != 0 ? ink : 0;
-      changed = changed || px[dx] != v;
-      px[dx] = v;
-    }
+  uint8_t* px = pixels_.data() + static_cast<size_t>(y0) * Width() + x0;
+  for (int dy = 0; dy < kCell; ++dy, px += Width()) {
+    const uint64_t v = masks.of[glyph[dy]] & ink;
+    uint64_t old;
+    std::memcpy(&old, px, 8);
+    changed = changed || old != v;
+    std::memcpy(px, &v, 8);
   }
   if (changed) Touch(x0, y0, x0 + kCell - 1, y0 + kCell - 1);
 }
@@ -288,15 +384,18 @@ void Display::NextLine() {
 
 void Display::ScrollUp() {
   ++scrolls_;
-  const int cols = Columns();
-  std::copy(cells_.begin() + cols, cells_.begin() + static_cast<std::ptrdiff_t>(kScrollRows) * cols,
-            cells_.begin());
-  std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(kScrollRows - 1) * cols, cols, ' ');
   // The pixels move with the text, whatever is drawn there: the top 192
-  // pixel rows go up by one cell and the cells of row 24 are cleared.
+  // pixel rows go up by one cell and the cells of row 24 are cleared. Each
+  // text row is copied onto the one above it, a copy that overlaps nothing
+  // (an overlapping move is a byte loop under AddressSanitizer).
+  const size_t cols = static_cast<size_t>(Columns());
   const size_t w = static_cast<size_t>(Width());
   const size_t scroll_px_rows = static_cast<size_t>(kScrollRows) * kCell;
-  std::memmove(pixels_.data(), pixels_.data() + kCell * w, (scroll_px_rows - kCell) * w);
+  for (size_t r = 0; r + 1 < static_cast<size_t>(kScrollRows); ++r) {
+    std::memcpy(cells_.data() + r * cols, cells_.data() + (r + 1) * cols, cols);
+    std::memcpy(pixels_.data() + r * kCell * w, pixels_.data() + (r + 1) * kCell * w, kCell * w);
+  }
+  std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>((kScrollRows - 1) * cols), cols, ' ');
   std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>((scroll_px_rows - kCell) * w),
               kCell * w, 0);
   Touch(0, 0, Width() - 1, static_cast<int>(scroll_px_rows) - 1);

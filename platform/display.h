@@ -85,6 +85,9 @@ class Display {
   void DrawLine(int x0, int y0, int x1, int y1, int colour);
   void DrawBox(int x0, int y0, int x1, int y1, int colour);
   void FillBox(int x0, int y0, int x1, int y1, int colour);
+  // `count` pixels of row y from x on, pixel i in colour colours[i]: a table
+  // row drawn in one call.
+  void DrawRow(int x, int y, const int16_t* colours, int count);
 
   // Palette registers: the low 8 bits of each value are sent, the display
   // keeps 6 bits.
@@ -111,6 +114,8 @@ class Display {
 
  private:
   void Touch(int x0, int y0, int x1, int y1);
+  bool ClipToPicture(int& x0, int& y0, int& x1, int& y1) const;
+  void DrawStraightLine(int x0, int y0, int x1, int y1, int colour);
   void DrawCell(int row, int column, unsigned char c);
   void NextLine();
   void ScrollUp();

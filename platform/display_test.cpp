@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/font8x8.h"
 
@@ -578,6 +582,54 @@ TEST(Changes, VersionAndDirtyRectangleFollowVisibleChanges) {
   EXPECT_EQ(r.y0, 0);
   EXPECT_EQ(r.x1, 319);
   EXPECT_EQ(r.y1, 199);
+}
+
+// Straight lines and table rows are drawn a row or a column at a time: the
+// pixels, the changed rectangle and whether anything changed are those of
+// the same points set one by one, in and out of the picture, over pixels
+// that already hold the colour or not.
+TEST(Drawing, LinesAndRowsChangeWhatTheirPointsChange) {
+  std::mt19937 rng(4);
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 500; ++round) {
+    Display fast;
+    Display slow;
+    for (int k = 0; k < 30; ++k) {
+      const int x = below(20) + 150, y = below(20) + 90;
+      fast.SetPixel(x, y, 3);
+      slow.SetPixel(x, y, 3);
+    }
+    fast.TakeDirty();
+    slow.TakeDirty();
+    const uint64_t fast_version = fast.Version();
+    const uint64_t slow_version = slow.Version();
+    const int colour = below(2) == 0 ? 3 : below(300);
+    if (below(2) == 0) {
+      const int x0 = below(400) - 40, y0 = below(260) - 30;
+      const bool across = below(2) == 0;
+      const int x1 = across ? below(400) - 40 : x0;
+      const int y1 = across ? y0 : below(260) - 30;
+      fast.DrawLine(x0, y0, x1, y1, colour);
+      for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) {
+        for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) slow.SetPixel(x, y, colour);
+      }
+    } else {
+      std::vector<int16_t> colours(static_cast<size_t>(below(300)));
+      for (auto& c : colours) c = static_cast<int16_t>(below(3) == 0 ? 3 : below(600) - 300);
+      const int x = below(400) - 80, y = below(260) - 30;
+      fast.DrawRow(x, y, colours.data(), static_cast<int>(colours.size()));
+      for (size_t i = 0; i < colours.size(); ++i)
+        slow.SetPixel(x + static_cast<int>(i), y, colours[i]);
+    }
+    ASSERT_EQ(fast.Pixels(), slow.Pixels()) << round;
+    const DirtyRect a = fast.TakeDirty();
+    const DirtyRect b = slow.TakeDirty();
+    ASSERT_EQ(a.Empty(), b.Empty()) << round;
+    if (!a.Empty()) {
+      ASSERT_EQ(std::tie(a.x0, a.y0, a.x1, a.y1), std::tie(b.x0, b.y0, b.x1, b.y1)) << round;
+    }
+    ASSERT_EQ(fast.Version() == fast_version, slow.Version() == slow_version) << round;
+  }
 }
 
 TEST(Font, UnknownCharactersShowABoxAndTheBlanksStayBlank) {

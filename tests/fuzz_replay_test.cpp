@@ -1,10 +1,12 @@
-// Replays the fuzz targets' seed corpus and every past finding through the
-// targets' own bodies, so that each ctest run (and its sanitizer build)
-// checks them without the fuzzer. A target that meets something wrong aborts
-// the test program, naming what it met.
+// Replays the fuzz targets' seeds, the corpus their last run grew and every
+// past finding through the targets' own bodies, so that each ctest run (and
+// its sanitizer build) checks them without the fuzzer. A target that meets
+// something wrong aborts the test program, naming what it met.
 //
-// fuzz/regressions/<target>/ holds the inputs that once were findings; each
-// stays there after its fix, as a test that it stays fixed.
+// fuzz/seeds/<target>/ holds the hand-made starting inputs, fuzz/corpus/
+// <target>/ the minimised corpus that scripts/fuzz.sh leaves, and
+// fuzz/regressions/<target>/ the inputs that once were findings; each stays
+// there after its fix, as a test that it stays fixed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +14,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "editor/dispatch.h"
+#include "editor/startup.h"
+#include "files/file_system.h"
 #include "fuzz/fuzz_entries.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/platform.h"
 
 namespace tovik::fuzz {
 
@@ -44,13 +52,15 @@ std::vector<uint8_t> FileBytes(const fs::path& path) {
 
 class FuzzReplay : public testing::TestWithParam<Target> {};
 
-TEST_P(FuzzReplay, SeedCorpusAndPastFindingsRunClean) {
+TEST_P(FuzzReplay, SeedsCorpusAndPastFindingsRunClean) {
   const Target& target = GetParam();
   const fs::path root = TOVIK_FUZZ_DIR;
-  const std::vector<fs::path> seeds = InputsIn(root / "corpus" / target.name);
-  EXPECT_FALSE(seeds.empty()) << "no seed corpus for " << target.name;
+  const std::vector<fs::path> seeds = InputsIn(root / "seeds" / target.name);
+  EXPECT_FALSE(seeds.empty()) << "no seeds for " << target.name;
   std::vector<fs::path> inputs = seeds;
-  for (const fs::path& p : InputsIn(root / "regressions" / target.name)) inputs.push_back(p);
+  for (const char* folder : {"corpus", "regressions"}) {
+    for (const fs::path& p : InputsIn(root / folder / target.name)) inputs.push_back(p);
+  }
   for (const fs::path& input : inputs) {
     SCOPED_TRACE(input.string());
     const std::vector<uint8_t> bytes = FileBytes(input);
@@ -64,6 +74,81 @@ TEST_P(FuzzReplay, EmptyAndOneByteInputsRunClean) {
   for (int b = 0; b < 256; ++b) {
     const uint8_t byte = static_cast<uint8_t>(b);
     target.run({&byte, 1});
+  }
+}
+
+// Everything of an editor that an input can change and a later input could
+// meet: the tables and the rest of the workspace that statements and keys
+// use, the screen, the session's place and every file.
+struct Seen {
+  Workspace ws;
+  std::vector<uint8_t> pixels;
+  std::vector<std::string> text;
+  Next resume;
+  std::map<std::string, std::string> files;
+};
+
+Seen Look(Editor& e) {
+  Seen seen{e.ws, e.backend.display().Pixels(), {}, e.s().resume, {}};
+  for (int row = 1; row <= Display::kRows; ++row) {
+    seen.text.push_back(e.backend.display().TextRowString(row));
+  }
+  std::vector<std::string> names;
+  e.fs.ListDir("/", &names);
+  for (const std::string& name : names) {
+    std::string data;
+    ReadWholeFile(e.fs, "/" + name, &data);
+    seen.files[name] = data;
+  }
+  return seen;
+}
+
+void ExpectSame(const Seen& a, const Seen& b) {
+  EXPECT_EQ(a.ws.PAL, b.ws.PAL);
+  EXPECT_EQ(a.ws.CMP, b.ws.CMP);
+  EXPECT_EQ(a.ws.LRows, b.ws.LRows);
+  EXPECT_EQ(a.ws.BM, b.ws.BM);
+  EXPECT_EQ(a.ws.BmSizeX, b.ws.BmSizeX);
+  EXPECT_EQ(a.ws.CommandLine, b.ws.CommandLine);
+  EXPECT_EQ(a.ws.CommandHistory, b.ws.CommandHistory);
+  EXPECT_EQ(a.ws.HistoryCount, b.ws.HistoryCount);
+  EXPECT_EQ(a.ws.CurrentColour, b.ws.CurrentColour);
+  EXPECT_EQ(a.ws.PalFileName, b.ws.PalFileName);
+  EXPECT_EQ(a.ws.PaletteUnsaved, b.ws.PaletteUnsaved);
+  EXPECT_EQ(a.pixels, b.pixels);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.resume, b.resume);
+  EXPECT_EQ(a.files, b.files);
+}
+
+// The targets run every input on one editor that they put back as it was
+// saved: after statements that save files, change every table and leave the
+// main screen, and after the grid's Esc ends the run, the editor is again
+// exactly the one saved, files included.
+TEST(FuzzEditor, RestorePutsBackTheEditorAsItWasSaved) {
+  Editor e([](FileSystem& fs) { PutSampleFiles(fs, 7); });
+  InitialiseWorkspace(e.ws, 3);
+  RunUntilIdle(e.s(), StartUp(e.s(), TakeFileNames(e.ws, "")));
+  const int saved = e.Save();
+  const Seen before = Look(e);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    e.backend.PushText("SAVE PAL,NEW.PAL");
+    e.backend.PushKey(keys::Char(keys::kEnter));
+    e.backend.PushText("PAL[0-255][0-2]=9");
+    e.backend.PushKey(keys::Char(keys::kEnter));
+    e.backend.PushText("SAVE BM,SECBASE.PAL");
+    e.backend.PushKey(keys::Char(keys::kEnter));
+    e.backend.PushExtended(keys::kF2);
+    e.backend.PushKey(keys::Char(keys::kEsc));
+    try {
+      RunUntilIdle(e.s(), e.s().resume);
+    } catch (const RunEnd&) {
+    }
+    EXPECT_NE(Look(e).files, before.files) << "the session changed the files";
+    e.Restore(saved);
+    ExpectSame(Look(e), before);
   }
 }
 

@@ -1,0 +1,221 @@
+// The slowest statement of each kind at its widest ranges, typed as a user
+// types it and run through ExecuteStatement, on five kinds of tables:
+//
+//   Random         random 6-bit palette, random colour map, rows and bitmap
+//   AllDistinct    256 different colours; every line a permutation of 0..255
+//   Sorted         a grey ramp; every line ascending
+//   ReverseSorted  the same, descending
+//   EqualKeys      components of 0 and 1 only (brightness 0..3), so the keys
+//                  of nearly every line fall into a few large groups of
+//                  many values
+//
+// Each iteration first restores the tables the statement changes, so every
+// iteration does the whole work. Items are the cells the statement names as
+// typed (docs/PERFORMANCE.md says which for each), so the rate is a cost per
+// cell. The figures are in docs/PERFORMANCE.md.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+#include "formats/bm.h"
+#include "lang/statements.h"
+#include "model/workspace.h"
+
+namespace {
+
+using tovik::Workspace;
+
+enum class Tables { Random, AllDistinct, Sorted, ReverseSorted, EqualKeys };
+
+constexpr std::array<std::pair<Tables, const char*>, 5> kTables = {{
+    {Tables::Random, "Random"},
+    {Tables::AllDistinct, "AllDistinct"},
+    {Tables::Sorted, "Sorted"},
+    {Tables::ReverseSorted, "ReverseSorted"},
+    {Tables::EqualKeys, "EqualKeys"},
+}};
+
+// A line of 256 values of the given kind: random, a permutation, ascending,
+// descending.
+std::array<int16_t, 256> Line(Tables kind, std::mt19937& rng) {
+  std::array<int16_t, 256> line;
+  std::iota(line.begin(), line.end(), int16_t{0});
+  switch (kind) {
+    case Tables::Random:
+    case Tables::EqualKeys:
+      for (auto& v : line) v = static_cast<int16_t>(rng() % 256);
+      break;
+    case Tables::AllDistinct:
+      std::shuffle(line.begin(), line.end(), rng);
+      break;
+    case Tables::Sorted:
+      break;
+    case Tables::ReverseSorted:
+      std::reverse(line.begin(), line.end());
+      break;
+  }
+  return line;
+}
+
+std::unique_ptr<Workspace> MakeTables(Tables kind) {
+  auto ws = std::make_unique<Workspace>();
+  std::mt19937 rng(7);
+  for (int i = 0; i < tovik::kPalEntries; ++i) {
+    auto& colour = ws->PAL[i];
+    switch (kind) {
+      case Tables::Random:
+        for (auto& k : colour) k = static_cast<int16_t>(rng() % 64);
+        break;
+      case Tables::AllDistinct:
+        colour = {static_cast<int16_t>(i % 64), static_cast<int16_t>(i / 4),
+                  static_cast<int16_t>((i * 37) % 64)};
+        break;
+      case Tables::Sorted:
+        colour.fill(static_cast<int16_t>(i / 4));
+        break;
+      case Tables::ReverseSorted:
+        colour.fill(static_cast<int16_t>(63 - i / 4));
+        break;
+      case Tables::EqualKeys:
+        for (auto& k : colour) k = static_cast<int16_t>(rng() % 2);
+        break;
+    }
+  }
+  for (int level = 0; level < tovik::kLevels; ++level) {
+    const auto line = Line(kind, rng);
+    std::copy(line.begin(), line.end(), ws->CMP.begin() + level * tovik::kColours);
+  }
+  const auto hl = Line(kind, rng);
+  for (int i = 0; i < tovik::kHlEntries; ++i) ws->CMP[tovik::kHlBase + i] = hl[i * 2] % 32;
+  for (int row = 0; row < 4; ++row) ws->LRows[row] = Line(kind, rng);
+  ws->BmSizeX = tovik::kBmMaxSizeX;
+  ws->BmSizeY = tovik::kBmMaxSizeY;
+  for (auto& row : ws->BM) {
+    const auto line = Line(kind, rng);
+    for (int c = 0; c < tovik::kBmColumns; ++c) row[c] = line[c % 256];
+  }
+  return ws;
+}
+
+// Which tables a statement changes, restored before each run.
+enum Restore { kNothing = 0, kPalette = 1, kColourMap = 2, kRows = 4, kBitmap = 8 };
+
+struct Case {
+  const char* name;
+  const char* statement;
+  int restore;
+  int64_t cells;
+};
+
+// The slowest statement of each kind at its widest ranges.
+const Case kCases[] = {
+    // 256 entries x 65536 component indices, from the whole bitmap reversed.
+    {"Assignment", "PAL[0-255][32767--32768]=BM[181-0][319-0]", kPalette, 256LL * 65536},
+    // The same walk reading the palette it writes.
+    {"AssignmentPaletteOntoItself", "PAL[0-255][32767--32768]=PAL[255-0][32767-0]", kPalette,
+     256LL * 65536},
+    {"RC", "RC BM[0-9999][0-9999],1,2", kBitmap, 182LL * 320},
+    {"RB", "RB BM[0-9999][0-9999],1,2", kBitmap, 182LL * 320},
+    {"BL", "BL BM[0-9999][0-9999],17", kBitmap, 182LL * 320},
+    // 32768 column passes of 256 entries, for each key and order.
+    {"SORT_0", "SORT PAL[0-255][0-32767],0", kPalette, 256LL * 32768},
+    {"SORT_1", "SORT PAL[0-255][0-32767],1", kPalette, 256LL * 32768},
+    {"SORT_2", "SORT PAL[0-255][0-32767],2", kPalette, 256LL * 32768},
+    {"SORT_3", "SORT PAL[0-255][0-32767],3", kPalette, 256LL * 32768},
+    {"SORT_4", "SORT PAL[0-255][0-32767],4", kPalette, 256LL * 32768},
+    {"SORT_5", "SORT PAL[0-255][0-32767],5", kPalette, 256LL * 32768},
+    {"SORT_6", "SORT PAL[0-255][0-32767],6", kPalette, 256LL * 32768},
+    {"SORT_7", "SORT PAL[0-255][0-32767],7", kPalette, 256LL * 32768},
+    {"SORT_11", "SORT PAL[0-255][0-32767],11", kPalette, 256LL * 32768},
+    {"SORT_15", "SORT PAL[0-255][0-32767],15", kPalette, 256LL * 32768},
+    {"SORT_17", "SORT PAL[0-255][0-32767],17", kPalette, 256LL * 32768},
+    {"SORT_ColourMap", "SORT CMP[0-31][0-255],1", kColourMap, 32LL * 256},
+    {"MC", "MC L0,0-63,0-63,0-63", kRows, 256},
+    {"SAVE", "SAVE BM,OUT.BM", kNothing, 320LL * 182},
+    // A file whose header claims 65535 x 65535 pixels, all of them there.
+    {"LOAD", "LOAD BM,HUGE.BM", kBitmap, 321LL * 65535},
+    {"AND", "AND PAL[0-3E4][0-32767],-1", kPalette, 30001LL * 32768},
+    {"OR", "OR PAL[0-3E4][0-32767],1", kPalette, 30001LL * 32768},
+    {"INC", "INC PAL[0-3E4][0-32767],1", kPalette, 30001LL * 32768},
+    {"DEC", "DEC PAL[0-3E4][0-32767],1", kPalette, 30001LL * 32768},
+    {"COLOR", "COLOR 255", kNothing, 1},
+    {"RD", "RD 255,0,256", kColourMap, 32LL * 224},
+};
+
+std::unique_ptr<tovik::FileSystem> SampleFiles() {
+  auto fs = tovik::MakeMemoryFileSystem();
+  std::string huge = tovik::EncodeBmHeader(65535, 65535);
+  huge.resize(tovik::kBmHeaderSize + 321ULL * 65535ULL, '\x07');
+  tovik::WriteWholeFile(*fs, "HUGE.BM", huge);
+  return fs;
+}
+
+void RunStatement(benchmark::State& state, Tables kind, const Case& c) {
+  const auto original = MakeTables(kind);
+  auto ws = std::make_unique<Workspace>(*original);
+  auto fs = SampleFiles();
+  // A statement that is refused would time its message.
+  ws->CommandLine = std::string(c.statement) + " ";
+  for (const tovik::Report& r : tovik::ExecuteStatement(*ws, *fs).reports) {
+    if (r.kind != tovik::Report::Kind::Note) {
+      state.SkipWithError((std::string(c.statement) + " is refused: " + r.text).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    if (c.restore & kPalette) ws->PAL = original->PAL;
+    if (c.restore & kColourMap) ws->CMP = original->CMP;
+    if (c.restore & kRows) ws->LRows = original->LRows;
+    if (c.restore & kBitmap) ws->BM = original->BM;
+    ws->CommandLine = std::string(c.statement) + " ";
+    tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * c.cells);
+}
+
+// LOAD BM of the same file from the disk (the page cache, once it has been
+// read), in a folder of its own.
+void LoadFromDisk(benchmark::State& state) {
+  char folder[] = "/tmp/tovik-bench-XXXXXX";
+  if (!mkdtemp(folder) || chdir(folder) != 0) {
+    state.SkipWithError("no folder for the file");
+    return;
+  }
+  auto fs = tovik::MakePosixFileSystem();
+  std::string huge = tovik::EncodeBmHeader(65535, 65535);
+  huge.resize(tovik::kBmHeaderSize + 321ULL * 65535ULL, '\x07');
+  tovik::WriteWholeFile(*fs, "HUGE.BM", huge);
+  auto ws = MakeTables(Tables::Random);
+  for (auto _ : state) {
+    ws->CommandLine = "LOAD BM,HUGE.BM ";
+    tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * 321LL * 65535);
+  fs->Remove("HUGE.BM");
+  if (chdir("/") == 0) rmdir(folder);
+}
+BENCHMARK(LoadFromDisk)->Name("Statement/LOAD/FromDisk")->Unit(benchmark::kMillisecond);
+
+const bool kRegistered = [] {
+  for (const Case& c : kCases) {
+    for (const auto& [kind, tables] : kTables) {
+      benchmark::RegisterBenchmark((std::string("Statement/") + c.name + "/" + tables).c_str(),
+                                   RunStatement, kind, c)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
