@@ -24,10 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/sample_pictures.h"
 #include "files/file_system.h"
 #include "formats/bm.h"
+#include "formats/gpl.h"
+#include "formats/palette_exchange.h"
 #include "lang/statements.h"
 #include "model/workspace.h"
+#include "platform/font8x8.h"
 
 namespace {
 
@@ -148,24 +152,55 @@ const Case kCases[] = {
     {"DEC", "DEC PAL[0-3E4][0-32767],1", kPalette, 30001LL * 32768},
     {"COLOR", "COLOR 255", kNothing, 1},
     {"RD", "RD 255,0,256", kColourMap, 32LL * 224},
+    // Every light level of the whole bitmap, labelled, as one picture.
+    {"EXPORT_BM_ALL", "EXPORT BM,SHEET.PNG,ALL", kNothing, 32LL * 320 * 182},
+    {"EXPORT_CMP", "EXPORT CMP,MAP.PNG", kNothing, 32LL * 256},
+    {"EXPORT_PAL", "EXPORT PAL,SWATCHES.PNG", kNothing, 768},
+    // A 320 x 182 true-colour picture onto the palette, spreading the error.
+    {"IMPORT_BM", "IMPORT BM,PICTURE.PNG,DITHER", kBitmap, 320LL * 182},
+    // 256 colours chosen from a picture of about 58 000.
+    {"IMPORT_PAL", "IMPORT PAL,PICTURE.PNG", kPalette, 320LL * 182},
+    // The same from the largest picture a palette is taken from.
+    {"IMPORT_PAL_Largest", "IMPORT PAL,LARGEST.PNG", kPalette, 4096LL * 4096},
+    {"IMPORT_CMP", "IMPORT CMP,MAP.PNG", kColourMap, 32LL * 256},
+    {"REMAP", "REMAP BM,OLD.GPL", kBitmap, 320LL * 182},
+    {"FADE", "FADE CMP[0-31][0-255],20,24,30,LINEAR", kColourMap, 32LL * 256},
+    {"ADJUST", "ADJUST PAL[0-255],SATURATION,100", kPalette, 256},
+    {"TINT", "TINT PAL[0-255],63,20,0,40", kPalette, 256},
+    {"CHECK_CMP", "CHECK CMP", kNothing, 32LL * 256},
+    {"CHECK_PAL", "CHECK PAL", kNothing, 256LL + 32 * 256 + 320 * 182},
 };
 
-std::unique_ptr<tovik::FileSystem> SampleFiles() {
+// The files the statements read: a bitmap whose header claims 65535 x 65535
+// pixels, all of them there; a true-colour picture of the bitmap's size (and
+// for the one statement that reads it, the largest a palette is taken
+// from); a colour map as a picture; a palette of other hues.
+std::unique_ptr<tovik::FileSystem> SampleFiles(const Case& c, const Workspace& ws) {
   auto fs = tovik::MakeMemoryFileSystem();
   std::string huge = tovik::EncodeBmHeader(65535, 65535);
   huge.resize(tovik::kBmHeaderSize + 321ULL * 65535ULL, '\x07');
   tovik::WriteWholeFile(*fs, "HUGE.BM", huge);
+  tovik::WriteWholeFile(*fs, "PICTURE.PNG", tovik::bench::TrueColourPicture(320, 182));
+  if (std::string(c.statement).find("LARGEST") != std::string::npos) {
+    tovik::WriteWholeFile(*fs, "LARGEST.PNG", tovik::bench::TrueColourPicture(4096, 4096));
+  }
+  tovik::WriteWholeFile(
+      *fs, "OLD.GPL",
+      tovik::EncodeGpl(tovik::DisplayColours(tovik::bench::RampPalette(0.7)), "OLD"));
+  Workspace copy = ws;
+  copy.CommandLine = "EXPORT CMP,MAP.PNG ";
+  tovik::ExecuteStatement(copy, *fs);
   return fs;
 }
 
 void RunStatement(benchmark::State& state, Tables kind, const Case& c) {
   const auto original = MakeTables(kind);
   auto ws = std::make_unique<Workspace>(*original);
-  auto fs = SampleFiles();
+  auto fs = SampleFiles(c, *original);
   // A statement that is refused would time its message.
   ws->CommandLine = std::string(c.statement) + " ";
-  for (const tovik::Report& r : tovik::ExecuteStatement(*ws, *fs).reports) {
-    if (r.kind != tovik::Report::Kind::Note) {
+  for (const tovik::Report& r : tovik::ExecuteStatement(*ws, *fs, &tovik::Glyph).reports) {
+    if (r.kind == tovik::Report::Kind::Message || r.kind == tovik::Report::Kind::Failure) {
       state.SkipWithError((std::string(c.statement) + " is refused: " + r.text).c_str());
       return;
     }
@@ -176,7 +211,7 @@ void RunStatement(benchmark::State& state, Tables kind, const Case& c) {
     if (c.restore & kRows) ws->LRows = original->LRows;
     if (c.restore & kBitmap) ws->BM = original->BM;
     ws->CommandLine = std::string(c.statement) + " ";
-    tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs);
+    tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs, &tovik::Glyph);
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }

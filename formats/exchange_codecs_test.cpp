@@ -3,6 +3,7 @@
 // its pixels, and each malformed file is refused with its own words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "formats/png_image.h"
 #include "formats/quantise.h"
 #include "formats/text_lines.h"
+#include "model/colour.h"
 #include "tests/png_samples.h"
 
 namespace tovik {
@@ -429,6 +431,28 @@ TEST(ExchangeCodecs, ManyColoursAreReducedTo256) {
     for (const int16_t c : e) EXPECT_TRUE(c >= 0 && c <= 63);
   }
   EXPECT_EQ(*PaletteOfPicture(pixels).value, *p.value);
+}
+
+// The palette of a picture depends only on the colours the display shows:
+// 8-bit colours that round to one 6-bit colour count as that one, whatever
+// their share, and the pixels' order does not matter.
+TEST(ExchangeCodecs, ChosenColoursDependOnlyOnWhatTheDisplayShows) {
+  std::mt19937 g(11);
+  std::vector<Rgba8> pixels;
+  for (int i = 0; i < 20000; ++i) {
+    pixels.push_back({static_cast<uint8_t>(g()), static_cast<uint8_t>(g()),
+                      static_cast<uint8_t>(g() % 64), 255});
+  }
+  std::vector<Rgba8> shown = pixels;
+  for (Rgba8& p : shown) {
+    p = {colour::Expand6To8(colour::Nearest6(p.r)), colour::Expand6To8(colour::Nearest6(p.g)),
+         colour::Expand6To8(colour::Nearest6(p.b)), 255};
+  }
+  std::shuffle(shown.begin(), shown.end(), g);
+  const FormatResult<PaletteEntries> p = PaletteOfPicture(pixels);
+  ASSERT_TRUE(p.ok()) << p.error->what;
+  EXPECT_EQ(p.value->size(), 256u);
+  EXPECT_EQ(*PaletteOfPicture(shown).value, *p.value);
 }
 
 }  // namespace

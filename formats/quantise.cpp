@@ -3,9 +3,10 @@
 #include <libimagequant.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
-#include <tuple>
-#include <unordered_map>
+#include <vector>
 
 #include "model/colour.h"
 
@@ -26,8 +27,6 @@ std::array<int16_t, 3> Rounded(uint8_t r, uint8_t g, uint8_t b) {
           static_cast<int16_t>(colour::Nearest6(b))};
 }
 
-uint32_t Key(const Rgba8& p) { return (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b; }
-
 FormatError QuantiserFailed(int code) {
   return {FormatFault::NoColours, 0, "libimagequant error " + std::to_string(code)};
 }
@@ -35,39 +34,45 @@ FormatError QuantiserFailed(int code) {
 }  // namespace
 
 FormatResult<PaletteEntries> PaletteOfPicture(std::span<const Rgba8> pixels) {
-  // How often each 8-bit colour occurs, and the 6-bit colours in the order
-  // they first appear.
-  std::unordered_map<uint32_t, unsigned> counts;
-  std::vector<bool> seen6(1 << 18);
+  // How often each colour occurs as the display shows it (6 bits a
+  // channel), and those colours in the order they first appear. The display
+  // cannot tell the 8-bit colours of one 6-bit colour apart, so they are
+  // counted as one: the histogram never holds more than 2^18 colours, however
+  // large the picture, and a table of that many counts replaces a map.
+  std::array<uint8_t, 256> level{};
+  for (int v = 0; v < 256; ++v) level[v] = static_cast<uint8_t>(colour::Nearest6(v));
+  std::vector<uint32_t> counts(size_t{1} << 18);
   PaletteEntries first_seen;
+  size_t distinct = 0;
   for (const Rgba8& p : pixels) {
     if (p.a < kOpaqueFrom) continue;
-    ++counts[Key(p)];
-    const std::array<int16_t, 3> c = Rounded(p.r, p.g, p.b);
-    const uint32_t key6 = (uint32_t(c[0]) << 12) | (uint32_t(c[1]) << 6) | uint32_t(c[2]);
-    if (first_seen.size() <= kPalEntries && !seen6[key6]) {
-      seen6[key6] = true;
-      first_seen.push_back(c);
+    const uint32_t key6 = (uint32_t{level[p.r]} << 12) | (uint32_t{level[p.g]} << 6) | level[p.b];
+    if (counts[key6]++ == 0) {
+      ++distinct;
+      if (first_seen.size() <= kPalEntries) {
+        first_seen.push_back({static_cast<int16_t>(level[p.r]), static_cast<int16_t>(level[p.g]),
+                              static_cast<int16_t>(level[p.b])});
+      }
     }
   }
-  if (counts.empty()) {
+  if (distinct == 0) {
     return {{}, FormatError{FormatFault::NoColours, 0, "no opaque pixel"}};
   }
   if (first_seen.size() <= kPalEntries) return {std::move(first_seen), {}};
 
   // More colours than a palette holds: libimagequant chooses 256 from the
-  // histogram, told that the display keeps only 6 bits of each channel.
+  // histogram, each colour as the display shows it, told that the display
+  // keeps only 6 bits of each channel. The colours go in in the order of
+  // their components, so the result does not depend on the pixels' order.
   std::vector<liq_histogram_entry> entries;
-  entries.reserve(counts.size());
-  for (const auto& [key, count] : counts) {
-    entries.push_back({{static_cast<unsigned char>(key >> 16), static_cast<unsigned char>(key >> 8),
-                        static_cast<unsigned char>(key), 255},
-                       count});
+  entries.reserve(distinct);
+  for (uint32_t key6 = 0; key6 < counts.size(); ++key6) {
+    if (counts[key6] == 0) continue;
+    entries.push_back({{colour::Expand6To8(static_cast<int>(key6 >> 12)),
+                        colour::Expand6To8(static_cast<int>((key6 >> 6) & 63)),
+                        colour::Expand6To8(static_cast<int>(key6 & 63)), 255},
+                       counts[key6]});
   }
-  // The map's order depends on its hashing; the histogram's should not.
-  std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
-    return std::tie(x.color.r, x.color.g, x.color.b) < std::tie(y.color.r, y.color.g, y.color.b);
-  });
   LiqPtr<liq_attr> attr(liq_attr_create());
   if (!attr) return {{}, QuantiserFailed(LIQ_OUT_OF_MEMORY)};
   liq_set_max_colors(attr.get(), kPalEntries);
