@@ -10,7 +10,8 @@ namespace tovik {
 
 namespace {
 
-// Each table is drawn a row of pixels at a time, one call for a row.
+// Each table is drawn a row at a time, one call for a table row however
+// many pixels high it is drawn.
 struct Ramp {
   std::array<int16_t, kPalEntries> colours{};
   constexpr Ramp() {
@@ -22,7 +23,7 @@ constexpr Ramp kRamp;
 void DrawPaletteStrip(Display& d, int x0, int y0, int y1) {
   // The strip shows the display's own colours, entry i in colour i, so it
   // keeps showing the registers until the palette is next uploaded.
-  for (int y = y0; y <= y1; ++y) d.DrawRow(x0, y, kRamp.colours.data(), kPalEntries);
+  d.DrawRows(x0, y0, y1, kRamp.colours.data(), kPalEntries);
 }
 
 void DrawMainLayout(Session& s) {
@@ -39,7 +40,7 @@ void DrawMainLayout(Session& s) {
   }
   for (int k = 0; k < 4; ++k) {
     const int y0 = LRowY0(k);
-    for (int y = y0; y <= y0 + kLRowHeight; ++y) d.DrawRow(kMainTableX, y, ws.LRows[k].data(), 256);
+    d.DrawRows(kMainTableX, y0, y0 + kLRowHeight, ws.LRows[k].data(), 256);
   }
   for (const RowLabel& label : kMainLabels) {
     d.MoveTextCursor(label.row, 1);
@@ -52,9 +53,7 @@ void DrawGridLayout(Session& s) {
   DrawPaletteStrip(d, kGridX, kGridStripY0, kGridStripY1);
   for (int level = 0; level < kLevels; ++level) {
     const int y = GridLevelY0(level);
-    for (int dy = 0; dy < kGridLevelHeight; ++dy) {
-      d.DrawRow(kGridX, y + dy, &s.ws.CMP[level * 256], kColours);
-    }
+    d.DrawRows(kGridX, y, y + kGridLevelHeight - 1, &s.ws.CMP[level * 256], kColours);
   }
 }
 

@@ -193,8 +193,24 @@ EditHistory::EditHistory(const EditHistory& other)
   for (const auto& step : other.steps_) steps_.push_back(std::make_unique<Step>(*step));
 }
 
+// The copy reuses this history's own copy of the tables, so putting a kept
+// history back allocates nothing but its steps.
 EditHistory& EditHistory::operator=(const EditHistory& other) {
-  if (this != &other) *this = EditHistory(other);
+  if (this == &other) return *this;
+  if (!other.shadow_) {
+    shadow_.reset();
+  } else if (shadow_) {
+    *shadow_ = *other.shadow_;
+  } else {
+    shadow_ = std::make_unique<Tables>(*other.shadow_);
+  }
+  files_ = other.files_;
+  next_state_ = other.next_state_;
+  steps_.clear();
+  for (const auto& step : other.steps_) steps_.push_back(std::make_unique<Step>(*step));
+  done_ = other.done_;
+  bytes_ = other.bytes_;
+  limit_ = other.limit_;
   return *this;
 }
 

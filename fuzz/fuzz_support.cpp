@@ -110,7 +110,10 @@ Editor::Editor(std::function<void(FileSystem&)> fill) : fs(std::move(fill)) {
 }
 
 int Editor::Save() {
-  saved_.push_back(std::make_unique<State>(State{ws, backend, *session_}));
+  saved_.push_back(std::make_unique<State>(State{ws, backend, *session_, {}}));
+  State& kept = *saved_.back();
+  kept.history = std::move(kept.session.edits.history);
+  kept.session.edits.history = EditHistory();
   return static_cast<int>(saved_.size()) - 1;
 }
 
@@ -120,7 +123,10 @@ void Editor::Restore(int state) {
   backend = saved.backend;
   // A session holds references and is made again, as a copy of the saved
   // one, which refers to this editor's own workspace, backend and files.
+  EditHistory history = std::move(session_->edits.history);
   session_.emplace(saved.session);
+  history = saved.history;
+  session_->edits.history = std::move(history);
   fs.Reset();
 }
 

@@ -80,10 +80,14 @@ class Editor {
   TargetFiles fs;
 
  private:
+  // The session is kept without its edit history, which is kept beside
+  // it: a session is made again on every Restore, and its history is then
+  // assigned into the buffers the last one used.
   struct State {
     Workspace ws;
     HeadlessBackend backend;
     Session session;
+    EditHistory history;
   };
   std::optional<Session> session_;
   std::vector<std::unique_ptr<State>> saved_;

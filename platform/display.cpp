@@ -247,12 +247,19 @@ void Display::DrawStraightLine(int x0, int y0, int x1, int y1, int colour) {
 }
 
 void Display::DrawRow(int x, int y, const int16_t* colours, int count) {
-  if (y < 0 || y >= kHeight) return;
+  DrawRows(x, y, y, colours, count);
+}
+
+void Display::DrawRows(int x, int y0, int y1, const int16_t* colours, int count) {
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, kHeight - 1);
+  if (y0 > y1) return;
   const int from = std::max(0, -x);
   const int n = std::min(count, Width() - x) - from;
   if (n <= 0) return;
-  // The row as bytes first, then only the stretch from the first to the
-  // last pixel that differs is written, eight pixels compared at a time.
+  // The row as bytes first, once for all its pixel rows; then on each pixel
+  // row only the stretch from the first to the last pixel that differs is
+  // written, eight pixels compared at a time.
   std::array<uint8_t, kTextModeWidth + 4> wanted;
   int i = 0;
   if constexpr (std::endian::native == std::endian::little) {
@@ -267,23 +274,25 @@ void Display::DrawRow(int x, int y, const int16_t* colours, int count) {
     }
   }
   for (; i < n; ++i) wanted[i] = static_cast<uint8_t>(colours[from + i] & 255);
-  uint8_t* row = pixels_.data() + static_cast<size_t>(y) * Width() + x + from;
-  const auto same8 = [&](int i) {
-    uint64_t a;
-    uint64_t b;
-    std::memcpy(&a, row + i, 8);
-    std::memcpy(&b, wanted.data() + i, 8);
-    return a == b;
-  };
-  int first = 0;
-  while (first + 8 <= n && same8(first)) first += 8;
-  while (first < n && row[first] == wanted[first]) ++first;
-  if (first == n) return;
-  int last = n - 1;
-  while (last - 7 > first && same8(last - 7)) last -= 8;
-  while (row[last] == wanted[last]) --last;
-  std::memcpy(row + first, wanted.data() + first, static_cast<size_t>(last - first + 1));
-  Touch(x + from + first, y, x + from + last, y);
+  for (int y = y0; y <= y1; ++y) {
+    uint8_t* row = pixels_.data() + static_cast<size_t>(y) * Width() + x + from;
+    const auto same8 = [&](int i) {
+      uint64_t a;
+      uint64_t b;
+      std::memcpy(&a, row + i, 8);
+      std::memcpy(&b, wanted.data() + i, 8);
+      return a == b;
+    };
+    int first = 0;
+    while (first + 8 <= n && same8(first)) first += 8;
+    while (first < n && row[first] == wanted[first]) ++first;
+    if (first == n) continue;
+    int last = n - 1;
+    while (last - 7 > first && same8(last - 7)) last -= 8;
+    while (row[last] == wanted[last]) --last;
+    std::memcpy(row + first, wanted.data() + first, static_cast<size_t>(last - first + 1));
+    Touch(x + from + first, y, x + from + last, y);
+  }
 }
 
 void Display::FillBox(int x0, int y0, int x1, int y1, int colour) {

@@ -88,6 +88,9 @@ class Display {
   // `count` pixels of row y from x on, pixel i in colour colours[i]: a table
   // row drawn in one call.
   void DrawRow(int x, int y, const int16_t* colours, int count);
+  // The same row on every pixel row from y0 to y1: a table row drawn
+  // several pixels high.
+  void DrawRows(int x, int y0, int y1, const int16_t* colours, int count);
 
   // Palette registers: the low 8 bits of each value are sent, the display
   // keeps 6 bits.

@@ -616,10 +616,18 @@ TEST(Drawing, LinesAndRowsChangeWhatTheirPointsChange) {
     } else {
       std::vector<int16_t> colours(static_cast<size_t>(below(300)));
       for (auto& c : colours) c = static_cast<int16_t>(below(3) == 0 ? 3 : below(600) - 300);
-      const int x = below(400) - 80, y = below(260) - 30;
-      fast.DrawRow(x, y, colours.data(), static_cast<int>(colours.size()));
-      for (size_t i = 0; i < colours.size(); ++i)
-        slow.SetPixel(x + static_cast<int>(i), y, colours[i]);
+      const int x = below(400) - 80, y0 = below(260) - 30;
+      // One pixel row, or the same row several high (DrawRows).
+      const int y1 = below(2) == 0 ? y0 : y0 + below(6) - 1;
+      if (y1 == y0) {
+        fast.DrawRow(x, y0, colours.data(), static_cast<int>(colours.size()));
+      } else {
+        fast.DrawRows(x, y0, y1, colours.data(), static_cast<int>(colours.size()));
+      }
+      for (int y = y0; y <= y1; ++y) {
+        for (size_t i = 0; i < colours.size(); ++i)
+          slow.SetPixel(x + static_cast<int>(i), y, colours[i]);
+      }
     }
     ASSERT_EQ(fast.Pixels(), slow.Pixels()) << round;
     const DirtyRect a = fast.TakeDirty();
