@@ -3,6 +3,8 @@
 // a bitmap read stays within the table's size and holds palette indices,
 // and exported and imported again it comes back the same; a colour map read
 // keeps its HL row.
+#include <array>
+#include <memory>
 #include <string>
 
 #include "fuzz/exchange_checks.h"
@@ -13,12 +15,21 @@ namespace tovik::fuzz {
 
 namespace {
 
+// The bitmaps compared are kept from input to input: allocated afresh for
+// each, their pages would cost more than the reading they check.
+BitmapCells& Kept(int which) {
+  static const auto kept = std::make_unique<std::array<BitmapCells, 2>>();
+  return (*kept)[which];
+}
+
 void CheckBitmap(Editor& e, const std::string& line) {
-  const auto before = std::make_unique<Workspace>(e.ws);
+  BitmapCells& before = Kept(0);
+  before = e.ws.BM;
+  const int32_t before_x = e.ws.BmSizeX;
   const Outcome out = RunTyped(e, line);
   CheckBounded(e.ws);
   if (out.changed.Empty()) {
-    if (e.ws.BM != before->BM || e.ws.BmSizeX != before->BmSizeX) {
+    if (e.ws.BM != before || e.ws.BmSizeX != before_x) {
       Finding("a refused picture changed BM");
     }
     return;
@@ -34,7 +45,8 @@ void CheckBitmap(Editor& e, const std::string& line) {
       }
     }
   }
-  const BitmapCells read = e.ws.BM;
+  BitmapCells& read = Kept(1);
+  read = e.ws.BM;
   RunTyped(e, "EXPORT BM,OUT.PNG");
   RunTyped(e, "IMPORT BM,OUT.PNG");
   if (e.ws.BM != read) Finding("a bitmap exported and imported again is another");

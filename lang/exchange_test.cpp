@@ -285,6 +285,8 @@ std::string TrueColourPng(const std::vector<Rgba8>& pixels, uint32_t w, uint32_t
 TEST(Exchange, ATrueColourPictureMapsAsTheSlowObviousSearchMapsIt) {
   Harness h;
   RandomTables(h.ws, 11);
+  // Colours shown by two entries: the lower one is the exact match.
+  for (int i = 0; i < 40; ++i) h.ws.PAL[128 + i] = h.ws.PAL[i * 3];
   const uint32_t w = 120, ht = 50;
   const std::vector<Rgba8> pixels = KnownPicture(h.ws.PAL, w, ht);
   h.Put("/KNOWN.PNG", TrueColourPng(pixels, w, ht));

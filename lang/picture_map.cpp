@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "model/colour.h"
 
@@ -19,18 +21,41 @@ int Key6Of8(const Rgba8& c) {
   return Key6(colour::Nearest6(c.r), colour::Nearest6(c.g), colour::Nearest6(c.b));
 }
 
-// For every 6-bit colour the lowest entry that shows it, or kNoEntry.
+// For every 6-bit colour the lowest entry that shows it, or kNoEntry: the
+// palette's colours (256 at most) in a small open-addressed table, which is
+// made for every statement at the cost of a few kilobytes.
 class ExactEntries {
  public:
-  explicit ExactEntries(const Palette& pal) : entry_(1 << 18, kNoEntry) {
-    for (int i = kPalEntries - 1; i >= 0; --i) {
-      entry_[Key6(pal[i][0] & 63, pal[i][1] & 63, pal[i][2] & 63)] = static_cast<int16_t>(i);
+  explicit ExactEntries(const Palette& pal) {
+    keys_.fill(kEmpty);
+    // In ascending order, so the first entry of a colour keeps its slot.
+    for (int i = 0; i < kPalEntries; ++i) {
+      const auto key = static_cast<uint32_t>(Key6(pal[i][0] & 63, pal[i][1] & 63, pal[i][2] & 63));
+      size_t slot = Slot(key);
+      while (keys_[slot] != kEmpty && keys_[slot] != key) slot = (slot + 1) & kMask;
+      if (keys_[slot] == kEmpty) {
+        keys_[slot] = key;
+        entry_[slot] = static_cast<int16_t>(i);
+      }
     }
   }
-  int Of(const Rgba8& c) const { return entry_[Key6Of8(c)]; }
+  int Of(const Rgba8& c) const {
+    const auto key = static_cast<uint32_t>(Key6Of8(c));
+    for (size_t slot = Slot(key);; slot = (slot + 1) & kMask) {
+      if (keys_[slot] == key) return entry_[slot];
+      if (keys_[slot] == kEmpty) return kNoEntry;
+    }
+  }
 
  private:
-  std::vector<int16_t> entry_;
+  // Four slots for every colour a palette holds, so a probe seldom goes on.
+  static constexpr int kSlotBits = 10;
+  static constexpr size_t kMask = (size_t{1} << kSlotBits) - 1;
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  static size_t Slot(uint32_t key) { return (key * 2654435761u) >> (32 - kSlotBits); }
+
+  std::array<uint32_t, kMask + 1> keys_;
+  std::array<int16_t, kMask + 1> entry_{};
 };
 
 colour::LinearRgb LinearOf(const Rgba8& c) {

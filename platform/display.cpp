@@ -415,6 +415,9 @@ namespace {
 // The digits of a non-negative value: whole numbers as they are, others
 // with up to seven significant digits and no 0 before the point.
 std::string UnsignedDigits(double a) {
+  // Table values and counts, the usual case, are whole numbers that fit in
+  // 32 bits: their digits without going through printf.
+  if (a < 4294967296.0 && a == std::floor(a)) return std::to_string(static_cast<uint32_t>(a));
   if (!std::isfinite(a)) return std::isnan(a) ? "NaN" : "Inf";
   char buf[400];
   if (a >= 1e7 || a == std::floor(a)) {
