@@ -86,10 +86,17 @@ struct Seen {
   std::vector<std::string> text;
   Next resume;
   std::map<std::string, std::string> files;
+  // The edit history, which comes back beside the session.
+  size_t undo_steps;
+  size_t redo_steps;
+  size_t history_bytes;
 };
 
 Seen Look(Editor& e) {
-  Seen seen{e.ws, e.backend.display().Pixels(), {}, e.s().resume, {}};
+  const EditHistory& h = e.s().edits.history;
+  Seen seen{
+      e.ws,     e.backend.display().Pixels(), {}, e.s().resume, {}, h.UndoSteps(), h.RedoSteps(),
+      h.Bytes()};
   for (int row = 1; row <= Display::kRows; ++row) {
     seen.text.push_back(e.backend.display().TextRowString(row));
   }
@@ -119,6 +126,9 @@ void ExpectSame(const Seen& a, const Seen& b) {
   EXPECT_EQ(a.text, b.text);
   EXPECT_EQ(a.resume, b.resume);
   EXPECT_EQ(a.files, b.files);
+  EXPECT_EQ(a.undo_steps, b.undo_steps);
+  EXPECT_EQ(a.redo_steps, b.redo_steps);
+  EXPECT_EQ(a.history_bytes, b.history_bytes);
 }
 
 // The targets run every input on one editor that they put back as it was
@@ -134,19 +144,25 @@ TEST(FuzzEditor, RestorePutsBackTheEditorAsItWasSaved) {
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    e.backend.PushText("SAVE PAL,NEW.PAL");
-    e.backend.PushKey(keys::Char(keys::kEnter));
-    e.backend.PushText("PAL[0-255][0-2]=9");
-    e.backend.PushKey(keys::Char(keys::kEnter));
-    e.backend.PushText("SAVE BM,SECBASE.PAL");
-    e.backend.PushKey(keys::Char(keys::kEnter));
+    // A committed line stays on the command line; Ctrl+Home clears it for
+    // the next.
+    for (const char* line : {"SAVE PAL,NEW.PAL", "PAL[0-255][0-2]=9", "SAVE BM,SECBASE.PAL"}) {
+      e.backend.PushExtended(keys::kCtrlHome);
+      e.backend.PushText(line);
+      e.backend.PushKey(keys::Char(keys::kEnter));
+    }
     e.backend.PushExtended(keys::kF2);
     e.backend.PushKey(keys::Char(keys::kEsc));
     try {
       RunUntilIdle(e.s(), e.s().resume);
     } catch (const RunEnd&) {
     }
-    EXPECT_NE(Look(e).files, before.files) << "the session changed the files";
+    const Seen after = Look(e);
+    fprintf(stderr, "DBG pal0=%d started=%d undo=%zu line=[%s] row24=[%s]\n", e.ws.PAL[0][0],
+            e.s().edits.history.Started(), e.s().edits.history.UndoSteps(),
+            e.ws.CommandLine.c_str(), e.backend.display().TextRowString(24).c_str());
+    EXPECT_NE(after.files, before.files) << "the session changed the files";
+    EXPECT_GT(after.undo_steps, before.undo_steps) << "the statements are undo steps";
     e.Restore(saved);
     ExpectSame(Look(e), before);
   }
