@@ -184,7 +184,8 @@ EditHistory::EditHistory(EditHistory&&) noexcept = default;
 EditHistory& EditHistory::operator=(EditHistory&&) noexcept = default;
 
 EditHistory::EditHistory(const EditHistory& other)
-    : shadow_(other.shadow_ ? std::make_unique<Tables>(*other.shadow_) : nullptr),
+    : shadow_(other.Started() ? std::make_unique<Tables>(*other.shadow_) : nullptr),
+      started_(other.Started()),
       files_(other.files_),
       next_state_(other.next_state_),
       done_(other.done_),
@@ -193,16 +194,18 @@ EditHistory::EditHistory(const EditHistory& other)
   for (const auto& step : other.steps_) steps_.push_back(std::make_unique<Step>(*step));
 }
 
-// The copy reuses this history's own copy of the tables, so putting a kept
-// history back allocates nothing but its steps.
+// The copy reuses this history's own copy of the tables, and keeps it when
+// the other has none, so putting a kept history back allocates nothing but
+// its steps, and a Reset after it nothing at all.
 EditHistory& EditHistory::operator=(const EditHistory& other) {
   if (this == &other) return *this;
-  if (!other.shadow_) {
-    shadow_.reset();
-  } else if (shadow_) {
-    *shadow_ = *other.shadow_;
-  } else {
-    shadow_ = std::make_unique<Tables>(*other.shadow_);
+  started_ = other.Started();
+  if (started_) {
+    if (shadow_) {
+      *shadow_ = *other.shadow_;
+    } else {
+      shadow_ = std::make_unique<Tables>(*other.shadow_);
+    }
   }
   files_ = other.files_;
   next_state_ = other.next_state_;
@@ -216,6 +219,7 @@ EditHistory& EditHistory::operator=(const EditHistory& other) {
 
 void EditHistory::Reset(const Workspace& ws) {
   if (!shadow_) shadow_ = std::make_unique<Tables>();
+  started_ = true;
   shadow_->PAL = ws.PAL;
   shadow_->CMP = ws.CMP;
   shadow_->LRows = ws.LRows;

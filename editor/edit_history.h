@@ -50,7 +50,7 @@ class EditHistory {
   // Takes the workspace as it stands as the start: nothing to undo or redo.
   // A file table whose unsaved flag is clear counts as what its file holds.
   void Reset(const Workspace& ws);
-  bool Started() const { return shadow_ != nullptr; }
+  bool Started() const { return started_ && shadow_ != nullptr; }
 
   // What changed in the tables since the last step (or the start) becomes
   // one step named `label`, and the redo steps go. A file table whose
@@ -91,6 +91,7 @@ class EditHistory {
   void KeepWithinLimit();
 
   std::unique_ptr<Tables> shadow_;  // the tables as the last step left them
+  bool started_ = false;            // shadow_ may be kept, unused, for the next Reset
   std::array<FileState, 3> files_{};
   uint64_t next_state_ = 1;
   std::deque<std::unique_ptr<Step>> steps_;

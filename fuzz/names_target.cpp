@@ -12,7 +12,9 @@ namespace tovik::fuzz {
 
 void NameRuleInput(Input data) {
   Editor& e = PatternedEditor();
-  const Workspace defaults = e.ws;
+  // The default names, not the whole workspace: a copy of its tables for
+  // every input would cost more than the rule.
+  const std::string defaults[] = {e.ws.PalFileName, e.ws.CmpFileName, e.ws.BmFileName};
   const TakenNames taken = TakeFileNames(e.ws, Bytes(data));
   struct Kind {
     bool given;
@@ -22,9 +24,9 @@ void NameRuleInput(Input data) {
     size_t shortest;
   };
   const Kind kinds[] = {
-      {taken.palette, e.ws.PalFileName, defaults.PalFileName, ".PAL", 5},
-      {taken.colour_map, e.ws.CmpFileName, defaults.CmpFileName, ".CMP", 5},
-      {taken.bitmap, e.ws.BmFileName, defaults.BmFileName, ".BM", 4},
+      {taken.palette, e.ws.PalFileName, defaults[0], ".PAL", 5},
+      {taken.colour_map, e.ws.CmpFileName, defaults[1], ".CMP", 5},
+      {taken.bitmap, e.ws.BmFileName, defaults[2], ".BM", 4},
   };
   for (const Kind& k : kinds) {
     if (!k.given) {
