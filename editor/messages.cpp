@@ -77,7 +77,9 @@ void ShowOutcome(Session& s, const Outcome& out) {
         break;
       case Report::Kind::Notice:
         // Written as a note, so that a batch run counts no fault, and kept on
-        // the screen until a key as a message is.
+        // the screen until a key as a message is. It tells how the statement
+        // went, so a palette the statement changed is shown while it waits.
+        if (out.upload_palette) UploadPalette(s);
         ShowNote(s, r.text);
         WaitForKey(s);
         break;

@@ -83,8 +83,9 @@ TEST_F(ExchangeSession, AnImportShowsItsCountAndThePalette) {
   for (auto& e : f.ws.PAL) e = {0, 0, 0};
   f.s.on_note = [&](const std::string& text) {
     f.notices.push_back(text);
-    // The notice stands on the screen while it waits.
+    // The notice stands on the screen while it waits, over the new colours.
     EXPECT_TRUE(f.ScreenHolds(text));
+    EXPECT_EQ(f.d().Palette()[70].g, 17) << "the palette is shown before the key";
   };
   f.Enter("IMPORT PAL,P.GPL ", "x");
   EXPECT_EQ(f.ws.PAL[70], (std::array<int16_t, 3>{6, 17, 9}));
