@@ -171,15 +171,20 @@ const Case kCases[] = {
     {"CHECK_PAL", "CHECK PAL", kNothing, 256LL + 32 * 256 + 320 * 182},
 };
 
+// A bitmap whose header claims 65535 x 65535 pixels, all of them there.
+std::string HugeBitmapFile() {
+  std::string huge = tovik::EncodeBmHeader(65535, 65535);
+  huge.resize(tovik::kBmHeaderSize + 321ULL * 65535ULL, '\x07');
+  return huge;
+}
+
 // The files the statements read: a bitmap whose header claims 65535 x 65535
 // pixels, all of them there; a true-colour picture of the bitmap's size (and
 // for the one statement that reads it, the largest a palette is taken
 // from); a colour map as a picture; a palette of other hues.
 std::unique_ptr<tovik::FileSystem> SampleFiles(const Case& c, const Workspace& ws) {
   auto fs = tovik::MakeMemoryFileSystem();
-  std::string huge = tovik::EncodeBmHeader(65535, 65535);
-  huge.resize(tovik::kBmHeaderSize + 321ULL * 65535ULL, '\x07');
-  tovik::WriteWholeFile(*fs, "HUGE.BM", huge);
+  tovik::WriteWholeFile(*fs, "HUGE.BM", HugeBitmapFile());
   tovik::WriteWholeFile(*fs, "PICTURE.PNG", tovik::bench::TrueColourPicture(320, 182));
   if (std::string(c.statement).find("LARGEST") != std::string::npos) {
     tovik::WriteWholeFile(*fs, "LARGEST.PNG", tovik::bench::TrueColourPicture(4096, 4096));
@@ -227,9 +232,7 @@ void LoadFromDisk(benchmark::State& state) {
     return;
   }
   auto fs = tovik::MakePosixFileSystem();
-  std::string huge = tovik::EncodeBmHeader(65535, 65535);
-  huge.resize(tovik::kBmHeaderSize + 321ULL * 65535ULL, '\x07');
-  tovik::WriteWholeFile(*fs, "HUGE.BM", huge);
+  tovik::WriteWholeFile(*fs, "HUGE.BM", HugeBitmapFile());
   auto ws = MakeTables(Tables::Random);
   for (auto _ : state) {
     ws->CommandLine = "LOAD BM,HUGE.BM ";

@@ -183,16 +183,7 @@ EditHistory::~EditHistory() = default;
 EditHistory::EditHistory(EditHistory&&) noexcept = default;
 EditHistory& EditHistory::operator=(EditHistory&&) noexcept = default;
 
-EditHistory::EditHistory(const EditHistory& other)
-    : shadow_(other.Started() ? std::make_unique<Tables>(*other.shadow_) : nullptr),
-      started_(other.Started()),
-      files_(other.files_),
-      next_state_(other.next_state_),
-      done_(other.done_),
-      bytes_(other.bytes_),
-      limit_(other.limit_) {
-  for (const auto& step : other.steps_) steps_.push_back(std::make_unique<Step>(*step));
-}
+EditHistory::EditHistory(const EditHistory& other) { *this = other; }
 
 // The copy reuses this history's own copy of the tables, and keeps it when
 // the other has none, so putting a kept history back allocates nothing but

@@ -67,6 +67,7 @@ void FailureHandler(Session& s, int code, OnFailure on_failure) {
 }
 
 void ShowOutcome(Session& s, const Outcome& out) {
+  bool uploaded = false;
   for (const Report& r : out.reports) {
     switch (r.kind) {
       case Report::Kind::Message:
@@ -79,7 +80,10 @@ void ShowOutcome(Session& s, const Outcome& out) {
         // Written as a note, so that a batch run counts no fault, and kept on
         // the screen until a key as a message is. It tells how the statement
         // went, so a palette the statement changed is shown while it waits.
-        if (out.upload_palette) UploadPalette(s);
+        if (out.upload_palette && !uploaded) {
+          UploadPalette(s);
+          uploaded = true;
+        }
         ShowNote(s, r.text);
         WaitForKey(s);
         break;
@@ -88,7 +92,7 @@ void ShowOutcome(Session& s, const Outcome& out) {
         break;
     }
   }
-  if (out.upload_palette) UploadPalette(s);
+  if (out.upload_palette && !uploaded) UploadPalette(s);
   if (out.text_colour) s.display().SetTextColour(s.ws.TextColour);
   if (out.listing) {
     if (s.on_listing) s.on_listing(*out.listing);
