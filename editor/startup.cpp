@@ -220,7 +220,7 @@ Next ReloadFile(Session& s, FileKind kind, bool* guard_failed) {
   }
   if (guard_failed) *guard_failed = false;
   ReadTable(s.ws, s.files, kind, name, OnFailure::Report, out);
-  EndEdit(s, ReloadLabel(kind));
+  EndEdit(s, ReloadLabel(kind), out);
   ShowOutcome(s, out);
   return Next::MainLoopReentry;
 }

@@ -18,7 +18,7 @@ Next RunStatement(Session& s) {
 Next FinishStatement(Session& s, const Outcome& out) {
   // Whatever the statement changed is one step, named by its text, before
   // its messages are shown (a failure that ends the run ends it there).
-  EndEdit(s, StatementLabel(s.ws.CommandLine));
+  EndEdit(s, StatementLabel(s.ws.CommandLine), out);
   ShowOutcome(s, out);
   if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
   // A listing was paged through on the text screen, which took the main
@@ -30,7 +30,7 @@ Next RunDroppedFile(Session& s, const std::string& path) {
   // A dropped file is one step, named as the LOAD it stands for.
   BeginEdit(s);
   const Outcome out = OpenByEnding(s.ws, s.files, path);
-  EndEdit(s, "LOAD " + path);
+  EndEdit(s, "LOAD " + path, out);
   ShowOutcome(s, out);
   return Next::MainLoopReentry;
 }
@@ -41,7 +41,7 @@ SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name) {
   BeginEdit(s);
   Outcome out;
   const SaveOutcome saved = GuardedSave(s.ws, s.files, kind, name, out);
-  EndEdit(s, "save");
+  EndEdit(s, "save", out);
   ShowOutcome(s, out);
   return saved;
 }
