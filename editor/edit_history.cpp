@@ -145,8 +145,7 @@ EditHistory& EditHistory::operator=(const EditHistory& other) {
 void EditHistory::Reset(const Workspace& ws) {
   if (!shadow_) shadow_ = std::make_unique<Tables>();
   started_ = true;
-  for (const EditedTable& r : kEditedTables)
-    std::ranges::copy(r.entries(ws), r.entries(shadow_->ws).begin());
+  for (const EditedTable& r : kEditedTables) CopyEntries(r.entries(ws), r.entries(shadow_->ws));
   for (const FileTable& t : kFileTables) {
     if (t.size_x) shadow_->ws.*t.size_x = ws.*t.size_x;
     if (t.size_y) shadow_->ws.*t.size_y = ws.*t.size_y;

@@ -117,8 +117,8 @@ namespace {
 
 // The default files are all missing from the current folder.
 bool NoDefaultFile(Session& s) {
-  for (const std::string* name : {&s.ws.PalFileName, &s.ws.CmpFileName, &s.ws.BmFileName}) {
-    if (FileExists(s.files, *name)) return false;
+  for (const FileTable& t : kFileTables) {
+    if (FileExists(s.files, s.ws.*t.name)) return false;
   }
   return true;
 }
@@ -128,8 +128,8 @@ bool NoDefaultFile(Session& s) {
 std::string FindDemoFolder(Session& s) {
   for (const std::string& folder : InstalledDataFolders(s)) {
     bool all = true;
-    for (const std::string* name : {&s.ws.PalFileName, &s.ws.CmpFileName, &s.ws.BmFileName}) {
-      all = all && FileExists(s.files, folder + "/" + *name);
+    for (const FileTable& t : kFileTables) {
+      all = all && FileExists(s.files, folder + "/" + s.ws.*t.name);
     }
     if (all) return folder;
   }
@@ -140,9 +140,9 @@ std::string FindDemoFolder(Session& s) {
 // them for writing: they are only read. The workspace keeps the default
 // names, so what is saved lands in the current folder.
 void ReadDemoFiles(Session& s, const std::string& folder) {
-  for (const FileKind kind : {FileKind::Palette, FileKind::ColourMap, FileKind::Bitmap}) {
+  for (const FileTable& t : kFileTables) {
     Outcome out;
-    ReadTable(s.ws, s.files, kind, folder + "/" + FileNameOf(s.ws, kind), OnFailure::Report, out);
+    ReadTable(s.ws, s.files, t.kind, folder + "/" + s.ws.*t.name, OnFailure::Report, out);
     ShowOutcome(s, out);
   }
   Outcome said;

@@ -6,6 +6,7 @@
 // the files store them in bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -167,6 +168,11 @@ static_assert(sizeof(Palette) == sizeof(int16_t) * kPalEntries * 3);
 static_assert(sizeof(ColourMap) == sizeof(int16_t) * kCmpEntries);
 static_assert(sizeof(LRowTable) == sizeof(int16_t) * kLRowCount * 256);
 static_assert(sizeof(BitmapCells) == sizeof(int16_t) * kBmRows * kBmColumns);
+
+// Copies the entries of a table onto the same table of another workspace.
+inline void CopyEntries(std::span<const int16_t> from, std::span<int16_t> to) {
+  std::copy(from.begin(), from.end(), to.begin());
+}
 
 // The entries of the workspace's member `table` (&Workspace::PAL, say).
 template <auto table>

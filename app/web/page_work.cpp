@@ -180,7 +180,7 @@ bool RestoreWork(std::string_view record, Workspace& ws, PageFolder& folder, Kep
   auto w = std::make_unique<Work>();
   if (!ReadWork(record, w.get())) return false;
   const Workspace& t = w->tables;
-  for (const EditedTable& e : kEditedTables) std::ranges::copy(e.entries(t), e.entries(ws).begin());
+  for (const EditedTable& e : kEditedTables) CopyEntries(e.entries(t), e.entries(ws));
   ws.CurrentColour = t.CurrentColour;
   KeptWork k;
   for (const FileTable& f : kFileTables) {
