@@ -10,6 +10,22 @@ namespace tovik {
 
 namespace {
 
+// The one table with a size of its own (the bitmap); a step keeps its
+// size beside the entries.
+constexpr const FileTable& SizedTable() {
+  size_t sized = 0, found = 0;
+  for (size_t k = 0; k < kFileTables.size(); ++k) {
+    if (kFileTables[k].size_x) {
+      ++sized;
+      found = k;
+    }
+  }
+  // A second table with a size wants Step::Size to become one for each.
+  if (sized != 1) throw "exactly one table that is a file has a size";
+  return kFileTables[found];
+}
+constexpr const FileTable& kSizedTable = SizedTable();
+
 // Two changed entries closer than this are kept as one run: a run's header
 // costs as much as this many entries.
 constexpr uint32_t kMergeGap = 4;
@@ -27,8 +43,8 @@ size_t HeapBytes(const std::string& text) {
 }  // namespace
 
 // The shadow is a workspace of its own, so that the rows reach its tables
-// as they reach the real ones; only the tables in kEditedTables and the sizes
-// of kFileTables are kept in it.
+// as they reach the real ones; only the tables in kEditedTables and the
+// size of kSizedTable are kept in it.
 struct EditHistory::Tables {
   Workspace ws;
 };
@@ -54,25 +70,26 @@ struct EditHistory::Step {
     std::string name[2];
   };
 
-  // A table's size that the edit changed (the bitmap's), as the other side
-  // holds it.
+  // The size of the table that has one (the bitmap's), when the edit
+  // changed it, as the other side holds it. Kept in the step itself, as
+  // small as a flag and two numbers, since most steps change no size.
   struct Size {
-    FileKind kind = FileKind::Bitmap;
+    bool changed = false;
     int32_t other_x = 0;
     int32_t other_y = 0;
   };
 
   std::string label;
   std::vector<Change> changes;
-  std::vector<Size> sizes;
+  Size size;
   std::vector<File> files;
   std::vector<Rename> renames;
   size_t bytes = 0;
 
   size_t CountBytes() const {
     size_t n = sizeof(std::unique_ptr<Step>) + sizeof(Step) + HeapBytes(label) +
-               changes.capacity() * sizeof(Change) + sizes.capacity() * sizeof(Size) +
-               files.capacity() * sizeof(File) + renames.capacity() * sizeof(Rename);
+               changes.capacity() * sizeof(Change) + files.capacity() * sizeof(File) +
+               renames.capacity() * sizeof(Rename);
     for (const Change& c : changes) {
       n += c.runs.capacity() * sizeof(Run) + c.values.capacity() * sizeof(int16_t);
     }
@@ -183,14 +200,15 @@ bool EditHistory::Record(Workspace& ws, std::string label, std::span<const FileM
     if (region.file >= 0) table_changed[static_cast<size_t>(region.file)] = true;
     step.changes.push_back(std::move(change));
   }
-  for (const FileTable& t : kFileTables) {
-    if (!t.size_x) continue;
+  {
+    const FileTable& t = kSizedTable;
     Workspace& kept = shadow_->ws;
-    if (ws.*t.size_x == kept.*t.size_x && ws.*t.size_y == kept.*t.size_y) continue;
-    step.sizes.push_back({t.kind, kept.*t.size_x, kept.*t.size_y});
-    kept.*t.size_x = ws.*t.size_x;
-    kept.*t.size_y = ws.*t.size_y;
-    table_changed[static_cast<size_t>(t.kind)] = true;
+    if (ws.*t.size_x != kept.*t.size_x || ws.*t.size_y != kept.*t.size_y) {
+      step.size = {true, kept.*t.size_x, kept.*t.size_y};
+      kept.*t.size_x = ws.*t.size_x;
+      kept.*t.size_y = ws.*t.size_y;
+      table_changed[static_cast<size_t>(t.kind)] = true;
+    }
   }
 
   // A LOAD that refused its file changed no table but the file's name,
@@ -199,7 +217,7 @@ bool EditHistory::Record(Workspace& ws, std::string label, std::span<const FileM
   for (const FileTable& t : kFileTables) {
     renamed = renamed || ws.*t.name != files_[static_cast<size_t>(t.kind)].name;
   }
-  const bool recorded = !step.changes.empty() || !step.sizes.empty() || renamed;
+  const bool recorded = !step.changes.empty() || step.size.changed || renamed;
   for (const FileTable& t : kFileTables) {
     const size_t k = static_cast<size_t>(t.kind);
     const FileState before = files_[k];
@@ -228,7 +246,6 @@ bool EditHistory::Record(Workspace& ws, std::string label, std::span<const FileM
   step.label = std::move(label);
   step.label.shrink_to_fit();
   step.changes.shrink_to_fit();
-  step.sizes.shrink_to_fit();
   step.files.shrink_to_fit();
   step.renames.shrink_to_fit();
   step.bytes = step.CountBytes();
@@ -268,10 +285,10 @@ void EditHistory::Apply(Workspace& ws, Step& step, bool undo, TableSet* changed)
     }
     changed->Add(region.changes);
   }
-  for (Step::Size& size : step.sizes) {
-    const FileTable& t = FileTableOf(size.kind);
-    std::swap(ws.*t.size_x, size.other_x);
-    std::swap(ws.*t.size_y, size.other_y);
+  if (step.size.changed) {
+    const FileTable& t = kSizedTable;
+    std::swap(ws.*t.size_x, step.size.other_x);
+    std::swap(ws.*t.size_y, step.size.other_y);
     shadow_->ws.*t.size_x = ws.*t.size_x;
     shadow_->ws.*t.size_y = ws.*t.size_y;
     changed->Add(t.changes);
