@@ -68,13 +68,6 @@ struct Outcome {
     reports.push_back({Report::Kind::Failure, {}, code, policy});
   }
   void Matched(FileKind kind, std::string name) { matched.push_back({kind, std::move(name)}); }
-  // Whether a table of `kind` now equals a file.
-  bool Matches(FileKind kind) const {
-    for (const FileMatch& m : matched) {
-      if (m.kind == kind) return true;
-    }
-    return false;
-  }
 };
 
 }  // namespace tovik

@@ -187,6 +187,7 @@ inline constexpr TableEntries kEntriesOf = {
 // FileKind, its members in Workspace and one row here.
 struct FileTable {
   FileKind kind;
+  TableId id;                 // its id in the statements
   const char* word;           // its name in the statements: "PAL"
   const char* what;           // its name in the words of messages: "palette"
   const char* fallback_name;  // a name for its file when it has none: "palette.PAL"
@@ -200,6 +201,7 @@ struct FileTable {
 
 inline constexpr std::array<FileTable, 3> kFileTables = {{
     {FileKind::Palette,
+     TableId::Pal,
      "PAL",
      "palette",
      "palette.PAL",
@@ -210,6 +212,7 @@ inline constexpr std::array<FileTable, 3> kFileTables = {{
      &Workspace::PalFileName,
      &Workspace::PaletteUnsaved},
     {FileKind::ColourMap,
+     TableId::Cmp,
      "CMP",
      "colour map",
      "colourmap.CMP",
@@ -220,6 +223,7 @@ inline constexpr std::array<FileTable, 3> kFileTables = {{
      &Workspace::CmpFileName,
      &Workspace::ColourMapUnsaved},
     {FileKind::Bitmap,
+     TableId::Bm,
      "BM",
      "bitmap",
      "bitmap.BM",
@@ -238,6 +242,16 @@ constexpr bool RowsInKindOrder() {
   return true;
 }
 static_assert(RowsInKindOrder(), "kFileTables is indexed by FileKind");
+
+constexpr bool WordsAreTableNames() {
+  for (const FileTable& t : kFileTables) {
+    if (std::string_view(t.word) != TableNames[static_cast<size_t>(t.id)] || !t.changes.Has(t.id)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(WordsAreTableNames(), "a table's word is its name in TableNames");
 
 inline const FileTable& FileTableOf(FileKind kind) {
   return kFileTables[static_cast<size_t>(kind)];
