@@ -309,8 +309,8 @@ describe("undo and redo", () => {
 });
 
 describe("other programs' formats", () => {
-  // EXPORT's files against the desktop's: palettes byte for byte; pictures
-  // pixel for pixel, as the page writes them with another compressor.
+  // EXPORT's files against the desktop's, byte for byte: the page writes its
+  // pictures with the desktop's libpng and zlib.
   test("EXPORT writes what the desktop writes, and IMPORT reads it back", async () => {
     const editor = await editorAtCorner();
     const { page } = editor;
@@ -326,7 +326,7 @@ describe("other programs' formats", () => {
     for (const name of ["P.GPL", "P.ACT", "B.PNG", "C.PNG"]) got[name] = await downloaded(editor, name);
     const dir = demoFolder();
     runDesktop(dir, ["--seed", "7", ...statements.flatMap((s) => ["-e", s])]);
-    for (const name of ["P.GPL", "P.ACT"]) {
+    for (const name of ["P.GPL", "P.ACT", "B.PNG", "C.PNG"]) {
       assert.ok(got[name].equals(fs.readFileSync(path.join(dir, name))), name);
     }
     for (const name of ["B.PNG", "C.PNG"]) {
