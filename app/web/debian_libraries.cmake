@@ -4,8 +4,8 @@
 # sources stay there, and so do the libraries built from them: a second
 # build fetches nothing). Each is a static library of its C files, compiled
 # as their own build compiles them, without the parts the program never
-# calls: zlib without its gz* file functions, libpng without stdio, the
-# progressive reader and the simplified interface, libimagequant without OpenMP and SSE.
+# calls: zlib without its gz* file functions, libpng without what
+# libpng_options.dfa leaves out, libimagequant without OpenMP and SSE.
 enable_language(C)
 set(TOVIK_DEBIAN_SOURCES ${CMAKE_BINARY_DIR}/debian)
 execute_process(
@@ -38,22 +38,34 @@ add_library(tovik_zlib STATIC
 target_include_directories(tovik_zlib SYSTEM PUBLIC ${zlib_dir})
 target_compile_options(tovik_zlib PRIVATE ${TOVIK_C_LIBRARY_OPTIONS})
 
-# libpng's build options are the header it ships for builds without its
-# configure script, with what the program never calls left out.
-set(png_config ${CMAKE_BINARY_DIR}/libpng/pnglibconf.h)
-file(READ ${png_dir}/scripts/pnglibconf.h.prebuilt png_options)
-foreach(unused STDIO CONSOLE_IO PROGRESSIVE_READ SIMPLIFIED_READ SIMPLIFIED_READ_AFIRST
-               SIMPLIFIED_READ_BGR SIMPLIFIED_WRITE SIMPLIFIED_WRITE_AFIRST
-               SIMPLIFIED_WRITE_BGR SIMPLIFIED_WRITE_STDIO)
-  string(REGEX REPLACE "#define PNG_${unused}_SUPPORTED\n" "" png_options "${png_options}")
-endforeach()
-file(CONFIGURE OUTPUT ${png_config} CONTENT "${png_options}")
+# libpng's build options: its own build's (scripts/pnglibconf.dfa), less
+# what libpng_options.dfa leaves out, made into pnglibconf.h by libpng's own
+# scripts (awk and the C preprocessor) when that file changes.
+set(png_options ${CMAKE_CURRENT_SOURCE_DIR}/libpng_options.dfa)
+set(png_config_dir ${CMAKE_BINARY_DIR}/libpng)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${png_options})
+if(NOT EXISTS ${png_config_dir}/pnglibconf.h OR ${png_options} IS_NEWER_THAN
+                                                 ${png_config_dir}/pnglibconf.h)
+  find_program(TOVIK_MAKE make REQUIRED)
+  file(MAKE_DIRECTORY ${png_config_dir})
+  execute_process(
+    COMMAND ${TOVIK_MAKE} -s -f ${png_dir}/scripts/pnglibconf.mak srcdir=${png_dir} AWK=awk
+            "CPP=${CMAKE_C_COMPILER} -E" "CPPFLAGS=-I${zlib_dir}" DFA_XTRA=${png_options}
+            pnglibconf.h
+    WORKING_DIRECTORY ${png_config_dir}
+    OUTPUT_QUIET ERROR_QUIET
+    RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    file(REMOVE ${png_config_dir}/pnglibconf.h)
+    message(FATAL_ERROR "libpng's pnglibconf.h could not be made in ${png_config_dir}")
+  endif()
+endif()
 set(png_sources png pngerror pngget pngmem pngread pngrio pngrtran pngrutil pngset pngtrans
                 pngwio pngwrite pngwtran pngwutil)
 list(TRANSFORM png_sources PREPEND ${png_dir}/)
 list(TRANSFORM png_sources APPEND .c)
 add_library(tovik_png STATIC ${png_sources})
-target_include_directories(tovik_png SYSTEM PUBLIC ${png_dir} ${CMAKE_BINARY_DIR}/libpng)
+target_include_directories(tovik_png SYSTEM PUBLIC ${png_dir} ${png_config_dir})
 target_compile_options(tovik_png PRIVATE ${TOVIK_C_LIBRARY_OPTIONS})
 target_link_libraries(tovik_png PUBLIC tovik_zlib)
 
