@@ -26,60 +26,64 @@ for tool in apt-get dpkg-source; do
   }
 done
 
-# This release's suites (bookworm, bookworm-updates, bookworm-security...).
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$codename" ] || {
-  echo "$0: /etc/os-release names no release" >&2
-  exit 1
-}
+# The name of this release (bookworm...), whose suites are wanted.
+codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}" || true)
 
 apt=$dest/apt
 mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$dest/src"
 list=$apt/sources.list.d/debian-src.sources
-: >"$list"
 shopt -s nullglob
-# deb822: every stanza whose types include deb and whose suites are this
-# release's, with its URIs, suites, components and key, as deb-src.
-for f in /etc/apt/sources.list.d/*.sources; do
-  awk -v codename="$codename" '
-    function flush() {
-      if (deb && ours && !off) print stanza
-      stanza = ""; deb = ours = off = 0
-    }
-    /^[ \t]*#/ { next }
-    /^[ \t]*$/ { flush(); next }
-    {
-      line = $0
-      if (tolower($1) == "types:") { deb = ($0 ~ /[ \t]deb([ \t]|$)/); line = "Types: deb-src" }
-      if (tolower($1) == "suites:") for (i = 2; i <= NF; ++i) if (index($i, codename) == 1) ours = 1
-      if (tolower($1) == "enabled:" && tolower($2) == "no") off = 1
-      stanza = stanza line "\n"
-    }
-    END { flush() }' "$f" >>"$list"
-done
-# One-line format: "deb [options] URI SUITE COMPONENT..." of this release.
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  awk -v codename="$codename" '
-    $1 == "deb" {
-      i = 2
-      if ($2 ~ /^\[/) while ($i !~ /\]$/) ++i
-      if (index($(i + 2), codename) != 1) next
-      print "Types: deb-src"
-      opts = ""
-      if ($2 ~ /^\[/) for (k = 2; k <= i; ++k) opts = opts " " $k
-      gsub(/[\[\]]/, "", opts)
-      n = split(opts, o, " ")
-      for (k = 1; k <= n; ++k) if (o[k] ~ /^signed-by=/) print "Signed-By: " substr(o[k], 11)
-      print "URIs: " $(i + 1)
-      print "Suites: " $(i + 2)
-      c = ""
-      for (k = i + 3; k <= NF; ++k) c = c " " $k
-      print "Components:" c "\n"
-    }' "$f" >>"$list"
-done
+# Writes the deb-src entries of the deb entries whose suites begin with
+# $1 (every deb entry when $1 is empty).
+deb_src_entries() {
+  # deb822: each stanza whose types include deb, with its URIs, suites,
+  # components and key.
+  for f in /etc/apt/sources.list.d/*.sources; do
+    awk -v suite="$1" '
+      function flush() {
+        if (deb && ours && !off) print stanza
+        stanza = ""; deb = ours = off = 0
+      }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      {
+        line = $0
+        if (tolower($1) == "types:") { deb = ($0 ~ /[ \t]deb([ \t]|$)/); line = "Types: deb-src" }
+        if (tolower($1) == "suites:")
+          for (i = 2; i <= NF; ++i) if (suite == "" || index($i, suite) == 1) ours = 1
+        if (tolower($1) == "enabled:" && tolower($2) == "no") off = 1
+        stanza = stanza line "\n"
+      }
+      END { flush() }' "$f"
+  done
+  # One-line format: "deb [options] URI SUITE COMPONENT...".
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk -v suite="$1" '
+      $1 == "deb" {
+        i = 2
+        if ($2 ~ /^\[/) while ($i !~ /\]$/) ++i
+        if (suite != "" && index($(i + 2), suite) != 1) next
+        print "Types: deb-src"
+        opts = ""
+        if ($2 ~ /^\[/) for (k = 2; k <= i; ++k) opts = opts " " $k
+        gsub(/[\[\]]/, "", opts)
+        n = split(opts, o, " ")
+        for (k = 1; k <= n; ++k) if (o[k] ~ /^signed-by=/) print "Signed-By: " substr(o[k], 11)
+        print "URIs: " $(i + 1)
+        print "Suites: " $(i + 2)
+        c = ""
+        for (k = i + 3; k <= NF; ++k) c = c " " $k
+        print "Components:" c "\n"
+      }' "$f"
+  done
+}
+# This release's suites (bookworm, bookworm-updates, bookworm-security...);
+# an apt that names its suites otherwise (stable...) has all its entries.
+deb_src_entries "$codename" >"$list"
+[ -s "$list" ] || deb_src_entries "" >"$list"
 [ -s "$list" ] || {
-  echo "$0: no Debian archive of $codename is configured in /etc/apt" >&2
+  echo "$0: no Debian archive is configured in /etc/apt" >&2
   exit 1
 }
 
