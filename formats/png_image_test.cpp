@@ -285,6 +285,29 @@ TEST(PngImage, AnIndexedPictureItWritesReadsBackAsItWas) {
   EXPECT_FALSE(EncodeIndexedPng(4, 3, small, {}).ok());
 }
 
+// The bytes EncodeIndexedPng writes, as the desktop's libpng and zlib write
+// them: the page's build, over the same libraries compiled from Debian's
+// sources, writes the same file.
+TEST(PngImage, AWrittenPictureIsTheSameFileInBothBuilds) {
+  std::vector<uint8_t> indices(16 * 4);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 5 % 7);
+  Rgb8Palette colours;
+  for (int i = 0; i < 7; ++i) {
+    colours.push_back({static_cast<uint8_t>(i * 40), static_cast<uint8_t>(255 - i * 30), 9});
+  }
+  const FormatResult<std::string> png = EncodeIndexedPng(16, 4, indices, colours);
+  ASSERT_TRUE(png.ok()) << png.error->what;
+  std::string hex;
+  for (const unsigned char c : *png.value) {
+    hex += "0123456789abcdef"[c >> 4];
+    hex += "0123456789abcdef"[c & 15];
+  }
+  EXPECT_EQ(hex,
+            "89504e470d0a1a0a0000000d4948445200000010000000040803000000b06a4fde00000015504c5445"
+            "00ff0928e10950c30978a509a08709c86909f04b09c75570fa0000001f494441540899636060656664"
+            "636182530ca85c664606542e1b0b03139a1e00197f00beb4e1255b0000000049454e44ae426082");
+}
+
 TEST(PngImage, EachMalformedPngIsRefusedWithItsOwnWords) {
   const std::string good = WriteSamplePng(RgbSample(8, 8));
   // The IDAT's type comes after its 4-byte length; its CRC after its data.
