@@ -93,7 +93,7 @@ bool LevelOption(const std::string& option, int* level) {
 
 bool PictureFile(const Workspace& ws, const ExchangeArguments& a, GlyphSource glyphs, Outcome& out,
                  std::string* data) {
-  const bool bitmap = a.table == "BM";
+  const bool bitmap = a.kind == FileKind::Bitmap;
   int level = kRawLevel;
   if (bitmap && !LevelOption(a.option, &level)) {
     out.Message(BadOptionMessage(Keyword::Export, a, "0..31 or ALL"));
@@ -138,21 +138,21 @@ bool PictureFile(const Workspace& ws, const ExchangeArguments& a, GlyphSource gl
 
 }  // namespace
 
-Outcome ExecuteExport(Workspace& ws, FileSystem& fs, GlyphSource glyphs) {
+Outcome ExecuteExport(const StatementCall& call) {
+  const Workspace& ws = call.ws;
   Outcome out;
-  const std::optional<ExchangeArguments> a =
-      ReadExchangeArguments(ws.CommandLine, Keyword::Export, out);
+  const std::optional<ExchangeArguments> a = ReadExchangeArguments(call.arguments, out);
   if (!a) return out;
   std::string data;
   bool made = false;
-  if (a->table == "PAL") {
+  if (a->kind == FileKind::Palette) {
     made = PaletteFile(ws, *a, out, &data);
-  } else if (a->table == "CMP" || a->table == "BM") {
-    made = PictureFile(ws, *a, glyphs, out, &data);
+  } else if (a->kind) {
+    made = PictureFile(ws, *a, call.glyphs, out, &data);
   } else {
     out.Message("Export " + a->table + "? PAL, CMP or BM");
   }
-  if (made) WriteForeignFile(fs, a->name, data, out);
+  if (made) WriteForeignFile(call.fs, a->name, data, out);
   return out;
 }
 

@@ -18,11 +18,11 @@ Outcome LoadAs(Workspace& ws, FileSystem& fs, const std::string& name) {
 }
 
 Outcome ImportPaletteFile(Workspace& ws, FileSystem& fs, const std::string& name) {
-  return ImportFile(ws, fs, "PAL", name);
+  return ImportFile(ws, fs, FileKind::Palette, name);
 }
 
 Outcome ImportBitmapFile(Workspace& ws, FileSystem& fs, const std::string& name) {
-  return ImportFile(ws, fs, "BM", name);
+  return ImportFile(ws, fs, FileKind::Bitmap, name);
 }
 
 // A .PAL is the native palette unless it is a JASC text palette, which

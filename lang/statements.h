@@ -6,7 +6,9 @@
 // display, the keyboard or the main loop; the editor shows the outcome.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "files/file_system.h"
 #include "files/outcome.h"
@@ -40,6 +42,13 @@ Keyword RecogniseKeyword(const std::string& line);
 Outcome ExecuteAssignment(Workspace& ws);
 
 // SAVE and LOAD.
-Outcome ExecuteSaveLoad(Workspace& ws, FileSystem& fs, Keyword keyword);
+Outcome ExecuteSaveLoad(const StatementCall& call);
+
+// The file table a statement names: "PAL", "CMP" or "BM" (exactly, in upper
+// case, as SAVE, LOAD, IMPORT, EXPORT, REMAP and CHECK take them); nullopt
+// for any other name.
+std::optional<FileKind> FileTableNamed(std::string_view name);
+// The name of a file table, as a statement gives it.
+const char* FileTableName(FileKind kind);
 
 }  // namespace tovik
