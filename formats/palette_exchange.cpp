@@ -1,7 +1,5 @@
 #include "formats/palette_exchange.h"
 
-#include <algorithm>
-
 #include "formats/file_formats.h"
 #include "model/colour.h"
 
