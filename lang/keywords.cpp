@@ -39,7 +39,7 @@ constexpr StatementRow kRows[] = {
     {Keyword::Remap, "REMAP", &ExecuteRemap,
      "REMAP BM,name: the bitmap from the palette in the file onto the current one"},
     {Keyword::Fade, "FADE", &ExecuteFade,
-     "FADE CMP[levels][colours],R,G,B[,PAL[entries]][,LINEAR]: light levels from the palette"},
+     "FADE CMP[levels][colours],R,G,B[,options]: light levels from the palette"},
     {Keyword::Adjust, "ADJUST", &ExecuteAdjust,
      "ADJUST PAL[entries],KIND,VALUE: brightness, contrast, gamma, saturation or hue"},
     {Keyword::Tint, "TINT", &ExecuteTint,

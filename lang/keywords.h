@@ -67,7 +67,9 @@ struct StatementRow {
   Keyword keyword;
   const char* word;  // upper case, as typed
   Outcome (*run)(const StatementCall& call);
-  const char* summary;  // one line: the statement's form and what it does
+  // One line of a terminal (under 80 characters): the statement's form and
+  // what it does.
+  const char* summary;
 };
 
 // Every statement, in keyword order: row k - 1 is keyword k. A line is

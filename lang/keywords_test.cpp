@@ -35,6 +35,7 @@ TEST(KeywordTable, RowKMinusOneIsKeywordKWithAWordAndAOneLineSummaryOfItsForm) {
     EXPECT_EQ(summary.rfind(word + " ", 0), 0u) << summary;
     EXPECT_GT(summary.size(), word.size() + 1);
     EXPECT_EQ(summary.find('\n'), std::string::npos) << summary;
+    EXPECT_LT(summary.size(), 80u) << summary;
   }
 }
 
