@@ -442,7 +442,10 @@ TEST(PictureColours, AFewColoursAreTheColoursInTheOrderTheyCome) {
   const FormatResult<PaletteEntries> p = PaletteOfPicture(pixels);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(*p.value, (PaletteEntries{{63, 0, 0}, {0, 0, 63}, {0, 63, 0}}));
-  EXPECT_TRUE(PaletteOfPicture(std::vector<Rgba8>{{1, 1, 1, 0}}).value->empty());
+  // A picture with no opaque pixel has no colours to give.
+  const FormatResult<PaletteEntries> none = PaletteOfPicture(std::vector<Rgba8>{{1, 1, 1, 0}});
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error->fault, FormatFault::NoColours);
 }
 
 // What libimagequant chooses stays near the picture: a channel that is the
