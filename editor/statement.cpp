@@ -1,5 +1,7 @@
 #include "editor/statement.h"
 
+#include <utility>
+
 #include "editor/edits.h"
 #include "editor/messages.h"
 #include "lang/open_file.h"
@@ -15,35 +17,36 @@ Next RunStatement(Session& s) {
   return FinishStatement(s, ExecuteStatement(s.ws, s.files, &Glyph));
 }
 
-Next FinishStatement(Session& s, const Outcome& out) {
+Next FinishStatement(Session& s, const Outcome& out, AfterStatement after) {
   // Whatever the statement changed is one step, named by its text, before
   // its messages are shown (a failure that ends the run ends it there).
   EndEdit(s, StatementLabel(s.ws.CommandLine));
-  ShowOutcome(s, out);
-  if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
-  // A listing was paged through on the text screen, which took the main
-  // screen with it: it is drawn again whole.
-  return out.listing ? Next::MainLoopFullEntry : Next::MainLoopReentry;
+  const bool listing = out.listing.has_value();
+  return ShowOutcome(s, out, [listing, after = std::move(after)](Session& s) {
+    if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
+    // A listing was paged through on the text screen, which took the main
+    // screen with it: it is drawn again whole.
+    const Next next = listing ? Next::MainLoopFullEntry : Next::MainLoopReentry;
+    return after ? after(s, next) : next;
+  });
 }
 
-Next RunDroppedFile(Session& s, const std::string& path) {
+Next RunDroppedFile(Session& s, const std::string& path, Then then) {
   // A dropped file is one step, named as the LOAD it stands for.
   BeginEdit(s);
-  const Outcome out = OpenByEnding(s.ws, s.files, path);
+  Outcome out = OpenByEnding(s.ws, s.files, path);
   EndEdit(s, "LOAD " + path);
-  ShowOutcome(s, out);
-  return Next::MainLoopReentry;
+  return ShowOutcome(s, std::move(out), std::move(then));
 }
 
-SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name) {
+Next GuardedSave(Session& s, FileKind kind, const std::string& name, Then then) {
   // A save changes no table, so it is no step; the edit only brings the
   // unsaved mark and the title along.
   BeginEdit(s);
   Outcome out;
-  const SaveOutcome saved = GuardedSave(s.ws, s.files, kind, name, out);
+  GuardedSave(s.ws, s.files, kind, name, out);
   EndEdit(s, "save");
-  ShowOutcome(s, out);
-  return saved;
+  return ShowOutcome(s, std::move(out), std::move(then));
 }
 
 }  // namespace tovik
