@@ -96,6 +96,18 @@ namespace {
 
 // An outcome on its way to the screen: the reports from `next` on are still
 // to be shown.
+// After the reports: the display follows the outcome, then its listing is
+// paged, then `then`.
+Next FollowOutcome(Session& s, const Outcome& out, bool uploaded, const Then& then) {
+  if (out.upload_palette && !uploaded) UploadPalette(s);
+  if (out.text_colour) s.display().SetTextColour(s.ws.TextColour);
+  if (out.listing) {
+    if (s.on_listing) s.on_listing(*out.listing);
+    return ListingViewer(s, *out.listing, then);
+  }
+  return then(s);
+}
+
 struct ShownOutcome {
   Outcome out;
   Then then;
@@ -103,9 +115,11 @@ struct ShownOutcome {
   bool uploaded = false;
 };
 
+// Shows the reports from `shown->next` on. A report that waits returns the
+// wait, whose `then` picks up after it.
 Next ShowReportsFrom(Session& s, const std::shared_ptr<ShownOutcome>& shown) {
   const Outcome& out = shown->out;
-  const Then rest = [shown](Session& s) { return ShowReportsFrom(s, shown); };
+  const auto rest = [shown](Session& s) { return ShowReportsFrom(s, shown); };
   while (shown->next < out.reports.size()) {
     const Report& r = out.reports[shown->next++];
     switch (r.kind) {
@@ -128,21 +142,23 @@ Next ShowReportsFrom(Session& s, const std::shared_ptr<ShownOutcome>& shown) {
         return FailureHandler(s, r.code, r.policy, rest);
     }
   }
-  if (out.upload_palette && !shown->uploaded) UploadPalette(s);
-  if (out.text_colour) s.display().SetTextColour(s.ws.TextColour);
-  if (out.listing) {
-    if (s.on_listing) s.on_listing(*out.listing);
-    return ListingViewer(s, *out.listing, shown->then);
-  }
-  return shown->then(s);
+  return FollowOutcome(s, out, shown->uploaded, shown->then);
 }
 
 }  // namespace
 
 Next ShowOutcome(Session& s, Outcome out, Then then) {
+  // Most outcomes wait for nothing (a statement that said nothing, notes):
+  // they are shown at once, and only one that waits is kept for the loop.
+  size_t first_wait = 0;
+  while (first_wait < out.reports.size() && out.reports[first_wait].kind == Report::Kind::Note) {
+    ShowNote(s, out.reports[first_wait++].text);
+  }
+  if (first_wait == out.reports.size()) return FollowOutcome(s, out, false, then);
   auto shown = std::make_shared<ShownOutcome>();
   shown->out = std::move(out);
   shown->then = std::move(then);
+  shown->next = first_wait;
   return ShowReportsFrom(s, shown);
 }
 

@@ -212,7 +212,7 @@ Next StartUp(Session& s, const TakenNames& names) {
     const bool failed = FileGuard(s.files, files[i].name, guard) > 0;
     if (failed) {
       StartEditHistory(s);
-      return FinishStatement(s, guard);
+      return FinishStatement(s, std::move(guard));
     }
   }
   return ReadStartFiles(s, read);

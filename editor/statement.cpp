@@ -17,17 +17,31 @@ Next RunStatement(Session& s) {
   return FinishStatement(s, ExecuteStatement(s.ws, s.files, &Glyph));
 }
 
-Next FinishStatement(Session& s, const Outcome& out, AfterStatement after) {
+namespace {
+
+// The end of a statement once its outcome is shown: the blank that the
+// commit appended is dropped, and the main loop is re-entered; a listing
+// was paged through on the text screen, which took the main screen with
+// it, so after one it is drawn again whole.
+Next DropBlank(Session& s, Next next) {
+  if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
+  return next;
+}
+Next DropBlankThenReentry(Session& s) { return DropBlank(s, Next::MainLoopReentry); }
+Next DropBlankThenFullEntry(Session& s) { return DropBlank(s, Next::MainLoopFullEntry); }
+
+}  // namespace
+
+Next FinishStatement(Session& s, Outcome out, AfterStatement after) {
   // Whatever the statement changed is one step, named by its text, before
   // its messages are shown (a failure that ends the run ends it there).
   EndEdit(s, StatementLabel(s.ws.CommandLine));
   const bool listing = out.listing.has_value();
-  return ShowOutcome(s, out, [listing, after = std::move(after)](Session& s) {
-    if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
-    // A listing was paged through on the text screen, which took the main
-    // screen with it: it is drawn again whole.
-    const Next next = listing ? Next::MainLoopFullEntry : Next::MainLoopReentry;
-    return after ? after(s, next) : next;
+  if (!after) {
+    return ShowOutcome(s, std::move(out), listing ? DropBlankThenFullEntry : DropBlankThenReentry);
+  }
+  return ShowOutcome(s, std::move(out), [listing, after = std::move(after)](Session& s) {
+    return after(s, listing ? DropBlankThenFullEntry(s) : DropBlankThenReentry(s));
   });
 }
 

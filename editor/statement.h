@@ -22,7 +22,7 @@ Next RunStatement(Session& s);
 // redraws the tables, or after a listing the whole main screen). A caller
 // that goes on elsewhere gives `after`, which receives that step.
 using AfterStatement = std::function<Next(Session&, Next)>;
-Next FinishStatement(Session& s, const Outcome& out, AfterStatement after = nullptr);
+Next FinishStatement(Session& s, Outcome out, AfterStatement after = nullptr);
 
 // A file dropped on the window: opened by its ending as LOAD opens it
 // (OpenByEnding, lang/open_file.h), one edit as one LOAD statement is, and
