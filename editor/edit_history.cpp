@@ -2,62 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
+#include <span>
 #include <utility>
-
-#include "files/table_io.h"
 
 namespace tovik {
 
 namespace {
 
-// The tables as flat runs of 16-bit entries. Each is an array of arrays of
-// int16_t without padding, so its entries lie one after another.
-enum Region : uint8_t { kPalRegion, kCmpRegion, kLRowRegion, kBmRegion, kRegionCount };
-
-static_assert(sizeof(Palette) == sizeof(int16_t) * kPalEntries * 3);
-static_assert(sizeof(ColourMap) == sizeof(int16_t) * kCmpEntries);
-static_assert(sizeof(LRowTable) == sizeof(int16_t) * kLRowCount * 256);
-static_assert(sizeof(BitmapCells) == sizeof(int16_t) * kBmRows * kBmColumns);
-
-constexpr uint32_t kRegionSize[kRegionCount] = {kPalEntries * 3, kCmpEntries, kLRowCount * 256,
-                                                kBmRows* kBmColumns};
+// The one table with a size of its own (the bitmap); a step keeps its
+// size beside the entries.
+constexpr const FileTable& SizedTable() {
+  size_t sized = 0, found = 0;
+  for (size_t k = 0; k < kFileTables.size(); ++k) {
+    if (kFileTables[k].size_x) {
+      ++sized;
+      found = k;
+    }
+  }
+  // A second table with a size wants Step::Size to become one for each.
+  if (sized != 1) throw "exactly one table that is a file has a size";
+  return kFileTables[found];
+}
+constexpr const FileTable& kSizedTable = SizedTable();
 
 // Two changed entries closer than this are kept as one run: a run's header
 // costs as much as this many entries.
 constexpr uint32_t kMergeGap = 4;
 
-constexpr FileKind kKinds[3] = {FileKind::Palette, FileKind::ColourMap, FileKind::Bitmap};
-
 struct Run {
   uint32_t offset;
   uint32_t length;
 };
-
-template <typename T>
-int16_t* Entries(T& table) {
-  static_assert(std::is_standard_layout_v<T>);
-  return reinterpret_cast<int16_t*>(&table);
-}
-
-template <typename W>
-auto& UnsavedFlag(W& ws, FileKind kind) {
-  switch (kind) {
-    case FileKind::Palette:
-      return ws.PaletteUnsaved;
-    case FileKind::ColourMap:
-      return ws.ColourMapUnsaved;
-    case FileKind::Bitmap:
-      break;
-  }
-  return ws.BitmapUnsaved;
-}
-
-// FileNameOf names the field; the workspace here is the caller's own and
-// not const, so the name may be written through it.
-std::string& FileName(Workspace& ws, FileKind kind) {
-  return const_cast<std::string&>(FileNameOf(ws, kind));
-}
 
 // The memory a string holds outside itself.
 size_t HeapBytes(const std::string& text) {
@@ -66,48 +41,16 @@ size_t HeapBytes(const std::string& text) {
 
 }  // namespace
 
+// The shadow is a workspace of its own, so that the rows reach its tables
+// as they reach the real ones; only the tables in kEditedTables and the
+// size of kSizedTable are kept in it.
 struct EditHistory::Tables {
-  Palette PAL{};
-  ColourMap CMP{};
-  LRowTable LRows{};
-  BitmapCells BM{};
-  int32_t BmSizeX = 0;
-  int32_t BmSizeY = 0;
-
-  int16_t* Of(Region r) {
-    switch (r) {
-      case kPalRegion:
-        return Entries(PAL);
-      case kCmpRegion:
-        return Entries(CMP);
-      case kLRowRegion:
-        return Entries(LRows);
-      default:
-        return Entries(BM);
-    }
-  }
+  Workspace ws;
 };
-
-namespace {
-
-int16_t* RegionOf(Workspace& ws, Region r) {
-  switch (r) {
-    case kPalRegion:
-      return Entries(ws.PAL);
-    case kCmpRegion:
-      return Entries(ws.CMP);
-    case kLRowRegion:
-      return Entries(ws.LRows);
-    default:
-      return Entries(ws.BM);
-  }
-}
-
-}  // namespace
 
 struct EditHistory::Step {
   struct Change {
-    Region region = kPalRegion;
+    uint8_t region = 0;  // an index into kEditedTables
     std::vector<Run> runs;
     // The entries of the runs one after another, as the other side of the
     // step holds them: before the edit while it is done, after it while it
@@ -126,11 +69,18 @@ struct EditHistory::Step {
     std::string name[2];
   };
 
+  // The size of the table that has one (the bitmap's), when the edit
+  // changed it, as the other side holds it. Kept in the step itself, as
+  // small as a flag and two numbers, since most steps change no size.
+  struct Size {
+    bool changed = false;
+    int32_t other_x = 0;
+    int32_t other_y = 0;
+  };
+
   std::string label;
   std::vector<Change> changes;
-  bool sizes = false;  // the bitmap's size changed: the other side's size
-  int32_t other_size_x = 0;
-  int32_t other_size_y = 0;
+  Size size;
   std::vector<File> files;
   std::vector<Rename> renames;
   size_t bytes = 0;
@@ -211,24 +161,23 @@ EditHistory& EditHistory::operator=(const EditHistory& other) {
 void EditHistory::Reset(const Workspace& ws) {
   if (!shadow_) shadow_ = std::make_unique<Tables>();
   started_ = true;
-  shadow_->PAL = ws.PAL;
-  shadow_->CMP = ws.CMP;
-  shadow_->LRows = ws.LRows;
-  shadow_->BM = ws.BM;
-  shadow_->BmSizeX = ws.BmSizeX;
-  shadow_->BmSizeY = ws.BmSizeY;
-  for (int k = 0; k < 3; ++k) {
-    FileState& f = files_[k];
+  for (const EditedTable& r : kEditedTables) CopyEntries(r.entries(ws), r.entries(shadow_->ws));
+  for (const FileTable& t : kFileTables) {
+    if (t.size_x) shadow_->ws.*t.size_x = ws.*t.size_x;
+    if (t.size_y) shadow_->ws.*t.size_y = ws.*t.size_y;
+    FileState& f = files_[static_cast<size_t>(t.kind)];
     f.content = next_state_++;
-    f.file = UnsavedFlag(ws, kKinds[k]) ? 0 : f.content;
-    f.name = FileNameOf(ws, kKinds[k]);
+    // The start has nothing to lose: a table counts as its file's unless
+    // it is marked otherwise.
+    f.file = ws.*t.unsaved ? 0 : f.content;
+    f.name = ws.*t.name;
   }
   steps_.clear();
   done_ = 0;
   bytes_ = 0;
 }
 
-bool EditHistory::Record(Workspace& ws, std::string label) {
+bool EditHistory::Record(Workspace& ws, std::string label, std::span<const FileMatch> matched) {
   if (!Started()) {
     // Nothing is known of the tables before this edit; they become the
     // start.
@@ -236,48 +185,55 @@ bool EditHistory::Record(Workspace& ws, std::string label) {
     return false;
   }
   Step step;
-  for (int r = 0; r < kRegionCount; ++r) {
-    const auto region = static_cast<Region>(r);
+  std::array<bool, kFileTables.size()> table_changed{};
+  for (size_t r = 0; r < kEditedTables.size(); ++r) {
+    const EditedTable& region = kEditedTables[r];
     Step::Change change;
-    change.region = region;
-    TakeDifferences(RegionOf(ws, region), shadow_->Of(region), kRegionSize[r], change);
+    change.region = static_cast<uint8_t>(r);
+    const std::span<const int16_t> now = region.entries(std::as_const(ws));
+    TakeDifferences(now.data(), region.entries(shadow_->ws).data(),
+                    static_cast<uint32_t>(now.size()), change);
     if (change.runs.empty()) continue;
     change.runs.shrink_to_fit();
     change.values.shrink_to_fit();
+    if (region.file >= 0) table_changed[static_cast<size_t>(region.file)] = true;
     step.changes.push_back(std::move(change));
   }
-  if (ws.BmSizeX != shadow_->BmSizeX || ws.BmSizeY != shadow_->BmSizeY) {
-    step.sizes = true;
-    step.other_size_x = shadow_->BmSizeX;
-    step.other_size_y = shadow_->BmSizeY;
-    shadow_->BmSizeX = ws.BmSizeX;
-    shadow_->BmSizeY = ws.BmSizeY;
+  {
+    const FileTable& t = kSizedTable;
+    Workspace& kept = shadow_->ws;
+    if (ws.*t.size_x != kept.*t.size_x || ws.*t.size_y != kept.*t.size_y) {
+      step.size = {true, kept.*t.size_x, kept.*t.size_y};
+      kept.*t.size_x = ws.*t.size_x;
+      kept.*t.size_y = ws.*t.size_y;
+      table_changed[static_cast<size_t>(t.kind)] = true;
+    }
   }
-  bool table_changed[3] = {false, false, false};
-  for (const Step::Change& c : step.changes) {
-    if (c.region == kPalRegion) table_changed[0] = true;
-    if (c.region == kCmpRegion) table_changed[1] = true;
-    if (c.region == kBmRegion) table_changed[2] = true;
-  }
-  if (step.sizes) table_changed[2] = true;
 
   // A LOAD that refused its file changed no table but the file's name,
   // which an undo gives back as well.
   bool renamed = false;
-  for (int k = 0; k < 3; ++k) renamed = renamed || FileNameOf(ws, kKinds[k]) != files_[k].name;
-  const bool recorded = !step.changes.empty() || step.sizes || renamed;
-  for (int k = 0; k < 3; ++k) {
+  for (const FileTable& t : kFileTables) {
+    renamed = renamed || ws.*t.name != files_[static_cast<size_t>(t.kind)].name;
+  }
+  const bool recorded = !step.changes.empty() || step.size.changed || renamed;
+  for (const FileTable& t : kFileTables) {
+    const size_t k = static_cast<size_t>(t.kind);
     const FileState before = files_[k];
     FileState& now = files_[k];
+    // Every change is a new state, whoever made it; only what the file
+    // layer reported makes a state the file's.
     if (table_changed[k]) now.content = next_state_++;
-    if (!UnsavedFlag(ws, kKinds[k])) now.file = now.content;
-    now.name = FileNameOf(ws, kKinds[k]);
-    UnsavedFlag(ws, kKinds[k]) = now.content != now.file;
+    for (const FileMatch& m : matched) {
+      if (m.kind == t.kind) now.file = now.content;
+    }
+    now.name = ws.*t.name;
+    ws.*t.unsaved = now.content != now.file;
     if (!recorded) continue;
     if (before.content != now.content || before.file != now.file) {
-      step.files.push_back({kKinds[k], {before.content, now.content}, {before.file, now.file}});
+      step.files.push_back({t.kind, {before.content, now.content}, {before.file, now.file}});
     }
-    if (before.name != now.name) step.renames.push_back({kKinds[k], {before.name, now.name}});
+    if (before.name != now.name) step.renames.push_back({t.kind, {before.name, now.name}});
   }
   if (!recorded) return false;
 
@@ -317,51 +273,40 @@ size_t EditHistory::LastStepBytes() const { return steps_.empty() ? 0 : steps_.b
 
 void EditHistory::Apply(Workspace& ws, Step& step, bool undo, TableSet* changed) {
   for (Step::Change& c : step.changes) {
-    int16_t* now = RegionOf(ws, c.region);
-    int16_t* kept = shadow_->Of(c.region);
+    const EditedTable& region = kEditedTables[c.region];
+    int16_t* now = region.entries(ws).data();
+    int16_t* kept = region.entries(shadow_->ws).data();
     int16_t* other = c.values.data();
     for (const Run& run : c.runs) {
       std::swap_ranges(now + run.offset, now + run.offset + run.length, other);
       std::copy(now + run.offset, now + run.offset + run.length, kept + run.offset);
       other += run.length;
     }
-    switch (c.region) {
-      case kPalRegion:
-        changed->Add(TableId::Pal);
-        break;
-      case kCmpRegion:
-        changed->Add(TableId::Cmp);
-        changed->Add(TableId::Hl);
-        break;
-      case kLRowRegion:
-        for (int k = 0; k < 4; ++k) changed->Add(LRowId(k));
-        break;
-      default:
-        changed->Add(TableId::Bm);
-        break;
-    }
+    changed->Add(region.changes);
   }
-  if (step.sizes) {
-    std::swap(ws.BmSizeX, step.other_size_x);
-    std::swap(ws.BmSizeY, step.other_size_y);
-    shadow_->BmSizeX = ws.BmSizeX;
-    shadow_->BmSizeY = ws.BmSizeY;
-    changed->Add(TableId::Bm);
+  if (step.size.changed) {
+    const FileTable& t = kSizedTable;
+    std::swap(ws.*t.size_x, step.size.other_x);
+    std::swap(ws.*t.size_y, step.size.other_y);
+    shadow_->ws.*t.size_x = ws.*t.size_x;
+    shadow_->ws.*t.size_y = ws.*t.size_y;
+    changed->Add(t.changes);
   }
   const int to = undo ? 0 : 1;
   for (const Step::File& f : step.files) {
-    FileState& now = files_[static_cast<int>(f.kind)];
+    FileState& now = files_[static_cast<size_t>(f.kind)];
     now.content = f.content[to];
     // Only what the step itself changed comes back: a save made since is
     // still what the file holds.
     if (f.file[0] != f.file[1]) now.file = f.file[to];
   }
   for (const Step::Rename& r : step.renames) {
-    files_[static_cast<int>(r.kind)].name = r.name[to];
-    FileName(ws, r.kind) = r.name[to];
+    files_[static_cast<size_t>(r.kind)].name = r.name[to];
+    FileNameOf(ws, r.kind) = r.name[to];
   }
-  for (int k = 0; k < 3; ++k) {
-    UnsavedFlag(ws, kKinds[k]) = files_[k].content != files_[k].file;
+  for (const FileTable& t : kFileTables) {
+    const FileState& f = files_[static_cast<size_t>(t.kind)];
+    ws.*t.unsaved = f.content != f.file;
   }
 }
 

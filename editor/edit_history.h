@@ -5,11 +5,13 @@
 // the whole bitmap the bitmap's entries, never a copy of every table. An
 // undo or a redo swaps those values with the workspace's.
 //
-// The history also knows, for each of the three files, whether its table
-// is what the file holds (the unsaved marks of the window title and of
-// recovery): every table state has a number, and a table is saved while its
-// number is the one last read from or written to its file, so undoing back
-// to the saved state clears the mark again.
+// The history also knows, for each table that is a file (kFileTables),
+// whether the table is what the file holds (the unsaved marks of the window
+// title and of recovery): every table state has a number, and a table is
+// saved while its number is the one the file layer last reported as read
+// from or written to its file (Outcome::matched), so undoing back to the
+// saved state clears the mark again, and a change that nobody marked is
+// unsaved all the same.
 //
 // The session-level way in, which every edit takes, is editor/edits.h.
 #pragma once
@@ -20,9 +22,11 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "files/outcome.h"
 #include "model/workspace.h"
 
 namespace tovik {
@@ -48,20 +52,23 @@ class EditHistory {
   EditHistory& operator=(const EditHistory& other);
 
   // Takes the workspace as it stands as the start: nothing to undo or redo.
-  // A file table whose unsaved flag is clear counts as what its file holds.
+  // The start has nothing to lose, so a file table counts as what its file
+  // holds unless its unsaved flag is set (a table no file filled holds the
+  // start's own values).
   void Reset(const Workspace& ws);
   bool Started() const { return started_ && shadow_ != nullptr; }
 
   // What changed in the tables since the last step (or the start) becomes
-  // one step named `label`, and the redo steps go. A file table whose
-  // unsaved flag is clear after the edit was read from or written to its
-  // file (the readers and writers clear it; every change sets it), so its
-  // current state becomes the saved one; the flags are then set to whether
-  // each table differs from its saved state. A file name that changed (LOAD)
-  // is kept in the step and comes back with an undo. Returns whether a step
-  // was made: an edit that changed neither a table nor a file name makes
-  // none.
-  bool Record(Workspace& ws, std::string label);
+  // one step named `label`, and the redo steps go. A table that changed
+  // has a new state, whoever changed it and whether or not it was marked;
+  // a table that `matched` names (what the file layer reported: it read
+  // the table from a file or wrote it to one) has its state as the edit
+  // leaves it taken as the file's. The unsaved flags are then set to
+  // whether each table's state is its file's. A file name that changed
+  // (LOAD) is kept in the step and comes back with an undo. Returns whether
+  // a step was made: an edit that changed neither a table nor a file name
+  // makes none.
+  bool Record(Workspace& ws, std::string label, std::span<const FileMatch> matched = {});
 
   // Undoes the last step done, or redoes the last step undone; nullopt when
   // there is none. The tables, the bitmap's size, the file names that the
@@ -92,7 +99,7 @@ class EditHistory {
 
   std::unique_ptr<Tables> shadow_;  // the tables as the last step left them
   bool started_ = false;            // shadow_ may be kept, unused, for the next Reset
-  std::array<FileState, 3> files_{};
+  std::array<FileState, kFileTables.size()> files_{};
   uint64_t next_state_ = 1;
   std::deque<std::unique_ptr<Step>> steps_;
   size_t done_ = 0;  // steps_[0, done_) are done, the rest undone

@@ -189,7 +189,8 @@ TEST_F(EditHistoryTest, TheNewestStepStaysWhateverItHolds) {
   EXPECT_EQ(history.Undo(*ws)->label, "two");
 }
 
-// The readers and writers clear a table's unsaved flag; a change sets it.
+// The file layer reports a table that now matches its file; every change
+// is a new state.
 TEST_F(EditHistoryTest, TheUnsavedFlagsFollowTheStateLastReadOrWritten) {
   ws->CMP[0] = 1;
   MarkUnsaved(*ws, TableId::Cmp);
@@ -201,8 +202,8 @@ TEST_F(EditHistoryTest, TheUnsavedFlagsFollowTheStateLastReadOrWritten) {
   EXPECT_TRUE(ws->ColourMapUnsaved);
 
   // A save: no table changes and no step, but the state is now the file's.
-  ws->ColourMapUnsaved = false;
-  EXPECT_FALSE(history.Record(*ws, "save"));
+  const FileMatch saved[] = {{FileKind::ColourMap, "A.CMP"}};
+  EXPECT_FALSE(history.Record(*ws, "save", saved));
   EXPECT_FALSE(ws->ColourMapUnsaved);
   history.Undo(*ws);
   EXPECT_TRUE(ws->ColourMapUnsaved) << "the file holds the painted state";
@@ -221,16 +222,28 @@ TEST_F(EditHistoryTest, TheUnsavedFlagsFollowTheStateLastReadOrWritten) {
   EXPECT_FALSE(ws->BitmapUnsaved);
 }
 
+// Nothing but the file layer's report makes a table saved: a change that
+// no statement marked is unsaved, and a mark cleared by hand is set again.
+TEST_F(EditHistoryTest, AChangeThatNobodyMarkedIsUnsaved) {
+  ws->BM[3][4] = static_cast<int16_t>(ws->BM[3][4] ^ 1);
+  ASSERT_TRUE(history.Record(*ws, "a statement that forgot its mark"));
+  EXPECT_TRUE(ws->BitmapUnsaved);
+  ws->BitmapUnsaved = false;
+  EXPECT_FALSE(history.Record(*ws, "nothing"));
+  EXPECT_TRUE(ws->BitmapUnsaved) << "a clear mark is no save";
+  EXPECT_FALSE(ws->PaletteUnsaved || ws->ColourMapUnsaved);
+}
+
 TEST_F(EditHistoryTest, AReadInAStepComesBackWithItsFileName) {
   ws->PAL[0][0] = 1;
   MarkUnsaved(*ws, TableId::Pal);
   history.Record(*ws, "paint");
   const std::unique_ptr<Snapshot> painted = Take(*ws);
-  // LOAD PAL,B.PAL: the palette read, its flag cleared, the name changed.
+  // LOAD PAL,B.PAL: the palette read from its file, the name changed.
   ws->PAL[5] = {9, 9, 9};
-  ws->PaletteUnsaved = false;
   ws->PalFileName = "B.PAL";
-  history.Record(*ws, "LOAD PAL,B.PAL");
+  const FileMatch read[] = {{FileKind::Palette, "B.PAL"}};
+  history.Record(*ws, "LOAD PAL,B.PAL", read);
   EXPECT_FALSE(ws->PaletteUnsaved);
   history.Undo(*ws);
   EXPECT_TRUE(*Take(*ws) == *painted);

@@ -82,8 +82,8 @@ void BeginEdit(Session& s) {
   if (!s.edits.history.Started()) s.edits.history.Reset(s.ws);
 }
 
-bool EndEdit(Session& s, std::string label) {
-  const bool step = s.edits.history.Record(s.ws, std::move(label));
+bool EndEdit(Session& s, std::string label, const Outcome& out) {
+  const bool step = s.edits.history.Record(s.ws, std::move(label), out.matched);
   if (step) EraseFeedback(s);
   RefreshWindowTitle(s);
   return step;
@@ -169,12 +169,9 @@ void ShowHistoryFeedback(Session& s, EditScreen screen, const std::string& text)
 }
 
 std::string WindowTitleText(const Workspace& ws) {
-  const auto named = [](const std::string& name, bool unsaved) {
-    return name + (unsaved ? "*" : "");
-  };
-  return "tovik - " + named(ws.PalFileName, ws.PaletteUnsaved) + " " +
-         named(ws.CmpFileName, ws.ColourMapUnsaved) + " " + named(ws.BmFileName, ws.BitmapUnsaved) +
-         " - F1 help";
+  std::string title = "tovik -";
+  for (const FileTable& t : kFileTables) title += " " + ws.*t.name + (ws.*t.unsaved ? "*" : "");
+  return title + " - F1 help";
 }
 
 void RefreshWindowTitle(Session& s) {
@@ -186,16 +183,6 @@ void RefreshWindowTitle(Session& s) {
 
 std::string StatementLabel(const std::string& line) { return TrimBlanks(line); }
 
-std::string ReloadLabel(FileKind kind) {
-  switch (kind) {
-    case FileKind::Palette:
-      return "reload palette";
-    case FileKind::ColourMap:
-      return "reload colour map";
-    case FileKind::Bitmap:
-      break;
-  }
-  return "reload bitmap";
-}
+std::string ReloadLabel(FileKind kind) { return std::string("reload ") + FileTableOf(kind).what; }
 
 }  // namespace tovik

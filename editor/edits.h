@@ -5,16 +5,16 @@
 //
 // An edit that is not a statement brackets its change:
 //
-//   BeginEdit(s);                     // an open paint stroke ends first
+//   BeginEdit(s);                          // an open paint stroke ends first
 //   ReadTable(s.ws, s.files, ..., out);
-//   EndEdit(s, "drop SECBASE.PAL");   // one step, when a table changed
+//   EndEdit(s, "drop SECBASE.PAL", out);   // one step, when a table changed
 //   ShowOutcome(s, out);
 //
 // A statement needs nothing of its own: RunStatement begins the edit and
-// FinishStatement ends it, named by the statement's text. An edit that
-// changes a file's table marks it unsaved (MarkUnsaved), as every statement
-// does; the file layer's readers and writers clear the mark, and EndEdit
-// takes a clear mark as "this table is what its file holds".
+// FinishStatement ends it, named by the statement's text. Every table that
+// changed in an edit counts as unsaved, marked or not; a table is saved
+// only when the outcome given to EndEdit says that the file layer read it
+// from its file or wrote it there (Outcome::matched).
 #pragma once
 
 #include <optional>
@@ -29,9 +29,10 @@ namespace tovik {
 void BeginEdit(Session& s);
 // Ends an edit: what changed in the tables (and the file names) since the
 // last step becomes one step named `label` (none when nothing changed), the
-// unsaved marks follow the files, and the window title is brought up to
-// date. Returns whether a step was made.
-bool EndEdit(Session& s, std::string label);
+// unsaved marks follow the files (the tables that `out` reports as matching
+// a file are saved, every other change is not), and the window title is
+// brought up to date. Returns whether a step was made.
+bool EndEdit(Session& s, std::string label, const Outcome& out = {});
 
 // At start-up, once the files are read: the tables as they stand are the
 // start of the history, and the window title names the files.
@@ -78,9 +79,9 @@ FeedbackPlace FeedbackPlaceOf(const Workspace& ws, EditScreen screen);
 // was. The next step takes the text away again.
 void ShowHistoryFeedback(Session& s, EditScreen screen, const std::string& text);
 
-// The window title: "tovik - PAL CMP BM - F1 help" with the three file
-// names, each followed by "*" while its table differs from what was last
-// read from or written to a file.
+// The window title: "tovik - PAL CMP BM - F1 help" with the file names of
+// kFileTables, each followed by "*" while its table differs from what was
+// last read from or written to a file.
 std::string WindowTitleText(const Workspace& ws);
 void RefreshWindowTitle(Session& s);
 

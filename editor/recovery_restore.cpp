@@ -5,6 +5,7 @@
 // the folder itself are read.
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,20 @@ bool PlainName(const std::string& name) {
          name.find_first_of("/\\") == std::string::npos;
 }
 
-// Why the bytes are not a file of `kind` as recovery writes it, or "" when
-// they are one. The readers' own words say what is wrong.
-std::string Refusal(const std::string& kind, const std::string& data) {
-  if (kind == "palette") return DecodePal(AsBytes(data)).ok() ? "" : kNotPalMessage;
-  if (kind == "colour map") return DecodeCmp(AsBytes(data)).ok() ? "" : kNotCmpMessage;
-  if (kind != "bitmap") return "no kind of table tovik keeps";
+// Why the bytes are not a file of its table as recovery writes it, or ""
+// when they are one, one check for each row of kFileTables. The readers'
+// own words say what is wrong.
+using RecoveryCheck = std::string (*)(const std::string& data);
+
+std::string PaletteRefusal(const std::string& data) {
+  return DecodePal(AsBytes(data)).ok() ? "" : kNotPalMessage;
+}
+
+std::string ColourMapRefusal(const std::string& data) {
+  return DecodeCmp(AsBytes(data)).ok() ? "" : kNotCmpMessage;
+}
+
+std::string BitmapRefusal(const std::string& data) {
   const FormatResult<BmPicture> picture = DecodeBm(AsBytes(data));
   if (!picture.ok()) {
     return picture.error->fault == FormatFault::IncompleteBm ? kShortBmMessage : kNotBmMessage;
@@ -49,6 +58,17 @@ std::string Refusal(const std::string& kind, const std::string& data) {
     return "a bitmap that recovery did not write";
   }
   return "";
+}
+
+constexpr RecoveryCheck kChecks[] = {&PaletteRefusal, &ColourMapRefusal, &BitmapRefusal};
+static_assert(std::size(kChecks) == kFileTables.size(), "one check for each file table");
+
+// `kind` is the table's word in the note ("colour map").
+std::string Refusal(const std::string& kind, const std::string& data) {
+  for (const FileTable& t : kFileTables) {
+    if (kind == t.what) return kChecks[static_cast<size_t>(t.kind)](data);
+  }
+  return "no kind of table tovik keeps";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,35 +44,32 @@ uint8_t Byte(int16_t value) {
 }
 
 struct Recovered {
-  const char* kind;
-  const char* fallback_name;  // when the original name gives none, or one already used
+  const FileTable* table;
   std::string data;
-  std::string original;  // the name the editor knew the table by
   bool clamped = false;
 };
 
-Recovered RecoveredPalette(const Workspace& ws) {
-  Recovered r{"palette", "palette.PAL", {}, ws.PalFileName};
+// The bytes of a table's file as recovery writes it, one encoder for each
+// row of kFileTables.
+using RecoveryEncoder = void (*)(FileSystem& fs, const Workspace& ws, Recovered& r);
+
+void EncodePalette(FileSystem&, const Workspace& ws, Recovered& r) {
   for (const auto& entry : ws.PAL) {
     for (int16_t c : entry) {
       r.clamped |= c < 0 || c > 255;
       r.data.push_back(static_cast<char>(Byte(c)));
     }
   }
-  return r;
 }
 
-Recovered RecoveredColourMap(const Workspace& ws) {
-  Recovered r{"colour map", "colourmap.CMP", {}, ws.CmpFileName};
+void EncodeColourMap(FileSystem&, const Workspace& ws, Recovered& r) {
   for (int i = 0; i < kCmpFileEntries; ++i) {
     r.clamped |= ws.CMP[i] < 0 || ws.CMP[i] > 255;
     r.data.push_back(static_cast<char>(Byte(ws.CMP[i])));
   }
-  return r;
 }
 
-Recovered RecoveredBitmap(FileSystem& fs, const Workspace& ws) {
-  Recovered r{"bitmap", "bitmap.BM", {}, ws.BmFileName};
+void EncodeBitmap(FileSystem& fs, const Workspace& ws, Recovered& r) {
   // The header of the bitmap's own file keeps what the editor does not
   // interpret; the codec takes it as the template when it is a bitmap's, and
   // marks the pixels uncompressed, as they are.
@@ -83,8 +81,10 @@ Recovered RecoveredBitmap(FileSystem& fs, const Workspace& ws) {
   FormatResult<std::string> encoded =
       EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY, AsBytes(header), CellRule::Clamp, &r.clamped);
   r.data = std::move(*encoded.value);
-  return r;
 }
+
+constexpr RecoveryEncoder kEncoders[] = {&EncodePalette, &EncodeColourMap, &EncodeBitmap};
+static_assert(std::size(kEncoders) == kFileTables.size(), "one encoder for each file table");
 
 std::string TimeName(std::time_t t) {
   std::tm local{};
@@ -105,9 +105,12 @@ void RecoverUnsavedWork(Session& s) {
   if (s.mode != RunMode::Window) return;
   const Workspace& ws = s.ws;
   std::vector<Recovered> files;
-  if (ws.PaletteUnsaved) files.push_back(RecoveredPalette(ws));
-  if (ws.ColourMapUnsaved) files.push_back(RecoveredColourMap(ws));
-  if (ws.BitmapUnsaved) files.push_back(RecoveredBitmap(s.files, ws));
+  for (const FileTable& t : kFileTables) {
+    if (!(ws.*t.unsaved)) continue;
+    Recovered r{&t, {}};
+    kEncoders[static_cast<size_t>(t.kind)](s.files, ws, r);
+    files.push_back(std::move(r));
+  }
   if (files.empty()) return;
 
   FileSystem& fs = s.files;
@@ -135,23 +138,25 @@ void RecoverUnsavedWork(Session& s) {
   std::vector<std::string> used;
   std::string kinds;
   for (Recovered& r : files) {
-    std::string name = FileNameTail(r.original);
+    const std::string kind = r.table->what;
+    const std::string& original = ws.*r.table->name;
+    std::string name = FileNameTail(original);
     if (name.empty() || std::find(used.begin(), used.end(), name) != used.end()) {
-      name = r.fallback_name;
+      // When the original name gives none, or one already used.
+      name = r.table->fallback_name;
     }
     used.push_back(name);
     if (const int e = WriteWholeFile(fs, folder + "/" + name, r.data)) {
-      std::cerr << "tovik: could not keep the unsaved " << r.kind << " in " << folder << "/" << name
+      std::cerr << "tovik: could not keep the unsaved " << kind << " in " << folder << "/" << name
                 << " (failure code " << e << ")\n";
       continue;
     }
-    note += std::string(r.kind) + "\t" + name + "\t" + r.original + "\n";
+    note += kind + "\t" + name + "\t" + original + "\n";
     if (r.clamped) {
-      note += "# the " + std::string(r.kind) +
-              " held values outside 0..255; they were kept as the nearest byte\n";
+      note += "# the " + kind + " held values outside 0..255; they were kept as the nearest byte\n";
     }
     if (!kinds.empty()) kinds += ", ";
-    kinds += r.kind;
+    kinds += kind;
   }
   if (const int e = WriteWholeFile(fs, folder + "/" + kNoteName, note)) {
     std::cerr << "tovik: could not write the recovery note in " << folder << " (failure code " << e

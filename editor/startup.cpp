@@ -120,8 +120,8 @@ namespace {
 
 // The default files are all missing from the current folder.
 bool NoDefaultFile(Session& s) {
-  for (const std::string* name : {&s.ws.PalFileName, &s.ws.CmpFileName, &s.ws.BmFileName}) {
-    if (FileExists(s.files, *name)) return false;
+  for (const FileTable& t : kFileTables) {
+    if (FileExists(s.files, s.ws.*t.name)) return false;
   }
   return true;
 }
@@ -131,8 +131,8 @@ bool NoDefaultFile(Session& s) {
 std::string FindDemoFolder(Session& s) {
   for (const std::string& folder : InstalledDataFolders(s)) {
     bool all = true;
-    for (const std::string* name : {&s.ws.PalFileName, &s.ws.CmpFileName, &s.ws.BmFileName}) {
-      all = all && FileExists(s.files, folder + "/" + *name);
+    for (const FileTable& t : kFileTables) {
+      all = all && FileExists(s.files, folder + "/" + s.ws.*t.name);
     }
     if (all) return folder;
   }
@@ -145,11 +145,10 @@ std::string FindDemoFolder(Session& s) {
 // as it is read, from the `i`th on; then the note and the message that say
 // where they came from, then the main screen.
 Next ReadDemoFiles(Session& s, const std::string& folder, size_t i = 0) {
-  constexpr FileKind kinds[] = {FileKind::Palette, FileKind::ColourMap, FileKind::Bitmap};
-  if (i < std::size(kinds)) {
+  if (i < kFileTables.size()) {
+    const FileTable& t = kFileTables[i];
     Outcome out;
-    ReadTable(s.ws, s.files, kinds[i], folder + "/" + FileNameOf(s.ws, kinds[i]), OnFailure::Report,
-              out);
+    ReadTable(s.ws, s.files, t.kind, folder + "/" + s.ws.*t.name, OnFailure::Report, out);
     return ShowOutcome(s, std::move(out),
                        [folder, i](Session& s) { return ReadDemoFiles(s, folder, i + 1); });
   }
@@ -162,12 +161,12 @@ Next ReadDemoFiles(Session& s, const std::string& folder, size_t i = 0) {
 // Reads the files of start-up from the `i`th on, each shown as it is read:
 // a palette read first colours the messages of the readers after it. Then
 // the tables as read are where undo stops.
-Next ReadStartFiles(Session& s, std::array<bool, 3> read, size_t i = 0) {
-  constexpr FileKind kinds[] = {FileKind::Palette, FileKind::ColourMap, FileKind::Bitmap};
-  for (; i < std::size(kinds); ++i) {
+Next ReadStartFiles(Session& s, std::array<bool, kFileTables.size()> read, size_t i = 0) {
+  for (; i < kFileTables.size(); ++i) {
     if (!read[i]) continue;
+    const FileTable& t = kFileTables[i];
     Outcome out;
-    ReadTable(s.ws, s.files, kinds[i], FileNameOf(s.ws, kinds[i]), OnFailure::Report, out);
+    ReadTable(s.ws, s.files, t.kind, s.ws.*t.name, OnFailure::Report, out);
     return ShowOutcome(s, std::move(out),
                        [read, i](Session& s) { return ReadStartFiles(s, read, i + 1); });
   }
@@ -197,7 +196,7 @@ Next StartUp(Session& s, const TakenNames& names) {
   const File files[] = {{FileKind::Palette, s.ws.PalFileName, names.palette},
                         {FileKind::ColourMap, s.ws.CmpFileName, names.colour_map},
                         {FileKind::Bitmap, s.ws.BmFileName, names.bitmap}};
-  std::array<bool, 3> read = {true, true, true};
+  std::array<bool, kFileTables.size()> read = {true, true, true};
   for (int i = 0; i < 3; ++i) {
     // Without a window nobody asked for the default files, so a default name
     // whose file is absent is left alone instead of being created empty. A
@@ -226,11 +225,12 @@ Next ReloadFile(Session& s, FileKind kind, ReloadThen then) {
     // Ends as a statement does, uploading the palette when the last
     // statement's target was the palette.
     out.upload_palette = TargetIsPalette(s.ws);
-    return FinishStatement(
-        s, out, [then](Session& s, Next after) { return then ? then(s, true, after) : after; });
+    return FinishStatement(s, std::move(out), [then](Session& s, Next after) {
+      return then ? then(s, true, after) : after;
+    });
   }
   ReadTable(s.ws, s.files, kind, name, OnFailure::Report, out);
-  EndEdit(s, ReloadLabel(kind));
+  EndEdit(s, ReloadLabel(kind), out);
   return ShowOutcome(s, std::move(out), [then](Session& s) {
     return then ? then(s, false, Next::MainLoopReentry) : Next::MainLoopReentry;
   });

@@ -35,7 +35,7 @@ Next DropBlankThenFullEntry(Session& s) { return DropBlank(s, Next::MainLoopFull
 Next FinishStatement(Session& s, Outcome out, AfterStatement after) {
   // Whatever the statement changed is one step, named by its text, before
   // its messages are shown (a failure that ends the run ends it there).
-  EndEdit(s, StatementLabel(s.ws.CommandLine));
+  EndEdit(s, StatementLabel(s.ws.CommandLine), out);
   const bool listing = out.listing.has_value();
   if (!after) {
     return ShowOutcome(s, std::move(out), listing ? DropBlankThenFullEntry : DropBlankThenReentry);
@@ -49,7 +49,7 @@ Next RunDroppedFile(Session& s, const std::string& path, Then then) {
   // A dropped file is one step, named as the LOAD it stands for.
   BeginEdit(s);
   Outcome out = OpenByEnding(s.ws, s.files, path);
-  EndEdit(s, "LOAD " + path);
+  EndEdit(s, "LOAD " + path, out);
   return ShowOutcome(s, std::move(out), std::move(then));
 }
 
@@ -59,7 +59,7 @@ Next GuardedSave(Session& s, FileKind kind, const std::string& name, Then then) 
   BeginEdit(s);
   Outcome out;
   GuardedSave(s.ws, s.files, kind, name, out);
-  EndEdit(s, "save");
+  EndEdit(s, "save", out);
   return ShowOutcome(s, std::move(out), std::move(then));
 }
 

@@ -30,7 +30,7 @@ TEST(ReadBm, ColumnsRunFromTheLeftAndEachFromTheBottomRowUp) {
   for (int k = 0; k < 64; ++k) {
     for (int r = 0; r < 32; ++r) ASSERT_EQ(h.ws.BM[r][k], PatternByte(k * 32 + r)) << r << "," << k;
   }
-  EXPECT_FALSE(h.ws.BitmapUnsaved);
+  EXPECT_EQ(h.matched, (std::vector<FileMatch>{{FileKind::Bitmap, "A.BM"}}));
 }
 
 TEST(ReadBm, ABitmapLargerThanTheTableIsCutToIt) {
@@ -116,6 +116,7 @@ TEST(ReadBm, TruncatedPixelDataKeepsWhatIsThereAndSaysSo) {
     }
     EXPECT_EQ(h.ws.BM[0][10], 99) << c.name << ": outside the size nothing changes";
     EXPECT_FALSE(h.ws.BitmapUnsaved) << c.name;
+    EXPECT_FALSE(h.Matched(FileKind::Bitmap)) << c.name << ": the table matches no file";
   }
 }
 
@@ -162,7 +163,7 @@ TEST(ReadBm, ATallBitmapKeepsWhatTheTableHoldsWhereverItEnds) {
         ASSERT_EQ(h.ws.BM[r][k], r < p.rows && k < p.columns ? p.at(r, k) : 99) << r << "," << k;
       }
     }
-    EXPECT_EQ(h.ws.BitmapUnsaved, whole.error.has_value());
+    EXPECT_EQ(!h.Matched(FileKind::Bitmap), whole.error.has_value());
   }
 }
 
@@ -202,7 +203,7 @@ TEST(WriteBm, WritesTheHeaderOfTheBitmapFileWithTheNewSizes) {
     for (int r = 0; r < 3; ++r) ASSERT_EQ(static_cast<uint8_t>(got[32 + k * 3 + r]), k * 10 + r);
   }
   EXPECT_TRUE(SameBytes(source, h.Get("/SEC_CMP.bm"))) << "the header source is only read";
-  EXPECT_FALSE(h.ws.BitmapUnsaved);
+  EXPECT_EQ(h.matched, (std::vector<FileMatch>{{FileKind::Bitmap, "OUT.BM"}}));
 }
 
 TEST(WriteBm, KeepsTheOldFilesBytesPastTheNewPixels) {

@@ -26,7 +26,7 @@ TEST(ReadCmp, FileOffsetAndTableIndexAreTheSameNumber) {
   EXPECT_EQ(h.ws.CMP[1023], 13) << "the last byte of the first piece";
   EXPECT_EQ(h.ws.CMP[1024], 14) << "the first byte of the second piece";
   EXPECT_EQ(h.ws.CMP[8320], 99) << "the spare entry is no part of the file";
-  EXPECT_FALSE(h.ws.ColourMapUnsaved);
+  EXPECT_EQ(h.matched, (std::vector<FileMatch>{{FileKind::ColourMap, "A.CMP"}}));
 }
 
 TEST(WriteCmp, WritesTheTableByteForByteAndReadsItBack) {
@@ -41,7 +41,7 @@ TEST(WriteCmp, WritesTheTableByteForByteAndReadsItBack) {
   const std::string got = h.Get("/OUT.CMP");
   EXPECT_TRUE(SameBytes(want, got));
   EXPECT_EQ(static_cast<uint8_t>(got[1024]), h.ws.CMP[4 * 256]) << "level 4, colour 0";
-  EXPECT_FALSE(h.ws.ColourMapUnsaved);
+  EXPECT_EQ(h.matched, (std::vector<FileMatch>{{FileKind::ColourMap, "OUT.CMP"}}));
 
   const auto table = h.ws.CMP;
   h.ws.CMP = {};

@@ -43,8 +43,19 @@ struct Listing {
   bool operator==(const Listing&) const = default;
 };
 
+// A table that now holds what a file holds: the file layer read the table
+// from the file, or wrote it to the file. This is the only way a table
+// becomes saved again; every other change leaves it unsaved.
+struct FileMatch {
+  FileKind kind = FileKind::Palette;
+  std::string name;  // the file, as the statement named it
+
+  bool operator==(const FileMatch&) const = default;
+};
+
 struct Outcome {
   std::vector<Report> reports;
+  std::vector<FileMatch> matched;  // the tables that now equal a file, in order
   std::optional<Listing> listing;  // shown after the reports
   TableSet changed;                // the tables whose values changed
   bool upload_palette = false;     // the palette goes to the display registers
@@ -56,6 +67,7 @@ struct Outcome {
   void Failure(int code, OnFailure policy) {
     reports.push_back({Report::Kind::Failure, {}, code, policy});
   }
+  void Matched(FileKind kind, std::string name) { matched.push_back({kind, std::move(name)}); }
 };
 
 }  // namespace tovik

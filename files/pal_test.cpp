@@ -35,7 +35,9 @@ TEST(ReadPal, StoresEveryByteUnchangedAndSendsItToTheDisplay) {
   EXPECT_EQ(h.ws.PAL[66][2], 200);
   EXPECT_EQ(h.s.display().Palette()[66].b, 200 & 63);
   EXPECT_EQ(h.s.display().Palette()[17].g, (17 * 3 + 1) & 63);
-  EXPECT_FALSE(h.ws.PaletteUnsaved) << "the table now matches its file";
+  EXPECT_EQ(h.matched, (std::vector<FileMatch>{{FileKind::Palette, "A.PAL"}}))
+      << "the table now matches its file";
+  EXPECT_TRUE(h.ws.PaletteUnsaved) << "the mark is the edit history's to change";
 }
 
 TEST(ReadPal, PicksTheBrightestEntryAsTextColourWhenAutomatic) {
@@ -61,7 +63,7 @@ TEST(WritePal, WritesTheTableByteForByteAndReadsItBack) {
   const std::string got = h.Get("/OUT.PAL");
   EXPECT_TRUE(SameBytes(want, got));
   EXPECT_EQ(static_cast<uint8_t>(got[3 * 17 + 2]), 17) << "offset 3 x 17 + 2 is the blue of 17";
-  EXPECT_FALSE(h.ws.PaletteUnsaved);
+  EXPECT_EQ(h.matched, (std::vector<FileMatch>{{FileKind::Palette, "OUT.PAL"}}));
 
   const auto table = h.ws.PAL;
   h.ws.PAL = {};
@@ -82,6 +84,7 @@ TEST(WritePal, AValueWithoutAByteWritesNothing) {
     EXPECT_EQ(h.Get("/a.pal"), "old");
     EXPECT_EQ(h.messages, std::vector<std::string>{"5 Bad Filename or Device!"});
     EXPECT_TRUE(h.ws.PaletteUnsaved);
+    EXPECT_FALSE(h.Matched(FileKind::Palette));
     EXPECT_EQ(h.ws.PAL[200][1], bad);
   }
 }

@@ -1,6 +1,7 @@
 #include "files/table_io.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "files/failure_codes.h"
 #include "files/file_reader.h"
@@ -120,7 +121,7 @@ void ReadPal(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure o
   std::string data;
   if (!ReadFixedLengthFile(fs, name, kPalFileSize, kNotPalMessage, on_failure, out, &data)) return;
   ws.PAL = *DecodePal(AsBytes(data)).value;
-  ws.PaletteUnsaved = false;
+  out.Matched(FileKind::Palette, name);
   out.changed.Add(TableId::Pal);
   out.upload_palette = true;
 }
@@ -133,7 +134,7 @@ void ReadCmp(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure o
   // value.
   const CmpFileTable cmp = *DecodeCmp(AsBytes(data)).value;
   std::copy(cmp.begin(), cmp.end(), ws.CMP.begin());
-  ws.ColourMapUnsaved = false;
+  out.Matched(FileKind::ColourMap, name);
   out.changed.Add(TableId::Cmp);
   out.changed.Add(TableId::Hl);
 }
@@ -198,39 +199,24 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
     out.Message(kShortBmMessage);
     return;
   }
-  ws.BitmapUnsaved = false;
+  out.Matched(FileKind::Bitmap, name);
 }
 
-void ReadTable(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
-               OnFailure on_failure, Outcome& out) {
-  switch (kind) {
-    case FileKind::Palette:
-      ReadPal(ws, fs, name, on_failure, out);
-      break;
-    case FileKind::ColourMap:
-      ReadCmp(ws, fs, name, on_failure, out);
-      break;
-    case FileKind::Bitmap:
-      ReadBm(ws, fs, name, on_failure, out);
-      break;
-  }
-}
-
-bool WritePal(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+bool WritePal(const Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
               Outcome& out) {
   if (!WriteEncoded(fs, name, EncodePal(ws.PAL), on_failure, out)) return false;
-  ws.PaletteUnsaved = false;
+  out.Matched(FileKind::Palette, name);
   return true;
 }
 
-bool WriteCmp(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+bool WriteCmp(const Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
               Outcome& out) {
   if (!WriteEncoded(fs, name, EncodeCmp(ws.CMP), on_failure, out)) return false;
-  ws.ColourMapUnsaved = false;
+  out.Matched(FileKind::ColourMap, name);
   return true;
 }
 
-bool WriteBm(Workspace& ws, FileSystem& fs, const std::string& header_source,
+bool WriteBm(const Workspace& ws, FileSystem& fs, const std::string& header_source,
              const std::string& destination, OnFailure on_failure, Outcome& out) {
   // A cell without a byte refuses the file before any file is looked at.
   if (!EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY).ok()) {
@@ -261,43 +247,48 @@ bool WriteBm(Workspace& ws, FileSystem& fs, const std::string& header_source,
     out.Failure(write_code, on_failure);
     return false;
   }
-  ws.BitmapUnsaved = false;
+  out.Matched(FileKind::Bitmap, destination);
   return true;
 }
 
-SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
+namespace {
+
+// How each table that is a file is read and written, a row for each row of
+// kFileTables. A bitmap written under another name takes its header from
+// the bitmap's own file.
+struct TableIo {
+  void (*read)(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+               Outcome& out);
+  bool (*write)(const Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+                Outcome& out);
+};
+
+constexpr TableIo kTableIo[] = {
+    {&ReadPal, &WritePal},
+    {&ReadCmp, &WriteCmp},
+    {&ReadBm, [](const Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+                 Outcome& out) { return WriteBm(ws, fs, ws.BmFileName, name, on_failure, out); }},
+};
+static_assert(std::size(kTableIo) == kFileTables.size(), "a reader and a writer for each table");
+
+}  // namespace
+
+void ReadTable(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
+               OnFailure on_failure, Outcome& out) {
+  kTableIo[static_cast<size_t>(kind)].read(ws, fs, name, on_failure, out);
+}
+
+bool WriteTable(const Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
+                OnFailure on_failure, Outcome& out) {
+  return kTableIo[static_cast<size_t>(kind)].write(ws, fs, name, on_failure, out);
+}
+
+SaveOutcome GuardedSave(const Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
                         Outcome& out) {
   if (SaveGuard(fs, name, out) > 0) return SaveOutcome::GuardFailed;
-  bool saved = false;
-  switch (kind) {
-    case FileKind::Palette:
-      saved = WritePal(ws, fs, name, OnFailure::Report, out);
-      break;
-    case FileKind::ColourMap:
-      saved = WriteCmp(ws, fs, name, OnFailure::Report, out);
-      break;
-    case FileKind::Bitmap:
-      saved = WriteBm(ws, fs, ws.BmFileName, name, OnFailure::Report, out);
-      break;
-  }
   // The guard made no file of a new name, so a failed save leaves none.
-  return saved ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
-}
-
-const std::string& FileNameOf(const Workspace& ws, FileKind kind) {
-  switch (kind) {
-    case FileKind::Palette:
-      return ws.PalFileName;
-    case FileKind::ColourMap:
-      return ws.CmpFileName;
-    case FileKind::Bitmap:
-      break;
-  }
-  return ws.BmFileName;
-}
-
-std::string& FileNameOf(Workspace& ws, FileKind kind) {
-  return const_cast<std::string&>(FileNameOf(static_cast<const Workspace&>(ws), kind));
+  return WriteTable(ws, fs, kind, name, OnFailure::Report, out) ? SaveOutcome::Saved
+                                                                : SaveOutcome::WriteFailed;
 }
 
 }  // namespace tovik

@@ -23,7 +23,9 @@ inline constexpr const char* kShortBmMessage = "BM File is incomplete!";
 
 // The readers report their own refusals and change nothing when they refuse
 // (a bitmap that ends early keeps what it holds, and says so). A palette
-// that was read asks for the palette to be uploaded.
+// that was read asks for the palette to be uploaded. A table read whole, or
+// written, is reported as matching its file (Outcome::matched); the
+// readers and writers never touch the unsaved marks themselves.
 void ReadPal(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
              Outcome& out);
 void ReadCmp(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
@@ -38,15 +40,19 @@ void ReadTable(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& 
 // false after a failure (reported into `out`) with the file on disk and the
 // workspace as they were. A table value outside a byte is refused as an
 // invalid call (5) and nothing is written.
-bool WritePal(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+bool WritePal(const Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
               Outcome& out);
-bool WriteCmp(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
+bool WriteCmp(const Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
               Outcome& out);
 // The header comes from the file `header_source` when it is a bitmap file.
 // The new file is never shorter than the old one: its bytes past the new
 // pixels are kept.
-bool WriteBm(Workspace& ws, FileSystem& fs, const std::string& header_source,
+bool WriteBm(const Workspace& ws, FileSystem& fs, const std::string& header_source,
              const std::string& destination, OnFailure on_failure, Outcome& out);
+
+// The writer of `kind`; a bitmap takes its header from BmFileName.
+bool WriteTable(const Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
+                OnFailure on_failure, Outcome& out);
 
 // How a guarded save went.
 enum class SaveOutcome { Saved, GuardFailed, WriteFailed };
@@ -56,11 +62,7 @@ enum class SaveOutcome { Saved, GuardFailed, WriteFailed };
 // name, so the name appears only with the whole new file, and a failed or
 // killed save leaves no empty file behind. SAVE and "Save BM as:" both save
 // this way; failures are reported the soft way.
-SaveOutcome GuardedSave(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
+SaveOutcome GuardedSave(const Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name,
                         Outcome& out);
-
-// The name under which the workspace knows the file of `kind`.
-const std::string& FileNameOf(const Workspace& ws, FileKind kind);
-std::string& FileNameOf(Workspace& ws, FileKind kind);
 
 }  // namespace tovik

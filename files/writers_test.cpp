@@ -17,16 +17,14 @@ struct Writer {
   const char* name;
   const char* path;  // of the file written over
   std::function<bool(Harness&)> write;
-  std::function<bool(const Workspace&)> unsaved;
+  FileKind kind;
 };
 
 const Writer kWriters[] = {
-    {"WritePal", "/a.pal", [](Harness& h) { return WritePal(h, "A.PAL"); },
-     [](const Workspace& ws) { return ws.PaletteUnsaved; }},
-    {"WriteCmp", "/a.cmp", [](Harness& h) { return WriteCmp(h, "A.CMP"); },
-     [](const Workspace& ws) { return ws.ColourMapUnsaved; }},
+    {"WritePal", "/a.pal", [](Harness& h) { return WritePal(h, "A.PAL"); }, FileKind::Palette},
+    {"WriteCmp", "/a.cmp", [](Harness& h) { return WriteCmp(h, "A.CMP"); }, FileKind::ColourMap},
     {"WriteBm", "/a.bm", [](Harness& h) { return WriteBm(h, "SEC_CMP.bm", "A.BM"); },
-     [](const Workspace& ws) { return ws.BitmapUnsaved; }},
+     FileKind::Bitmap},
 };
 
 void Prepare(Harness& h, const Writer& writer) {
@@ -86,12 +84,13 @@ TEST(Writers, AFailureAtAnyCallLeavesTheOldFileAndTheWorkspaceAsTheyWere) {
           if (ok) {
             const std::string got = h.Get(writer.path);
             EXPECT_TRUE(SameBytes(written, got));
-            EXPECT_FALSE(writer.unsaved(h.ws));
+            EXPECT_TRUE(h.Matched(writer.kind)) << "the table now matches its file";
             continue;
           }
           const std::string got = h.Get(writer.path);
           EXPECT_TRUE(SameBytes(old, got));
-          EXPECT_TRUE(writer.unsaved(h.ws));
+          EXPECT_FALSE(h.Matched(writer.kind));
+          EXPECT_TRUE(IsUnsaved(h.ws, writer.kind));
           EXPECT_EQ(h.messages, std::vector<std::string>{std::to_string(FailureCodeFor(error)) +
                                                          " Bad Filename or Device!"})
               << "one soft report, and the writer stopped there";

@@ -13,18 +13,6 @@ namespace {
 // The tail of a name may be as long as an 8.3 name.
 constexpr size_t kMaxTailLength = 12;
 
-bool KindOfTable(const std::string& table, FileKind* kind) {
-  if (table == "PAL")
-    *kind = FileKind::Palette;
-  else if (table == "CMP")
-    *kind = FileKind::ColourMap;
-  else if (table == "BM")
-    *kind = FileKind::Bitmap;
-  else
-    return false;
-  return true;
-}
-
 }  // namespace
 
 Outcome ExecuteSaveLoad(Workspace& ws, FileSystem& fs, Keyword keyword) {
@@ -36,13 +24,13 @@ Outcome ExecuteSaveLoad(Workspace& ws, FileSystem& fs, Keyword keyword) {
   if (FileNameTail(name).size() > kMaxTailLength) return Refused(ParseStatus::FileNameTooLong);
 
   Outcome out;
-  FileKind kind = FileKind::Palette;
-  const bool known = KindOfTable(table, &kind);
-  if (keyword == Keyword::Save && known) {
-    GuardedSave(ws, fs, kind, name, out);
+  // The tables that are files, by the words kFileTables gives them.
+  const std::optional<FileKind> kind = FileKindOfWord(table);
+  if (keyword == Keyword::Save && kind) {
+    GuardedSave(ws, fs, *kind, name, out);
     return out;
   }
-  if (keyword == Keyword::Load && known) return LoadTableFile(ws, fs, kind, name);
+  if (keyword == Keyword::Load && kind) return LoadTableFile(ws, fs, *kind, name);
   // Any other table name writes and reads nothing, but the guard runs all
   // the same (and may leave an empty file), as it always did.
   FileGuard(fs, name, out);

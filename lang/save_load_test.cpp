@@ -129,7 +129,7 @@ TEST(SaveLoad, LoadingABitmapClearsTheOldOneFirst) {
   Type(h, "LOAD BM,A.BM");
   EXPECT_EQ(h.ws.BM[0][1], 'b');
   EXPECT_EQ(h.ws.BM[0][2], 0);
-  EXPECT_FALSE(h.ws.BitmapUnsaved);
+  EXPECT_EQ(h.matched, (std::vector<FileMatch>{{FileKind::Bitmap, "A.BM"}}));
   EXPECT_EQ(h.ws.BmFileName, "A.BM");
 }
 

@@ -3,20 +3,17 @@
 namespace tovik {
 
 void MarkUnsaved(Workspace& ws, TableId table) {
-  switch (table) {
-    case TableId::Pal:
-      ws.PaletteUnsaved = true;
-      break;
-    case TableId::Cmp:
-    case TableId::Hl:
-      ws.ColourMapUnsaved = true;
-      break;
-    case TableId::Bm:
-      ws.BitmapUnsaved = true;
-      break;
-    default:
-      break;  // the L rows belong to no file
+  // The L rows belong to no file.
+  for (const FileTable& t : kFileTables) {
+    if (t.changes.Has(table)) ws.*t.unsaved = true;
   }
+}
+
+std::optional<FileKind> FileKindOfWord(std::string_view word) {
+  for (const FileTable& t : kFileTables) {
+    if (word == t.word) return t.kind;
+  }
+  return std::nullopt;
 }
 
 int BrightestEntry(const Palette& pal) {

@@ -67,6 +67,7 @@ struct Harness : InnerFiles, test::HeadlessEditor {
   // Shows an outcome on the session as the editor does, and keeps the code
   // of its last reported failure in `guard_code`.
   void Show(const Outcome& out) {
+    matched = out.matched;
     for (const Report& r : out.reports) {
       if (r.kind == Report::Kind::Failure && r.policy == OnFailure::Report) {
         guard_code = static_cast<int16_t>(r.code);
@@ -85,6 +86,12 @@ struct Harness : InnerFiles, test::HeadlessEditor {
   FaultyFileSystem& fs;
   std::vector<std::string> messages;
   std::vector<std::string> notes;
+  // What the last outcome shown reported as now matching a file.
+  std::vector<FileMatch> matched;
+  bool Matched(FileKind kind) const {
+    return std::any_of(matched.begin(), matched.end(),
+                       [kind](const FileMatch& m) { return m.kind == kind; });
+  }
 };
 
 // The file layer's calls on a harness, their outcomes shown on its session.

@@ -13,8 +13,10 @@
 
 #include "app/program.h"
 #include "editor/dispatch.h"
+#include "editor/edits.h"
 #include "editor/messages.h"
 #include "editor/startup.h"
+#include "editor/statement.h"
 #include "files/failure_codes.h"
 #include "files/file_system.h"
 #include "formats/bm.h"
@@ -86,6 +88,33 @@ TEST_F(RecoveryTest, ASavedTableIsNotRecovered) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(ReadFile(dir + "/OUT.CMP").size(), 8320u);
   EXPECT_EQ(OnlyFolder(), "");
+}
+
+// A statement that changes a table and forgets to mark it: its edit makes
+// the table unsaved all the same, so the title shows the mark and the run's
+// end keeps the table.
+TEST_F(RecoveryTest, AChangeThatNobodyMarkedIsUnsavedAllTheSame) {
+  std::string title;
+  backend.on_idle = [this, &title](HeadlessBackend& b) {
+    // A statement as RunStatement runs one, whose work changed the palette
+    // without MarkUnsaved and reported nothing.
+    BeginEdit(s);
+    ws.PAL[7][1] = static_cast<int16_t>(ws.PAL[7][1] ^ 1);
+    EXPECT_FALSE(ws.PaletteUnsaved) << "nothing marked the palette";
+    FinishStatement(s, Outcome{});
+    title = b.Title();
+    throw RunEnd{0};
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(title, "tovik - " + dir + "/secbase.PAL* " + dir + "/secbase.CMP " + dir +
+                       "/SEC_CMP.bm - F1 help");
+  const std::string folder = OnlyFolder();
+  ASSERT_FALSE(folder.empty());
+  std::string expected = Demo("secbase.PAL");
+  expected[7 * 3 + 1] = static_cast<char>(expected[7 * 3 + 1] ^ 1);
+  EXPECT_EQ(ReadFile(folder + "/secbase.PAL"), expected);
+  EXPECT_FALSE(Exists(folder + "/secbase.CMP"));
+  EXPECT_FALSE(Exists(folder + "/SEC_CMP.bm"));
 }
 
 TEST_F(RecoveryTest, ClosingTheWindowKeepsTheWork) {

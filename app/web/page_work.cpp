@@ -1,5 +1,6 @@
 #include "app/web/page_work.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -57,7 +58,7 @@ class RecordReader {
     return true;
   }
   template <class Table>
-  bool Values(Table& table) {
+  bool Values(Table&& table) {
     for (auto& v : table) {
       if constexpr (std::is_integral_v<std::decay_t<decltype(v)>>) {
         if (!Int16(&v)) return false;
@@ -86,37 +87,33 @@ class RecordReader {
 };
 
 // The parts of the workspace a record holds, read whole before any of it is
-// used.
+// used: the tables of kEditedTables one after another in their order, the
+// sizes and the file names of kFileTables, the drawing colour, the unsaved
+// marks (bit k the table of FileKind k) and the folder's files.
 struct Work {
-  Palette pal{};
-  ColourMap cmp{};
-  LRowTable l_rows{};
-  BitmapCells bm{};
-  int32_t bm_size_x = 0;
-  int32_t bm_size_y = 0;
-  int16_t current_colour = 0;
-  std::string pal_name, cmp_name, bm_name;
-  int16_t unsaved = 0;  // bit 0 the palette, 1 the colour map, 2 the bitmap
+  Workspace tables;  // only what a record holds is used
+  int16_t unsaved = 0;
   std::vector<std::pair<std::string, std::string>> files;
 };
 
 bool ReadWork(std::string_view record, Work* w) {
   RecordReader r(record);
   if (!r.Mark(kRecordMark)) return false;
-  if (!r.Values(w->pal) || !r.Values(w->cmp) || !r.Values(w->l_rows) || !r.Values(w->bm)) {
+  Workspace& t = w->tables;
+  for (const EditedTable& e : kEditedTables) {
+    if (!r.Values(e.entries(t))) return false;
+  }
+  for (const FileTable& f : kFileTables) {
+    if (f.size_x && (!r.Int32(&(t.*f.size_x)) || !r.Int32(&(t.*f.size_y)))) return false;
+  }
+  if (!r.Int16(&t.CurrentColour)) return false;
+  if (t.BmSizeX < 0 || t.BmSizeX > kBmMaxSizeX || t.BmSizeY < 0 || t.BmSizeY > kBmMaxSizeY) {
     return false;
   }
-  if (!r.Int32(&w->bm_size_x) || !r.Int32(&w->bm_size_y) || !r.Int16(&w->current_colour)) {
-    return false;
+  for (const FileTable& f : kFileTables) {
+    if (!r.Text(&(t.*f.name))) return false;
   }
-  if (w->bm_size_x < 0 || w->bm_size_x > kBmMaxSizeX || w->bm_size_y < 0 ||
-      w->bm_size_y > kBmMaxSizeY) {
-    return false;
-  }
-  if (!r.Text(&w->pal_name) || !r.Text(&w->cmp_name) || !r.Text(&w->bm_name) ||
-      !r.Int16(&w->unsaved)) {
-    return false;
-  }
+  if (!r.Int16(&w->unsaved)) return false;
   int32_t count = 0;
   if (!r.Int32(&count) || count < 0) return false;
   for (int32_t i = 0; i < count; ++i) {
@@ -128,28 +125,44 @@ bool ReadWork(std::string_view record, Work* w) {
   return r.AtEnd();
 }
 
+int UnsavedBit(FileKind kind) { return 1 << static_cast<int>(kind); }
+
 }  // namespace
 
 bool HasUnsavedWork(const Workspace& ws) {
-  return ws.PaletteUnsaved || ws.ColourMapUnsaved || ws.BitmapUnsaved;
+  for (const FileTable& t : kFileTables) {
+    if (ws.*t.unsaved) return true;
+  }
+  return false;
+}
+
+std::string UnsavedSummary(const Workspace& ws) {
+  std::string summary;
+  for (const FileTable& t : kFileTables) {
+    if (!(ws.*t.unsaved)) continue;
+    if (!summary.empty()) summary += ", ";
+    summary += std::string("the ") + t.what;
+  }
+  return summary;
 }
 
 std::string KeepWork(const Workspace& ws, PageFolder& folder) {
   RecordWriter w;
   std::string mark(kRecordMark);
   std::string out = mark;
-  w.Values(ws.PAL);
-  w.Values(ws.CMP);
-  w.Values(ws.LRows);
-  w.Values(ws.BM);
-  w.Int32(ws.BmSizeX);
-  w.Int32(ws.BmSizeY);
+  for (const EditedTable& e : kEditedTables) w.Values(e.entries(ws));
+  for (const FileTable& t : kFileTables) {
+    if (!t.size_x) continue;
+    w.Int32(ws.*t.size_x);
+    w.Int32(ws.*t.size_y);
+  }
   w.Int16(ws.CurrentColour);
-  w.Text(ws.PalFileName);
-  w.Text(ws.CmpFileName);
-  w.Text(ws.BmFileName);
-  w.Int16(static_cast<int16_t>((ws.PaletteUnsaved ? 1 : 0) | (ws.ColourMapUnsaved ? 2 : 0) |
-                               (ws.BitmapUnsaved ? 4 : 0)));
+  int unsaved = 0;
+  for (const FileTable& t : kFileTables) {
+    w.Text(ws.*t.name);
+    if (ws.*t.unsaved) unsaved |= UnsavedBit(t.kind);
+  }
+  w.Int16(static_cast<int16_t>(unsaved));
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& name : folder.FileNames()) {
     std::string data;
@@ -166,20 +179,23 @@ std::string KeepWork(const Workspace& ws, PageFolder& folder) {
 bool RestoreWork(std::string_view record, Workspace& ws, PageFolder& folder, KeptWork* kept) {
   auto w = std::make_unique<Work>();
   if (!ReadWork(record, w.get())) return false;
-  ws.PAL = w->pal;
-  ws.CMP = w->cmp;
-  ws.LRows = w->l_rows;
-  ws.BM = w->bm;
-  ws.BmSizeX = w->bm_size_x;
-  ws.BmSizeY = w->bm_size_y;
-  ws.CurrentColour = w->current_colour;
-  ws.PalFileName = w->pal_name;
-  ws.CmpFileName = w->cmp_name;
-  ws.BmFileName = w->bm_name;
-  ws.PaletteUnsaved = (w->unsaved & 1) != 0;
-  ws.ColourMapUnsaved = (w->unsaved & 2) != 0;
-  ws.BitmapUnsaved = (w->unsaved & 4) != 0;
-  KeptWork k{ws.PaletteUnsaved, ws.ColourMapUnsaved, ws.BitmapUnsaved, {}};
+  const Workspace& t = w->tables;
+  for (const EditedTable& e : kEditedTables) CopyEntries(e.entries(t), e.entries(ws));
+  ws.CurrentColour = t.CurrentColour;
+  KeptWork k;
+  for (const FileTable& f : kFileTables) {
+    if (f.size_x) {
+      ws.*f.size_x = t.*f.size_x;
+      ws.*f.size_y = t.*f.size_y;
+    }
+    ws.*f.name = t.*f.name;
+    const bool unsaved = (w->unsaved & UnsavedBit(f.kind)) != 0;
+    ws.*f.unsaved = unsaved;
+    k.unsaved[static_cast<size_t>(f.kind)] = unsaved;
+    // A table kept as saved was what the kept file of its name held, and
+    // that file comes back with it.
+    if (!unsaved) k.restored.Matched(f.kind, t.*f.name);
+  }
   for (const auto& [name, data] : w->files) {
     folder.Put(name, data);
     k.files.push_back(name);
@@ -189,39 +205,27 @@ bool RestoreWork(std::string_view record, Workspace& ws, PageFolder& folder, Kep
 }
 
 TableFile CurrentTableFile(const Workspace& ws, FileSystem& folder, FileKind kind) {
-  static constexpr const char* kFallbackNames[] = {"palette.PAL", "colourmap.CMP", "bitmap.BM"};
-  const int k = static_cast<int>(kind);
+  const FileTable& table = FileTableOf(kind);
   TableFile file;
   const std::string& known = FileNameOf(ws, kind);
   file.name = known.empty() ? "" : FileNameTail(ResolveName(folder, known));
-  if (file.name.empty()) file.name = kFallbackNames[k];
+  if (file.name.empty()) file.name = table.fallback_name;
 
   // The save runs on copies: a folder of the one file it reads (a bitmap's
-  // header and the tail it keeps come from its own file), and a workspace
-  // whose unsaved marks may change.
+  // header and the tail it keeps come from its own file, under the name it
+  // is saved as), and a workspace that knows the table by that name.
   auto scratch = MakeMemoryFileSystem();
   std::string old;
   if (!known.empty() && ReadWholeFile(folder, ResolveName(folder, known), &old) == 0) {
     WriteWholeFile(*scratch, file.name, old);
   }
   auto copy = std::make_unique<Workspace>(ws);
+  FileNameOf(*copy, kind) = file.name;
   Outcome out;
-  bool saved = false;
-  switch (kind) {
-    case FileKind::Palette:
-      saved = WritePal(*copy, *scratch, file.name, OnFailure::Report, out);
-      break;
-    case FileKind::ColourMap:
-      saved = WriteCmp(*copy, *scratch, file.name, OnFailure::Report, out);
-      break;
-    case FileKind::Bitmap:
-      saved = WriteBm(*copy, *scratch, file.name, file.name, OnFailure::Report, out);
-      break;
-  }
-  static constexpr const char* kTables[] = {"palette", "colour map", "bitmap"};
+  const bool saved = WriteTable(*copy, *scratch, kind, file.name, OnFailure::Report, out);
   if (!saved || ReadWholeFile(*scratch, file.name, &file.data) != 0) {
     file.data.clear();
-    file.error = std::string("The ") + kTables[k] +
+    file.error = std::string("The ") + table.what +
                  " holds a value outside 0..255, which no byte of its file can hold; "
                  "SAVE refuses it as well.";
   }

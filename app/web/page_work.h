@@ -3,11 +3,13 @@
 // of the current tables that the page's buttons download.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/web/page_folder.h"
+#include "files/outcome.h"
 #include "model/workspace.h"
 
 namespace tovik {
@@ -20,10 +22,11 @@ std::string KeepWork(const Workspace& ws, PageFolder& folder);
 
 // What a record holds, for the page's offer to restore it.
 struct KeptWork {
-  bool palette_unsaved = false;
-  bool colour_map_unsaved = false;
-  bool bitmap_unsaved = false;
+  std::array<bool, kFileTables.size()> unsaved{};  // indexed by FileKind
   std::vector<std::string> files;
+  // The tables kept as saved, as matching the files of their names: the
+  // edit that restores the work ends with it.
+  Outcome restored;
 };
 
 // Reads a record of KeepWork. Returns false, and changes nothing, when it is
@@ -35,6 +38,9 @@ bool RestoreWork(std::string_view record, Workspace& ws, PageFolder& folder,
 
 // Whether any table differs from its file.
 bool HasUnsavedWork(const Workspace& ws);
+// The unsaved tables in words, for the page's offer: "the palette, the
+// bitmap".
+std::string UnsavedSummary(const Workspace& ws);
 
 // The file of a current table, as a button of the page downloads it: what
 // "SAVE PAL,name" (CMP, BM) would write under the name the workspace knows

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,22 +83,20 @@ uint64_t Fingerprint(const Workspace& ws, uint64_t folder_version) {
     const auto* b = static_cast<const unsigned char*>(p);
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   };
-  mix(&ws.PAL, sizeof ws.PAL);
-  mix(&ws.CMP, sizeof ws.CMP);
-  mix(&ws.LRows, sizeof ws.LRows);
-  mix(&ws.BM, sizeof ws.BM);
-  const int32_t values[] = {ws.BmSizeX,
-                            ws.BmSizeY,
-                            ws.CurrentColour,
-                            ws.PaletteUnsaved,
-                            ws.ColourMapUnsaved,
-                            ws.BitmapUnsaved,
-                            static_cast<int32_t>(folder_version)};
-  mix(values, sizeof values);
-  for (const std::string* name : {&ws.PalFileName, &ws.CmpFileName, &ws.BmFileName}) {
-    mix(name->data(), name->size());
+  for (const EditedTable& e : kEditedTables) {
+    const std::span<const int16_t> entries = e.entries(ws);
+    mix(entries.data(), entries.size_bytes());
+  }
+  for (const FileTable& t : kFileTables) {
+    const int32_t values[] = {t.size_x ? ws.*t.size_x : 0, t.size_y ? ws.*t.size_y : 0,
+                              ws.*t.unsaved};
+    mix(values, sizeof values);
+    const std::string& name = ws.*t.name;
+    mix(name.data(), name.size());
     mix("/", 1);
   }
+  const int32_t values[] = {ws.CurrentColour, static_cast<int32_t>(folder_version)};
+  mix(values, sizeof values);
   return h;
 }
 
@@ -159,15 +158,7 @@ class Page {
       return;
     }
     const std::string record = KeepWork(*ws_, folder_);
-    std::string summary;
-    const std::pair<bool, const char*> tables[] = {{ws_->PaletteUnsaved, "the palette"},
-                                                   {ws_->ColourMapUnsaved, "the colour map"},
-                                                   {ws_->BitmapUnsaved, "the bitmap"}};
-    for (const auto& [unsaved, what] : tables) {
-      if (!unsaved) continue;
-      if (!summary.empty()) summary += ", ";
-      summary += what;
-    }
+    const std::string summary = UnsavedSummary(*ws_);
     tovik_js_keep(record.data(), static_cast<int>(record.size()), summary.c_str());
   }
 
@@ -259,7 +250,7 @@ class Page {
     BeginEdit(s_);
     KeptWork kept;
     const bool restored = RestoreWork(record, *ws_, folder_, &kept);
-    EndEdit(s_, "restore the kept work");
+    EndEdit(s_, "restore the kept work", kept.restored);
     if (!restored) {
       tovik_js_note("The kept work could not be read; nothing was changed.");
       return Next::Idle;

@@ -114,7 +114,12 @@ TEST(KeptWork, BringsBackTheTablesNamesMarksAndFiles) {
   EXPECT_TRUE(fresh.ws.PaletteUnsaved);
   EXPECT_FALSE(fresh.ws.ColourMapUnsaved);
   EXPECT_TRUE(fresh.ws.BitmapUnsaved);
-  EXPECT_TRUE(kept.palette_unsaved && kept.bitmap_unsaved && !kept.colour_map_unsaved);
+  const auto unsaved = [&kept](FileKind kind) { return kept.unsaved[static_cast<size_t>(kind)]; };
+  EXPECT_TRUE(unsaved(FileKind::Palette) && unsaved(FileKind::Bitmap) &&
+              !unsaved(FileKind::ColourMap));
+  EXPECT_EQ(kept.restored.matched,
+            (std::vector<FileMatch>{{FileKind::ColourMap, e.ws.CmpFileName}}))
+      << "the restoring edit takes the table kept as saved as its file's";
   EXPECT_EQ(kept.files, std::vector<std::string>{"MINE.PAL"});
   EXPECT_EQ(fresh.Read("MINE.PAL"), Pattern(768, 5));
   EXPECT_EQ(fresh.Read("OTHER.CMP"), "stays");
