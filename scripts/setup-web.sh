@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the web build needs, if any are missing (as
 # root, or through sudo), then configures and builds the page and the unit
-# tests for WebAssembly. With --tests first, also what the page's browser
-# tests need: Debian's Chromium and the test driver from npm (tests/web, at
-# the versions of its lockfile). Nothing else is downloaded.
+# tests for WebAssembly. The build itself fetches, once into BUILD_DIR,
+# Debian's source packages of zlib, libpng and libimagequant from the
+# archive the machine is set up with (app/web/debian_sources.sh; dpkg-dev
+# unpacks them). With --tests first, also what the page's browser tests
+# need: Debian's Chromium and the test driver from npm (tests/web, at the
+# versions of its lockfile). Nothing else is downloaded.
 # Usage: scripts/setup-web.sh [--tests] BUILD_DIR [extra cmake arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +16,7 @@ if [ "${1:-}" = "--tests" ]; then
   tests=true
   shift
 fi
-packages=(cmake ninja-build emscripten node-acorn libgtest-dev python3)
+packages=(cmake ninja-build emscripten node-acorn libgtest-dev python3 dpkg-dev)
 if $tests; then packages+=(chromium npm); fi
 missing=()
 for p in "${packages[@]}"; do

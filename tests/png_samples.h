@@ -89,6 +89,21 @@ inline std::string WriteSamplePng(const SamplePng& s) {
   return ok ? out : std::string();
 }
 
+// An RGB picture of `w` x `h` pixels of many colours.
+inline SamplePng RgbSample(uint32_t w, uint32_t h) {
+  SamplePng s;
+  s.width = w;
+  s.height = h;
+  for (uint32_t i = 0; i < w * h * 3; ++i) s.rows.push_back(static_cast<uint8_t>(i * 37));
+  return s;
+}
+
+// A damaged PNG: `file` with the byte at `at` changed.
+inline std::string Flipped(std::string file, size_t at) {
+  file[at] = static_cast<char>(file[at] ^ 0x5A);
+  return file;
+}
+
 // One chunk: its length, its type, its data and the CRC over type and data.
 inline std::string PngChunk(const std::string& type, const std::string& data) {
   std::string chunk;

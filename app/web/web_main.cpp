@@ -7,6 +7,7 @@
 // (page.js) calls the functions below marked "from the page", and these call
 // the script's `Module.tovikPage` back.
 #include <emscripten.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,6 @@
 
 #include "app/web/page_folder.h"
 #include "app/web/page_work.h"
-#include "app/web/page_zlib.h"
 #include "app/web/web_assets.h"
 #include "editor/dispatch.h"
 #include "editor/drawing.h"
@@ -100,6 +100,29 @@ uint64_t Fingerprint(const Workspace& ws, uint64_t folder_version) {
   return h;
 }
 
+// A file built into the page, inflated whole by zlib from its gzip stream;
+// false, with zlib's words, when the stream is damaged or cut.
+bool Gunzip(const unsigned char* data, size_t size, std::string* out, std::string* error) {
+  z_stream z{};
+  if (inflateInit2(&z, MAX_WBITS + 16) != Z_OK) {
+    *error = "out of memory";
+    return false;
+  }
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = static_cast<uInt>(size);
+  int status = Z_OK;
+  while (status == Z_OK) {
+    char chunk[16384];
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    status = inflate(&z, Z_NO_FLUSH);
+    out->append(chunk, sizeof chunk - z.avail_out);
+  }
+  if (status != Z_STREAM_END) *error = z.msg != nullptr ? z.msg : "the stream ends early";
+  inflateEnd(&z);
+  return status == Z_STREAM_END;
+}
+
 class Page {
  public:
   Page()
@@ -170,16 +193,15 @@ class Page {
     const std::string share = std::string(kProgramDir) + "/share";
     folder_.MakeDir(share, 0755);
     folder_.MakeDir(share + "/tovik", 0755);
-    std::vector<std::string> packed;
+    std::vector<std::string> files(kWebAssetCount);
     for (size_t i = 0; i < kWebAssetCount; ++i) {
-      packed.emplace_back(reinterpret_cast<const char*>(kWebAssets[i].data), kWebAssets[i].size);
-    }
-    std::vector<std::string> files;
-    std::string error;
-    if (!InflateAll(packed, ZlibFormat::Gzip, &files, &error)) {
-      tovik_js_note(
-          ("The demo files and the reference text could not be unpacked: " + error).c_str());
-      files.clear();
+      std::string error;
+      if (!Gunzip(kWebAssets[i].data, kWebAssets[i].size, &files[i], &error)) {
+        tovik_js_note(
+            ("The demo files and the reference text could not be unpacked: " + error).c_str());
+        files.clear();
+        break;
+      }
     }
     for (size_t i = 0; i < files.size(); ++i) {
       const WebAsset& a = kWebAssets[i];

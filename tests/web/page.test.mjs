@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 import { after, before, describe, test } from "node:test";
 import {
   canvasPixels,
@@ -308,9 +309,45 @@ describe("undo and redo", () => {
   });
 });
 
+// An 8-bit RGB PNG of `width` x `height` pixels, `rgb` the colour of each.
+function rgbPng(width, height, rgb) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE(crc(body));
+    return Buffer.concat([length, body, sum]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // bits a channel
+  header[9] = 2; // RGB
+  const rows = Buffer.alloc(height * (1 + 3 * width));
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const [r, g, b] = rgb(x, y);
+      rows.set([r, g, b], y * (1 + 3 * width) + 1 + 3 * x);
+    }
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
+}
+
 describe("other programs' formats", () => {
-  // EXPORT's files against the desktop's: palettes byte for byte; pictures
-  // pixel for pixel, as the page writes them with another compressor.
+  // EXPORT's files against the desktop's, byte for byte: the page writes its
+  // pictures with the desktop's libpng and zlib.
   test("EXPORT writes what the desktop writes, and IMPORT reads it back", async () => {
     const editor = await editorAtCorner();
     const { page } = editor;
@@ -326,7 +363,7 @@ describe("other programs' formats", () => {
     for (const name of ["P.GPL", "P.ACT", "B.PNG", "C.PNG"]) got[name] = await downloaded(editor, name);
     const dir = demoFolder();
     runDesktop(dir, ["--seed", "7", ...statements.flatMap((s) => ["-e", s])]);
-    for (const name of ["P.GPL", "P.ACT"]) {
+    for (const name of ["P.GPL", "P.ACT", "B.PNG", "C.PNG"]) {
       assert.ok(got[name].equals(fs.readFileSync(path.join(dir, name))), name);
     }
     for (const name of ["B.PNG", "C.PNG"]) {
@@ -475,6 +512,35 @@ describe("work kept in the browser", () => {
     await page.reload();
     await waitForFirstFrame(page);
     assert.equal(await page.$eval("#offer", (o) => o.hidden), true, "no offer");
+    await editor.close();
+  });
+
+  // The palette of a picture of more colours than a palette holds is
+  // libimagequant's choice in both builds, and the picture maps onto it alike.
+  test("IMPORT PAL of a picture of many colours chooses the desktop's palette", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    const dir = demoFolder();
+    const many = path.join(dir, "MANY.PNG");
+    fs.writeFileSync(many, rgbPng(96, 64, (x, y) => [x * 8 % 256, y * 4, (x * y) % 256]));
+    const input = await page.$("#open");
+    await input.uploadFile(many);
+    await settle(page);
+    await press(page, "Enter"); // the notice of the import
+    const statements = ["IMPORT PAL,MANY.PNG", "IMPORT BM,MANY.PNG"];
+    for (const s of statements) {
+      await typeStatement(page, s);
+      await press(page, "Enter");
+    }
+    const tables = await pageTables(editor);
+    runDesktop(dir, [...statements.flatMap((s) => ["-e", s]),
+      "-e", "SAVE PAL,OUT.PAL", "-e", "SAVE BM,OUT.BM"]);
+    assert.ok(!tables.pal.equals(fs.readFileSync(path.join(demoDir, "secbase.PAL"))),
+      "the picture's palette");
+    assert.ok(tables.pal.equals(fs.readFileSync(path.join(dir, "OUT.PAL"))), "the palette");
+    assert.ok(tables.bm.equals(fs.readFileSync(path.join(dir, "OUT.BM"))), "the bitmap");
+    fs.rmSync(dir, { recursive: true, force: true });
+    assert.deepEqual(editor.errors, []);
     await editor.close();
   });
 });
