@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "formats/file_formats.h"
 #include "lang/open_file.h"
 
 namespace tovik {
@@ -147,8 +148,8 @@ std::string BashCompletion() {
     cases += "        " + pattern + ")\n            " + action + "\n            return ;;\n";
   }
   std::string endings;
-  for (const TableEnding& e : kTableEndings) {
-    endings += " " + LowerCase(e.ending);
+  for (const FileFormat& f : FileFormats()) {
+    if (f.native) endings += " " + LowerCase(f.ending);
   }
 
   std::string script;

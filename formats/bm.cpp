@@ -22,15 +22,11 @@ constexpr size_t kHeightAt = offsetof(BmHeaderLayout, height);
 constexpr size_t kCompressionAt = offsetof(BmHeaderLayout, compression);
 static_assert(kWidthAt == 4 && kHeightAt == 6 && kCompressionAt == 14);
 constexpr std::array<uint8_t, 4> kBmMagic = {'B', 'M', ' ', 30};
+static_assert(kBmMagic.size() == kBmMarkSize);
 
 // A two-byte field of a whole header.
 int32_t Field16(ByteSpan header, size_t offset) {
   return int32_t{header[offset]} + 256 * int32_t{header[offset + 1]};
-}
-
-bool HasMagic(ByteSpan bytes) {
-  return bytes.size() >= kBmMagic.size() &&
-         std::equal(kBmMagic.begin(), kBmMagic.end(), bytes.begin());
 }
 
 void PutField16(std::string& header, size_t offset, int32_t value) {
@@ -40,8 +36,13 @@ void PutField16(std::string& header, size_t offset, int32_t value) {
 
 }  // namespace
 
+bool HasBmMark(ByteSpan bytes) {
+  return bytes.size() >= kBmMagic.size() &&
+         std::equal(kBmMagic.begin(), kBmMagic.end(), bytes.begin());
+}
+
 FormatResult<BmHeader> DecodeBmHeader(ByteSpan bytes) {
-  if (!HasMagic(bytes))
+  if (!HasBmMark(bytes))
     return {{}, FormatError{FormatFault::NotBm, 0, "no bitmap mark at the start"}};
   // The fields of a file that ended early used to read as 0, so that four
   // bytes of mark loaded as an empty bitmap; such a file holds no bitmap.
@@ -106,7 +107,7 @@ FormatResult<BmPicture> DecodeBm(ByteSpan bytes) {
 std::string EncodeBmHeader(int32_t width, int32_t height, ByteSpan template_bytes) {
   std::string header(kBmHeaderSize, '\0');
   std::copy(kBmMagic.begin(), kBmMagic.end(), header.begin());
-  if (HasMagic(template_bytes)) {
+  if (HasBmMark(template_bytes)) {
     const size_t n = std::min(template_bytes.size(), kBmHeaderSize);
     std::copy(template_bytes.begin(), template_bytes.begin() + n, header.begin());
   }

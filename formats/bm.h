@@ -13,6 +13,9 @@
 namespace tovik {
 
 inline constexpr size_t kBmHeaderSize = 32;
+// The mark a bitmap file starts with, four bytes long.
+inline constexpr size_t kBmMarkSize = 4;
+bool HasBmMark(ByteSpan bytes);
 
 // What a header says.
 struct BmHeader {

@@ -9,8 +9,6 @@ namespace tovik {
 
 namespace {
 
-constexpr std::string_view kGplMark = "GIMP Palette";
-
 bool StartsWithWord(std::string_view line, std::string_view word) {
   return line.size() >= word.size() && line.substr(0, word.size()) == word;
 }

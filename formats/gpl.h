@@ -10,7 +10,8 @@
 
 namespace tovik {
 
-// Whether the text starts with GIMP's mark.
+// Whether the text's first line, blanks at its ends aside, is GIMP's mark.
+inline constexpr std::string_view kGplMark = "GIMP Palette";
 bool HasGplMark(ByteSpan bytes);
 
 // Reads 1..256 colours. Blank lines, comment lines (#) and the "Name:" and

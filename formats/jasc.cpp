@@ -9,7 +9,6 @@ namespace tovik {
 
 namespace {
 
-constexpr std::string_view kJascMark = "JASC-PAL";
 constexpr std::string_view kJascVersion = "0100";
 
 FormatResult<Rgb8Palette> Refused(FormatFault fault, size_t line, const std::string& what) {

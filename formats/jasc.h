@@ -4,12 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "formats/format_result.h"
 #include "formats/rgb8.h"
 
 namespace tovik {
 
+// Whether the text's first line, blanks at its ends aside, is JASC's mark.
+inline constexpr std::string_view kJascMark = "JASC-PAL";
 bool HasJascMark(ByteSpan bytes);
 
 // Reads 1..256 colours: exactly as many colour lines as the count says,

@@ -1,53 +1,29 @@
 #include "formats/palette_exchange.h"
 
-#include <algorithm>
-
-#include "formats/act.h"
-#include "formats/gpl.h"
-#include "formats/jasc.h"
-#include "formats/pal.h"
-#include "formats/png_image.h"
+#include "formats/file_formats.h"
 #include "model/colour.h"
 
 namespace tovik {
 
 namespace {
 
-FormatResult<ForeignPalette> FromColours(PaletteFormat format, FormatResult<Rgb8Palette> decoded) {
-  if (!decoded.ok()) return {{}, decoded.error};
-  return {ForeignPalette{format, RoundedTo6(*decoded.value)}, {}};
-}
-
-FormatResult<ForeignPalette> FromPng(ByteSpan bytes) {
-  FormatResult<PngPicture> png = DecodePng(bytes, kMaxPalettePicturePixels);
-  if (!png.ok()) return {{}, png.error};
-  const PngPicture& p = *png.value;
-  if (p.indexed) {
-    Rgb8Palette colours;
-    for (const Rgba8& c : p.palette) colours.push_back({c.r, c.g, c.b});
-    return {ForeignPalette{PaletteFormat::PngPalette, RoundedTo6(colours)}, {}};
+// The first palette format whose file `bytes` are by their content, by a
+// mark (`marked`) or by their length.
+const FileFormat* SniffedPalette(ByteSpan bytes, bool marked) {
+  for (const FileFormat& f : FileFormats()) {
+    if (f.palette && (f.mark_length > 0) == marked && f.sniff(bytes)) return &f;
   }
-  FormatResult<PaletteEntries> chosen = PaletteOfPicture(p.pixels);
-  if (!chosen.ok()) return {{}, chosen.error};
-  return {ForeignPalette{PaletteFormat::PngColours, std::move(*chosen.value)}, {}};
-}
-
-FormatResult<ForeignPalette> FromPal(ByteSpan bytes) {
-  FormatResult<Palette> pal = DecodePal(bytes);
-  if (!pal.ok()) {
-    return {{}, FormatError{FormatFault::WrongLength, bytes.size(), "neither JASC nor 768 bytes"}};
-  }
-  return {ForeignPalette{PaletteFormat::Pal, PaletteEntries(pal.value->begin(), pal.value->end())},
-          {}};
+  return nullptr;
 }
 
 }  // namespace
 
-Rgb8Palette DisplayColours(const Palette& pal) {
-  Rgb8Palette colours(kPalEntries);
-  for (int i = 0; i < kPalEntries; ++i) {
-    colours[i] = {colour::Expand6To8(pal[i][0]), colour::Expand6To8(pal[i][1]),
-                  colour::Expand6To8(pal[i][2])};
+Rgb8Palette DisplayColours(std::span<const std::array<int16_t, 3>> entries) {
+  Rgb8Palette colours;
+  colours.reserve(entries.size());
+  for (const auto& e : entries) {
+    colours.push_back(
+        {colour::Expand6To8(e[0]), colour::Expand6To8(e[1]), colour::Expand6To8(e[2])});
   }
   return colours;
 }
@@ -95,21 +71,22 @@ const char* PaletteFormatName(PaletteFormat format) {
 }
 
 FormatResult<ForeignPalette> DecodeAnyPalette(ByteSpan bytes, std::string_view name) {
-  if (HasPngSignature(bytes)) return FromPng(bytes);
-  if (HasGplMark(bytes)) return FromColours(PaletteFormat::Gpl, DecodeGpl(bytes));
-  if (HasJascMark(bytes)) return FromColours(PaletteFormat::Jasc, DecodeJasc(bytes));
-  const std::string ending = NameEnding(name);
-  if (ending == "GPL") return FromColours(PaletteFormat::Gpl, DecodeGpl(bytes));
-  if (ending == "ACT") return FromColours(PaletteFormat::Act, DecodeAct(bytes));
-  if (ending == "PNG") return FromPng(bytes);
-  if (ending == "PAL") return FromPal(bytes);
-  if (bytes.size() == kActSizeWithCount) return FromColours(PaletteFormat::Act, DecodeAct(bytes));
-  if (bytes.size() == kPalFileSize) {
-    const bool six_bit = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 64; });
-    if (six_bit) return FromPal(bytes);
-    return FromColours(PaletteFormat::Act, DecodeAct(bytes));
+  // A mark of its own says more than a name; a name's ending more than a
+  // length that several formats share.
+  const FileFormat* format = SniffedPalette(bytes, true);
+  if (format == nullptr) {
+    format = FormatOfEnding(name);
+    if (format != nullptr && !format->palette) format = nullptr;
   }
-  return {{}, FormatError{FormatFault::NotPalette, 0, "not a palette tovik reads"}};
+  if (format == nullptr) format = SniffedPalette(bytes, false);
+  if (format == nullptr) {
+    return {{}, FormatError{FormatFault::NotPalette, 0, "not a palette tovik reads"}};
+  }
+  FormatResult<FileContent> read = format->decode(bytes);
+  if (!read.ok()) return {{}, read.error};
+  const PaletteFormat kind =
+      read.value->colours_chosen ? PaletteFormat::PngColours : *format->palette;
+  return {ForeignPalette{kind, std::move(read.value->palette)}, {}};
 }
 
 }  // namespace tovik

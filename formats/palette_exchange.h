@@ -3,7 +3,9 @@
 // IMPORT PAL and REMAP take.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,9 +16,9 @@
 
 namespace tovik {
 
-// The palette as the display shows it: each component's low 6 bits
-// widened to 8 bits.
-Rgb8Palette DisplayColours(const Palette& pal);
+// The palette (or any entries of 6-bit colours) as the display shows it:
+// each component's low 6 bits widened to 8 bits.
+Rgb8Palette DisplayColours(std::span<const std::array<int16_t, 3>> entries);
 // 8-bit colours rounded to the nearest 6-bit levels.
 PaletteEntries RoundedTo6(const Rgb8Palette& colours);
 
@@ -44,12 +46,12 @@ struct ForeignPalette {
 // The largest true-colour picture a palette is taken from.
 inline constexpr uint64_t kMaxPalettePicturePixels = 16u << 20;
 
-// Reads a palette in any of the formats. A file with a mark of its own (a
-// PNG signature, "GIMP Palette", "JASC-PAL") is read by its content;
-// otherwise the ending of `name` says: .GPL, .ACT, .PNG, and .PAL for the
-// editor's own palette. A file of neither is read as a 772-byte ACT table,
-// or at 768 bytes as the editor's palette when every byte is 0..63 and as an
-// ACT table when not.
+// Reads a palette in any of the formats of formats/file_formats.h that hold
+// one. A file with a mark of its own (a PNG signature, "GIMP Palette",
+// "JASC-PAL") is read by its content; otherwise the ending of `name` says:
+// .GPL, .ACT, .PNG, and .PAL for the editor's own palette. A file of
+// neither is read as a 772-byte ACT table, or at 768 bytes as the editor's
+// palette when every byte is 0..63 and as an ACT table when not.
 FormatResult<ForeignPalette> DecodeAnyPalette(ByteSpan bytes, std::string_view name);
 
 }  // namespace tovik

@@ -15,6 +15,7 @@
 namespace tovik {
 
 // The eight bytes every PNG file starts with.
+inline constexpr size_t kPngSignatureSize = 8;
 bool HasPngSignature(ByteSpan bytes);
 
 struct Rgba8 {

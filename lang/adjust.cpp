@@ -120,9 +120,9 @@ struct PaletteStatement {
   int last = 0;
 };
 
-ParseStatus ReadPaletteStatement(Workspace& ws, Keyword keyword, size_t count,
+ParseStatus ReadPaletteStatement(Workspace& ws, std::string_view arguments, size_t count,
                                  PaletteStatement& st) {
-  st.fields = ArgumentFields(ws.CommandLine, keyword);
+  st.fields = CommaFields(arguments);
   if (st.fields.size() != count) return ParseStatus::SyntaxError;
   int16_t first = 0;
   int16_t last = 0;
@@ -132,8 +132,9 @@ ParseStatus ReadPaletteStatement(Workspace& ws, Keyword keyword, size_t count,
   return status;
 }
 
-ParseStatus ReadAdjust(Workspace& ws, PaletteStatement& st, AdjustKind& kind, int& value) {
-  ParseStatus status = ReadPaletteStatement(ws, Keyword::Adjust, kAdjustFields, st);
+ParseStatus ReadAdjust(Workspace& ws, std::string_view arguments, PaletteStatement& st,
+                       AdjustKind& kind, int& value) {
+  ParseStatus status = ReadPaletteStatement(ws, arguments, kAdjustFields, st);
   if (status != ParseStatus::Ok) return status;
   const std::string word = RemoveBlanks(st.fields[1]);
   const auto* found = std::find_if(std::begin(kRanges), std::end(kRanges),
@@ -143,9 +144,9 @@ ParseStatus ReadAdjust(Workspace& ws, PaletteStatement& st, AdjustKind& kind, in
   return ReadNumberInRange(st.fields[2], found->lowest, found->highest, value);
 }
 
-ParseStatus ReadTint(Workspace& ws, PaletteStatement& st, std::array<int, 3>& toward,
-                     int& percent) {
-  ParseStatus status = ReadPaletteStatement(ws, Keyword::Tint, kTintFields, st);
+ParseStatus ReadTint(Workspace& ws, std::string_view arguments, PaletteStatement& st,
+                     std::array<int, 3>& toward, int& percent) {
+  ParseStatus status = ReadPaletteStatement(ws, arguments, kTintFields, st);
   for (int k = 0; k < 3 && status == ParseStatus::Ok; ++k) {
     status = ReadNumberInRange(st.fields[1 + k], 0, colour::kMaxLevel, toward[k]);
   }
@@ -155,20 +156,22 @@ ParseStatus ReadTint(Workspace& ws, PaletteStatement& st, std::array<int, 3>& to
 
 }  // namespace
 
-Outcome ExecuteAdjust(Workspace& ws) {
+Outcome ExecuteAdjust(const StatementCall& call) {
+  Workspace& ws = call.ws;
   PaletteStatement st;
   AdjustKind kind = AdjustKind::Brightness;
   int value = 0;
-  const ParseStatus status = ReadAdjust(ws, st, kind, value);
+  const ParseStatus status = ReadAdjust(ws, call.arguments, st, kind, value);
   if (status != ParseStatus::Ok) return Refused(status);
   return ChangedTarget(ws, AdjustPalette(ws, st.first, st.last, kind, value));
 }
 
-Outcome ExecuteTint(Workspace& ws) {
+Outcome ExecuteTint(const StatementCall& call) {
+  Workspace& ws = call.ws;
   PaletteStatement st;
   std::array<int, 3> toward{};
   int percent = 0;
-  const ParseStatus status = ReadTint(ws, st, toward, percent);
+  const ParseStatus status = ReadTint(ws, call.arguments, st, toward, percent);
   if (status != ParseStatus::Ok) return Refused(status);
   return ChangedTarget(ws, TintPalette(ws, st.first, st.last, toward, percent));
 }

@@ -170,13 +170,15 @@ Listing CheckColourMap(const Workspace& ws) {
   return out;
 }
 
-Outcome ExecuteCheck(Workspace& ws) {
-  const std::vector<std::string> fields = ArgumentFields(ws.CommandLine, Keyword::Check);
-  const std::string what = fields.size() == 1 ? RemoveBlanks(fields[0]) : std::string();
+Outcome ExecuteCheck(const StatementCall& call) {
+  const Workspace& ws = call.ws;
+  const std::vector<std::string> fields = CommaFields(call.arguments);
+  const std::optional<FileKind> what =
+      fields.size() == 1 ? FileKindOfWord(RemoveBlanks(fields[0])) : std::nullopt;
   Outcome out;
-  if (what == TableNames[static_cast<int>(TableId::Pal)]) {
+  if (what == FileKind::Palette) {
     out.listing = CheckPalette(ws);
-  } else if (what == TableNames[static_cast<int>(TableId::Cmp)]) {
+  } else if (what == FileKind::ColourMap) {
     out.listing = CheckColourMap(ws);
   } else {
     return Refused(ParseStatus::SyntaxError);

@@ -10,15 +10,16 @@
 #include <array>
 
 #include "files/outcome.h"
+#include "lang/keywords.h"
 #include "model/colour.h"
 #include "model/workspace.h"
 
 namespace tovik {
 
-Outcome ExecuteFade(Workspace& ws);
-Outcome ExecuteAdjust(Workspace& ws);
-Outcome ExecuteTint(Workspace& ws);
-Outcome ExecuteCheck(Workspace& ws);
+Outcome ExecuteFade(const StatementCall& call);
+Outcome ExecuteAdjust(const StatementCall& call);
+Outcome ExecuteTint(const StatementCall& call);
+Outcome ExecuteCheck(const StatementCall& call);
 
 // What FADE makes: for every level of first_level..last_level and every
 // colour of first_colour..last_colour (all inside the colour map), the

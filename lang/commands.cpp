@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -18,9 +17,9 @@ constexpr size_t kColorArgumentMax = 4;
 
 }  // namespace
 
-Outcome ExecuteColor(Workspace& ws) {
-  const size_t start = std::strlen(KeywordWord(Keyword::Color)) + 1;
-  const std::string arg = TrimBlanks(ws.CommandLine.substr(std::min(start, ws.CommandLine.size())));
+Outcome ExecuteColor(const StatementCall& call) {
+  Workspace& ws = call.ws;
+  const std::string arg = TrimBlanks(call.arguments);
   if (arg.size() > kColorArgumentMax) return Refused(ParseStatus::Overflow);
 
   if (arg == "AUTO") {

@@ -8,10 +8,10 @@
 namespace tovik {
 
 // RC, RB, BL, SORT, AND, OR, INC and DEC.
-Outcome ExecuteRangeCommand(Workspace& ws, Keyword keyword);
-Outcome ExecuteColor(Workspace& ws);
-Outcome ExecuteMc(Workspace& ws);
-Outcome ExecuteRd(Workspace& ws);
+Outcome ExecuteRangeCommand(const StatementCall& call);
+Outcome ExecuteColor(const StatementCall& call);
+Outcome ExecuteMc(const StatementCall& call);
+Outcome ExecuteRd(const StatementCall& call);
 
 // The palette entry nearest to the midpoint of entries a and b (0..255).
 int NearestColour(Workspace& ws, int a, int b);

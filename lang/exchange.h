@@ -19,24 +19,19 @@
 
 #include "files/file_system.h"
 #include "files/outcome.h"
+#include "lang/keywords.h"
 #include "model/workspace.h"
 
 namespace tovik {
 
-// The shape of a character of the editor's font: its eight pixel rows, top
-// first, bit 7 the leftmost pixel. The font belongs to the platform layer,
-// which this layer does not use, so the editor hands it down (as
-// platform/font8x8.h's Glyph) for the level numbers of EXPORT BM,NAME,ALL.
-using GlyphSource = const std::array<uint8_t, 8>& (*)(unsigned char);
+// Each runs its statement (EXPORT needs the call's glyphs for
+// EXPORT BM,NAME,ALL).
+Outcome ExecuteExport(const StatementCall& call);
+Outcome ExecuteImport(const StatementCall& call);
+Outcome ExecuteRemap(const StatementCall& call);
 
-// Each runs the statement in CommandLine.
-Outcome ExecuteExport(Workspace& ws, FileSystem& fs, GlyphSource glyphs);
-Outcome ExecuteImport(Workspace& ws, FileSystem& fs);
-Outcome ExecuteRemap(Workspace& ws, FileSystem& fs);
-
-// IMPORT of the file `name` into the table "PAL", "CMP" or "BM", without an
-// option, as `IMPORT table,NAME` would (a file dropped on the window).
-Outcome ImportFile(Workspace& ws, FileSystem& fs, const std::string& table,
-                   const std::string& name);
+// IMPORT of the file `name` into the table of `kind`, without an option, as
+// `IMPORT table,NAME` would (a file dropped on the window).
+Outcome ImportFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name);
 
 }  // namespace tovik

@@ -7,11 +7,7 @@
 
 namespace tovik {
 
-std::optional<ExchangeArguments> ReadExchangeArguments(const std::string& line, Keyword keyword,
-                                                       Outcome& out) {
-  const size_t skip = std::string_view(KeywordWord(keyword)).size() + 1;
-  const std::string_view arguments =
-      line.size() > skip ? std::string_view(line).substr(skip) : std::string_view();
+std::optional<ExchangeArguments> ReadExchangeArguments(std::string_view arguments, Outcome& out) {
   const int commas = CountChar(arguments, ',');
   if (commas < 1 || commas > 2) {
     out.Message(ParseStatusMessage(ParseStatus::SyntaxError));
@@ -21,6 +17,7 @@ std::optional<ExchangeArguments> ReadExchangeArguments(const std::string& line, 
   a.table = CommaField(arguments, 1);
   a.name = CommaField(arguments, 2);
   if (commas == 2) a.option = CommaField(arguments, 3);
+  a.kind = FileKindOfWord(a.table);
   if (a.name.empty()) {
     out.Message("No file name after the comma!");
     return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "files/outcome.h"
 #include "lang/keywords.h"
@@ -14,14 +15,14 @@ namespace tovik {
 struct ExchangeArguments {
   std::string table;
   std::string name;
-  std::string option;  // empty when not given
+  std::string option;            // empty when not given
+  std::optional<FileKind> kind;  // the file table `table` names, if it names one
 };
 
-// The arguments of the statement in CommandLine, which starts with
-// `keyword` and its blank; nullopt after a refusal reported into `out`
-// (no comma or more than three fields: "Syntax Error!"; no name).
-std::optional<ExchangeArguments> ReadExchangeArguments(const std::string& line, Keyword keyword,
-                                                       Outcome& out);
+// The arguments of a statement, the text after its keyword and blank;
+// nullopt after a refusal reported into `out` (no comma or more than three
+// fields: "Syntax Error!"; no name).
+std::optional<ExchangeArguments> ReadExchangeArguments(std::string_view arguments, Outcome& out);
 
 // The message of an option the statement does not take: "EXPORT BM takes
 // ALL or 0..31".

@@ -4,11 +4,7 @@
 #include <string>
 
 #include "files/exchange_io.h"
-#include "formats/act.h"
-#include "formats/gpl.h"
-#include "formats/jasc.h"
-#include "formats/palette_exchange.h"
-#include "formats/png_image.h"
+#include "formats/file_formats.h"
 #include "lang/exchange.h"
 #include "lang/exchange_args.h"
 #include "lang/pictures.h"
@@ -17,59 +13,58 @@ namespace tovik {
 
 namespace {
 
-// The name of a palette inside a GIMP file: the file's name without its
-// folder and its ending.
-std::string PaletteTitle(const std::string& name) {
-  const size_t separator = name.find_last_of("/\\");
-  std::string tail = separator == std::string::npos ? name : name.substr(separator + 1);
-  const size_t dot = tail.rfind('.');
-  if (dot != std::string::npos && dot > 0) tail.resize(dot);
-  return tail;
-}
-
-bool EncodePicture(const IndexedPicture& p, const Workspace& ws, std::string* data,
-                   std::string* error) {
-  FormatResult<std::string> png =
-      EncodeIndexedPng(p.width, p.height, p.indices, DisplayColours(ws.PAL));
-  if (!png.ok()) {
-    *error = png.error->what;
+// The file of `format` for `content`, or a refusal in `out`.
+bool Encode(const FileFormat& format, const FileContent& content, const ExchangeArguments& a,
+            Outcome& out, std::string* data) {
+  FormatResult<std::string> encoded = format.encode(content, a.name);
+  if (!encoded.ok()) {
+    out.Message(FileMessage(a.name, encoded.error->what));
     return false;
   }
-  *data = std::move(*png.value);
+  *data = std::move(*encoded.value);
   return true;
+}
+
+// A picture shown through the current palette.
+FileContent PictureContent(const Workspace& ws, IndexedPicture picture) {
+  FileContent content;
+  content.palette.assign(ws.PAL.begin(), ws.PAL.end());
+  content.width = picture.width;
+  content.height = picture.height;
+  content.cells = std::move(picture.indices);
+  return content;
+}
+
+// The format of a picture EXPORT writes: a name's ending that opens as the
+// bitmap and is no file of the editor's own (.PNG); nullptr for another.
+const FileFormat* PictureFormat(const std::string& name) {
+  const FileFormat* format = FormatOfEnding(name);
+  return format != nullptr && format->kind == FileKind::Bitmap && !format->native ? format
+                                                                                  : nullptr;
 }
 
 // The file of a palette export, or a refusal in `out`.
 bool PaletteFile(const Workspace& ws, const ExchangeArguments& a, Outcome& out, std::string* data) {
-  const std::string ending = NameEnding(a.name);
-  const Rgb8Palette colours = DisplayColours(ws.PAL);
-  if (a.option == "JASC") {
-    *data = EncodeJasc(colours);
-    return true;
-  }
+  FileContent palette;
+  palette.palette.assign(ws.PAL.begin(), ws.PAL.end());
+  if (a.option == "JASC") return Encode(FileFormatOf(FileFormatId::Jasc), palette, a, out, data);
   if (!a.option.empty()) {
     out.Message(BadOptionMessage(Keyword::Export, a, "JASC or nothing"));
     return false;
   }
-  if (ending == "GPL") {
-    *data = EncodeGpl(colours, PaletteTitle(a.name));
-  } else if (ending == "ACT") {
-    *data = EncodeAct(colours);
-  } else if (ending == "PNG") {
-    std::string error;
-    if (!EncodePicture(PaletteSwatches(), ws, data, &error)) {
-      out.Message(FileMessage(a.name, error));
-      return false;
-    }
-  } else if (ending == "PAL") {
+  const FileFormat* format = FormatOfEnding(a.name);
+  if (format != nullptr && format->native && format->kind == FileKind::Palette) {
     // A .PAL name is the editor's own format, which SAVE PAL writes.
     out.Message(".PAL is SAVE PAL's; JASC needs ,JASC");
     return false;
-  } else {
+  }
+  if (format == nullptr || format->native || !format->palette) {
     out.Message("End it .GPL, .ACT or .PNG (or ,JASC)");
     return false;
   }
-  return true;
+  // A picture of the palette: its entries as swatches.
+  if (format == PictureFormat(a.name)) palette = PictureContent(ws, PaletteSwatches());
+  return Encode(*format, palette, a, out, data);
 }
 
 // The light level an EXPORT BM option names: kRawLevel for none, 0..31, or
@@ -93,7 +88,7 @@ bool LevelOption(const std::string& option, int* level) {
 
 bool PictureFile(const Workspace& ws, const ExchangeArguments& a, GlyphSource glyphs, Outcome& out,
                  std::string* data) {
-  const bool bitmap = a.table == "BM";
+  const bool bitmap = a.kind == FileKind::Bitmap;
   int level = kRawLevel;
   if (bitmap && !LevelOption(a.option, &level)) {
     out.Message(BadOptionMessage(Keyword::Export, a, "0..31 or ALL"));
@@ -103,7 +98,8 @@ bool PictureFile(const Workspace& ws, const ExchangeArguments& a, GlyphSource gl
     out.Message(BadOptionMessage(Keyword::Export, a, "no option"));
     return false;
   }
-  if (NameEnding(a.name) != "PNG") {
+  const FileFormat* format = PictureFormat(a.name);
+  if (format == nullptr) {
     out.Message("Export " + a.table + " as .PNG");
     return false;
   }
@@ -129,30 +125,26 @@ bool PictureFile(const Workspace& ws, const ExchangeArguments& a, GlyphSource gl
       return false;
     }
   }
-  if (!EncodePicture(picture, ws, data, &error)) {
-    out.Message(FileMessage(a.name, error));
-    return false;
-  }
-  return true;
+  return Encode(*format, PictureContent(ws, std::move(picture)), a, out, data);
 }
 
 }  // namespace
 
-Outcome ExecuteExport(Workspace& ws, FileSystem& fs, GlyphSource glyphs) {
+Outcome ExecuteExport(const StatementCall& call) {
+  const Workspace& ws = call.ws;
   Outcome out;
-  const std::optional<ExchangeArguments> a =
-      ReadExchangeArguments(ws.CommandLine, Keyword::Export, out);
+  const std::optional<ExchangeArguments> a = ReadExchangeArguments(call.arguments, out);
   if (!a) return out;
   std::string data;
   bool made = false;
-  if (a->table == "PAL") {
+  if (a->kind == FileKind::Palette) {
     made = PaletteFile(ws, *a, out, &data);
-  } else if (a->table == "CMP" || a->table == "BM") {
-    made = PictureFile(ws, *a, glyphs, out, &data);
+  } else if (a->kind) {
+    made = PictureFile(ws, *a, call.glyphs, out, &data);
   } else {
     out.Message("Export " + a->table + "? PAL, CMP or BM");
   }
-  if (made) WriteForeignFile(fs, a->name, data, out);
+  if (made) WriteForeignFile(call.fs, a->name, data, out);
   return out;
 }
 

@@ -78,8 +78,8 @@ ParseStatus ReadOption(Workspace& ws, const std::string& field, FadeRequest& req
   return ParseStatus::Ok;
 }
 
-ParseStatus ReadFade(Workspace& ws, FadeRequest& request) {
-  const std::vector<std::string> fields = ArgumentFields(ws.CommandLine, Keyword::Fade);
+ParseStatus ReadFade(Workspace& ws, std::string_view arguments, FadeRequest& request) {
+  const std::vector<std::string> fields = CommaFields(arguments);
   if (fields.size() < kFirstOption || fields.size() > kLastOption + 1) {
     return ParseStatus::SyntaxError;
   }
@@ -113,9 +113,10 @@ ParseStatus ReadFade(Workspace& ws, FadeRequest& request) {
 
 }  // namespace
 
-Outcome ExecuteFade(Workspace& ws) {
+Outcome ExecuteFade(const StatementCall& call) {
+  Workspace& ws = call.ws;
   FadeRequest request;
-  const ParseStatus status = ReadFade(ws, request);
+  const ParseStatus status = ReadFade(ws, call.arguments, request);
   if (status != ParseStatus::Ok) return Refused(status);
   return ChangedTarget(ws, FadeColourMap(ws, request));
 }

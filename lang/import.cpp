@@ -11,6 +11,7 @@
 #include "lang/exchange.h"
 #include "lang/exchange_args.h"
 #include "lang/picture_map.h"
+#include "lang/statements.h"
 
 namespace tovik {
 
@@ -108,19 +109,19 @@ void ImportColourMap(Workspace& ws, const ExchangeArguments& a, const std::strin
 
 // IMPORT's work once its arguments are read.
 void ImportInto(Workspace& ws, FileSystem& fs, const ExchangeArguments& a, Outcome& out) {
-  if (a.table != "PAL" && a.table != "CMP" && a.table != "BM") {
+  if (!a.kind) {
     out.Message("Import " + a.table + "? PAL, CMP or BM");
     return;
   }
   // The option is checked before the file is looked at.
-  const bool bitmap = a.table == "BM";
+  const bool bitmap = a.kind == FileKind::Bitmap;
   if (!a.option.empty() && !(bitmap && a.option == "DITHER")) {
     out.Message(BadOptionMessage(Keyword::Import, a, bitmap ? "DITHER or nothing" : "no option"));
     return;
   }
   std::string data;
   if (!ReadForeignFile(fs, a.name, out, &data)) return;
-  if (a.table == "PAL") {
+  if (a.kind == FileKind::Palette) {
     ImportPalette(ws, a, data, out);
   } else if (bitmap) {
     ImportBitmap(ws, a, data, out);
@@ -131,19 +132,17 @@ void ImportInto(Workspace& ws, FileSystem& fs, const ExchangeArguments& a, Outco
 
 }  // namespace
 
-Outcome ExecuteImport(Workspace& ws, FileSystem& fs) {
+Outcome ExecuteImport(const StatementCall& call) {
   Outcome out;
-  const std::optional<ExchangeArguments> a =
-      ReadExchangeArguments(ws.CommandLine, Keyword::Import, out);
+  const std::optional<ExchangeArguments> a = ReadExchangeArguments(call.arguments, out);
   if (!a) return out;
-  ImportInto(ws, fs, *a, out);
+  ImportInto(call.ws, call.fs, *a, out);
   return out;
 }
 
-Outcome ImportFile(Workspace& ws, FileSystem& fs, const std::string& table,
-                   const std::string& name) {
+Outcome ImportFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name) {
   Outcome out;
-  ImportInto(ws, fs, ExchangeArguments{table, name, ""}, out);
+  ImportInto(ws, fs, ExchangeArguments{FileTableOf(kind).word, name, "", kind}, out);
   return out;
 }
 

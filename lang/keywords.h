@@ -1,8 +1,18 @@
 // The keywords of the command language, numbered as the language numbers
-// them: one table, and every other place names them by these numbers.
+// them, and the one table of statements: a row a keyword, with its word, the
+// handler that runs it and a line that says what it does. Dispatch, the
+// messages that name a keyword and any list of the statements read the rows;
+// nothing else spells a keyword.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "files/file_system.h"
+#include "files/outcome.h"
+#include "model/workspace.h"
 
 namespace tovik {
 
@@ -35,11 +45,41 @@ enum class Keyword : int {
 inline constexpr int kCommandKeywordCount = 13;
 // Every keyword, the additions included: 1..kKeywordCount.
 inline constexpr int kKeywordCount = 20;
-// CommandKeywords[k] is the word of keyword k (index 0 unused).
-inline constexpr std::array<const char*, kKeywordCount + 1> CommandKeywords = {
-    "",    "RC",    "RB", "BL",     "SORT",   "MC",    "SAVE", "LOAD",   "AND",  "OR",   "INC",
-    "DEC", "COLOR", "RD", "EXPORT", "IMPORT", "REMAP", "FADE", "ADJUST", "TINT", "CHECK"};
 
-inline const char* KeywordWord(Keyword k) { return CommandKeywords[static_cast<int>(k)]; }
+// The shape of a character of the editor's font: its eight pixel rows, top
+// first, bit 7 the leftmost pixel. The font belongs to the platform layer,
+// which this layer does not use, so the editor hands it down (as
+// platform/font8x8.h's Glyph) for the level numbers of EXPORT BM,NAME,ALL.
+using GlyphSource = const std::array<uint8_t, 8>& (*)(unsigned char);
+
+// What a statement's handler works on. `arguments` is the line after the
+// keyword and its one blank, found once by dispatch; a handler never looks
+// at the keyword's letters again.
+struct StatementCall {
+  Workspace& ws;
+  FileSystem& fs;
+  GlyphSource glyphs;  // may be null (a run without a window's font)
+  Keyword keyword;
+  std::string_view arguments;
+};
+
+struct StatementRow {
+  Keyword keyword;
+  const char* word;  // upper case, as typed
+  Outcome (*run)(const StatementCall& call);
+  // One line of a terminal (under 80 characters): the statement's form and
+  // what it does.
+  const char* summary;
+};
+
+// Every statement, in keyword order: row k - 1 is keyword k. A line is
+// recognised by the first row whose word, followed by one blank, starts it,
+// so the original's thirteen are tried before the additions.
+std::span<const StatementRow> StatementRows();
+
+// The row of keyword k (1..kKeywordCount).
+const StatementRow& RowOf(Keyword k);
+
+inline const char* KeywordWord(Keyword k) { return RowOf(k).word; }
 
 }  // namespace tovik

@@ -64,10 +64,10 @@ bool CollectColours(Workspace& ws, int row) {
   return changed;
 }
 
-Outcome ExecuteMc(Workspace& ws) {
-  const std::string& line = ws.CommandLine;
-  const std::string arg = line.substr(std::min<size_t>(3, line.size()));
-  if (CountChar(line, ',') < kMcCommas) return Refused(ParseStatus::SyntaxError);
+Outcome ExecuteMc(const StatementCall& call) {
+  Workspace& ws = call.ws;
+  const std::string_view arg = call.arguments;
+  if (CountChar(arg, ',') < kMcCommas) return Refused(ParseStatus::SyntaxError);
 
   int row = 0;
   ParseStatus status = ReadRowField(CommaField(arg, 1), row);

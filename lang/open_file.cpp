@@ -4,6 +4,7 @@
 
 #include "files/guard.h"
 #include "files/table_io.h"
+#include "formats/file_formats.h"
 #include "lang/exchange.h"
 
 namespace tovik {
@@ -12,28 +13,29 @@ namespace {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-template <FileKind kind>
-Outcome LoadAs(Workspace& ws, FileSystem& fs, const std::string& name) {
-  return LoadTableFile(ws, fs, kind, name);
+// Whether the part of a name after its folder ends in `ending` and is longer.
+bool HasEnding(const std::string& tail, const std::string& ending) {
+  return tail.size() > ending.size() && EndsWithIgnoringCase(tail, ending);
 }
 
-Outcome ImportPaletteFile(Workspace& ws, FileSystem& fs, const std::string& name) {
-  return ImportFile(ws, fs, "PAL", name);
-}
-
-Outcome ImportBitmapFile(Workspace& ws, FileSystem& fs, const std::string& name) {
-  return ImportFile(ws, fs, "BM", name);
-}
-
-// A .PAL is the native palette unless it is a JASC text palette, which
-// shares the ending and is imported instead.
-Outcome OpenPalette(Workspace& ws, FileSystem& fs, const std::string& name) {
-  std::string head;
-  constexpr std::string_view kJascMark = "JASC-PAL";
-  if (ReadFileUpTo(fs, ResolveName(fs, name), kJascMark.size(), &head) == 0 && head == kJascMark) {
-    return ImportPaletteFile(ws, fs, name);
+// Of the formats of one ending, the one whose mark the file starts with, or
+// else the first. Only an ending that two formats share costs a read.
+const FileFormat& FormatOfFile(FileSystem& fs, const std::string& name, const FileFormat& first) {
+  const std::string ending = first.ending;
+  for (const FileFormat& f : FileFormats()) {
+    if (&f == &first || f.ending != ending || f.mark_length == 0) continue;
+    std::string head;
+    if (ReadFileUpTo(fs, ResolveName(fs, name), f.mark_length, &head) == 0 &&
+        f.sniff(AsBytes(head))) {
+      return f;
+    }
   }
-  return LoadAs<FileKind::Palette>(ws, fs, name);
+  return first;
+}
+
+Outcome Open(Workspace& ws, FileSystem& fs, const FileFormat& format, const std::string& name) {
+  if (format.native) return LoadTableFile(ws, fs, format.kind, name);
+  return ImportFile(ws, fs, format.kind, name);
 }
 
 }  // namespace
@@ -48,10 +50,8 @@ bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
 }
 
 std::optional<FileKind> TableOfName(const std::string& name) {
-  for (const TableEnding& e : kTableEndings) {
-    if (name.size() > std::string(e.ending).size() && EndsWithIgnoringCase(name, e.ending)) {
-      return e.kind;
-    }
+  for (const FileFormat& f : FileFormats()) {
+    if (f.native && HasEnding(name, f.ending)) return f.kind;
   }
   return std::nullopt;
 }
@@ -73,27 +73,14 @@ Outcome LoadTableFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::s
   return out;
 }
 
-const std::vector<FileOpener>& FileOpeners() {
-  static const std::vector<FileOpener> openers = {
-      {".PAL", &OpenPalette},
-      {".CMP", &LoadAs<FileKind::ColourMap>},
-      {".BM", &LoadAs<FileKind::Bitmap>},
-      // The formats of other programs, as IMPORT reads them; a picture
-      // becomes the bitmap.
-      {".GPL", &ImportPaletteFile},
-      {".ACT", &ImportPaletteFile},
-      {".PNG", &ImportBitmapFile},
-  };
-  return openers;
-}
-
 std::string UnknownKindMessage() {
   // The endings go between slashes, so that the line keeps within a row of
   // the main screen as the table grows.
   std::string kinds;
-  for (const FileOpener& o : FileOpeners()) {
+  for (const FileFormat& f : FileFormats()) {
+    if (FormatOfEnding(f.ending) != &f) continue;  // an ending said once
     if (!kinds.empty()) kinds += "/";
-    kinds += std::string(o.ending).substr(1);
+    kinds += f.ending + 1;
   }
   return "Not a " + kinds + " File!";
 }
@@ -103,12 +90,12 @@ Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name) {
   // is not taken for a shorter one it ends with. The file's own name must be
   // longer than its ending: a folder's ".pal" is no palette.
   const std::string tail = FileNameTail(name);
-  const FileOpener* best = nullptr;
-  for (const FileOpener& o : FileOpeners()) {
-    const std::string ending = o.ending;
-    if (tail.size() > ending.size() && EndsWithIgnoringCase(tail, ending) &&
-        (best == nullptr || ending.size() > std::string(best->ending).size())) {
-      best = &o;
+  const FileFormat* best = nullptr;
+  for (const FileFormat& f : FileFormats()) {
+    if (HasEnding(tail, f.ending) &&
+        (best == nullptr ||
+         std::string_view(f.ending).size() > std::string_view(best->ending).size())) {
+      best = &f;
     }
   }
   Outcome out;
@@ -116,7 +103,7 @@ Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name) {
     out.Message(UnknownKindMessage());
     return out;
   }
-  out = best->open(ws, fs, name);
+  out = Open(ws, fs, FormatOfFile(fs, name, *best), name);
   if (TargetIsPalette(ws)) out.upload_palette = true;
   return out;
 }

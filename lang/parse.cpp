@@ -318,11 +318,6 @@ std::vector<std::string> CommaFields(std::string_view text) {
   return fields;
 }
 
-std::vector<std::string> ArgumentFields(const std::string& line, Keyword keyword) {
-  const size_t start = std::string_view(KeywordWord(keyword)).size() + 1;
-  return CommaFields(std::string_view(line).substr(std::min(start, line.size())));
-}
-
 std::string RemoveBlanks(std::string_view text) {
   std::string out;
   out.reserve(text.size());

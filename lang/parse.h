@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lang/keywords.h"
 #include "model/workspace.h"
 
 namespace tovik {
@@ -55,8 +54,6 @@ std::string BareNumber(int16_t value);
 // Every comma-separated field, blanks at both ends removed: "A, B,"
 // gives A, B and an empty field.
 std::vector<std::string> CommaFields(std::string_view text);
-// The comma-separated fields of a command line after its keyword and blank.
-std::vector<std::string> ArgumentFields(const std::string& line, Keyword keyword);
 // Blanks removed at both ends.
 std::string TrimBlanks(std::string_view text);
 

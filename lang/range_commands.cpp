@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -223,14 +222,15 @@ bool ApplyRangeOp(Workspace& ws, RangeOp op, int16_t a, int16_t b) {
   return changed;
 }
 
-Outcome ExecuteRangeCommand(Workspace& ws, Keyword keyword) {
-  const std::string& line = ws.CommandLine;
+Outcome ExecuteRangeCommand(const StatementCall& call) {
+  Workspace& ws = call.ws;
+  const Keyword keyword = call.keyword;
+  const std::string_view line = call.arguments;
   const bool two_numbers = keyword == Keyword::Rc || keyword == Keyword::Rb;
   if (CountChar(line, ',') < (two_numbers ? 2 : 1)) return Refused(ParseStatus::SyntaxError);
 
-  const size_t start = std::strlen(KeywordWord(keyword)) + 1;
   const size_t comma1 = line.find(',');
-  ParseStatus status = ParseOperand(ws, line.substr(start, comma1 - start), 0);
+  ParseStatus status = ParseOperand(ws, line.substr(0, comma1), 0);
   if (status != ParseStatus::Ok) return Refused(status);
 
   int16_t a = 0;

@@ -105,10 +105,10 @@ RdCheck RemapDarkColours(Workspace& ws, int16_t a, int16_t b, int16_t c, bool* c
   return RdCheck::Ok;
 }
 
-Outcome ExecuteRd(Workspace& ws) {
-  const std::string& line = ws.CommandLine;
-  const std::string arg = RemoveBlanks(line.substr(std::min<size_t>(3, line.size())));
-  if (CountChar(line, ',') < kRdCommas) return Refused(ParseStatus::SyntaxError);
+Outcome ExecuteRd(const StatementCall& call) {
+  Workspace& ws = call.ws;
+  const std::string arg = RemoveBlanks(call.arguments);
+  if (CountChar(arg, ',') < kRdCommas) return Refused(ParseStatus::SyntaxError);
 
   // Each field is read as an operand; its first value counts, so a range
   // such as 5-9 gives 5.

@@ -20,12 +20,13 @@ bool SameColour(const std::array<int16_t, 3>& x, const std::array<int16_t, 3>& y
 
 }  // namespace
 
-Outcome ExecuteRemap(Workspace& ws, FileSystem& fs) {
+Outcome ExecuteRemap(const StatementCall& call) {
+  Workspace& ws = call.ws;
+  FileSystem& fs = call.fs;
   Outcome out;
-  const std::optional<ExchangeArguments> a =
-      ReadExchangeArguments(ws.CommandLine, Keyword::Remap, out);
+  const std::optional<ExchangeArguments> a = ReadExchangeArguments(call.arguments, out);
   if (!a) return out;
-  if (a->table != "BM") {
+  if (a->kind != FileKind::Bitmap) {
     out.Message("Remap " + a->table + "? BM only");
     return out;
   }

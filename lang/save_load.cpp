@@ -15,22 +15,21 @@ constexpr size_t kMaxTailLength = 12;
 
 }  // namespace
 
-Outcome ExecuteSaveLoad(Workspace& ws, FileSystem& fs, Keyword keyword) {
-  const std::string& line = ws.CommandLine;
-  const std::string arguments = line.size() > 5 ? line.substr(5) : std::string();
-  if (CountChar(line, ',') == 0) return Refused(ParseStatus::SyntaxError);
-  const std::string table = CommaField(arguments, 1);
+Outcome ExecuteSaveLoad(const StatementCall& call) {
+  Workspace& ws = call.ws;
+  FileSystem& fs = call.fs;
+  const std::string_view arguments = call.arguments;
+  if (CountChar(arguments, ',') == 0) return Refused(ParseStatus::SyntaxError);
   const std::string name = CommaField(arguments, 2);
   if (FileNameTail(name).size() > kMaxTailLength) return Refused(ParseStatus::FileNameTooLong);
 
   Outcome out;
-  // The tables that are files, by the words kFileTables gives them.
-  const std::optional<FileKind> kind = FileKindOfWord(table);
-  if (keyword == Keyword::Save && kind) {
+  const std::optional<FileKind> kind = FileKindOfWord(CommaField(arguments, 1));
+  if (call.keyword == Keyword::Save && kind) {
     GuardedSave(ws, fs, *kind, name, out);
     return out;
   }
-  if (keyword == Keyword::Load && kind) return LoadTableFile(ws, fs, *kind, name);
+  if (call.keyword == Keyword::Load && kind) return LoadTableFile(ws, fs, *kind, name);
   // Any other table name writes and reads nothing, but the guard runs all
   // the same (and may leave an empty file), as it always did.
   FileGuard(fs, name, out);

@@ -1,6 +1,53 @@
 // SORT: reorders one line of a table at a time (a palette component column,
 // a light level of the colour map, the HL row, an L row) by one of eight
 // keys.
+//
+// What SORT must give is what its exchange pattern gives: the entry at i is
+// compared with every later one and exchanged when the later key comes
+// first, going on with the new entry at i. That pattern decides where equal
+// keys end up (they are not kept in their order), and it takes n^2 / 2
+// comparisons a line. Nothing here runs it. Every line goes through
+// ExactSort, which builds the same result in one pass over the runs of
+// equal entries:
+//
+// - Which inputs: every line SortRange is given, of any length 2..256 and
+//   any values. Values that are all palette indices 0..255 (every line a
+//   file or a command makes) are their own ids; a line holding any other
+//   value numbers its different values by rank first, which changes nothing
+//   since the pattern only compares keys. Keys less than 4096 apart (every
+//   key of values 0..255 whose colours are 0..63) are ranked by flags, keys
+//   further apart by a std::sort of the line's at most 256 different keys.
+//   A key number outside 0..7 sorts nothing.
+// - Why it is the same: read from the last position, the pattern inserts the
+//   entries one by one into a sorted list, and an insertion moves the first
+//   entry of each group of equal keys larger than the new one to that
+//   group's end. Each group is therefore a queue turned round once for every
+//   entry of a smaller key that arrives after its first; ExactSort keeps
+//   each group as a ring and counts those arrivals (the comment on the class
+//   works through it).
+//
+// The palette is sorted once for every component number of the range,
+// PAL[0-255][0-32767] being 32768 passes. Each pass depends only on the
+// palette and the component number mod 3, so once a state comes back at the
+// same component the passes repeat, and RunPasses skips whole cycles
+// (Brent's method): the passes it leaves out would only have come round to
+// the same palette. When the key is 0..7 and every sorted entry holds
+// 0..255 (PaletteSort::Fits), the three columns stay bytes with their ids
+// counted for the whole statement (PaletteSort). That is the same, since a
+// pass only permutes a column's values and writes them back modulo 64,
+// which after a column's first pass changes nothing, and the entries outside
+// the range keep their colours for the keys. Any other palette goes column
+// by column through SortRange (SortPaletteColumn), written back modulo 64
+// after every pass. A colour-map level met a second time in one statement is
+// already sorted and is left as it is.
+//
+// The plain versions live in lang/sort_test.cpp, which compares them with
+// this code: ExchangeSort is the exchange pattern as written
+// (Sort.RangeGivesWhatTheExchangePatternGives, thousands of lines rich in
+// equal keys, values outside 0..255 and keys far apart), SlowSortPalette
+// runs every pass with the keys read at each comparison
+// (Sort.PaletteCyclesGiveWhatEveryPassGives), and SlowKey is each key as its
+// formula is written.
 #include <algorithm>
 #include <array>
 #include <bit>

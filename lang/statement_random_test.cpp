@@ -61,7 +61,9 @@ class Grammar {
     return list[Below(static_cast<int>(N))];
   }
 
-  std::string Keyword() { return CommandKeywords[1 + Below(kKeywordCount)]; }
+  std::string Keyword() {
+    return KeywordWord(static_cast<tovik::Keyword>(1 + Below(kKeywordCount)));
+  }
 
   // Mostly numbers that make sense, so that most statements get as far as
   // the walk; the rest are the awkward ones.

@@ -1,9 +1,8 @@
 #include "lang/statements.h"
 
 #include <string>
+#include <string_view>
 
-#include "lang/colour_commands.h"
-#include "lang/commands.h"
 #include "lang/parse.h"
 
 namespace tovik {
@@ -14,6 +13,8 @@ namespace {
 // whatever it says: the rule comes before the keywords.
 constexpr size_t kShortestStatement = 6;
 
+size_t WordLength(const StatementRow& row) { return std::string_view(row.word).size(); }
+
 Outcome Dispatch(Workspace& ws, FileSystem& fs, GlyphSource glyphs) {
   if (TrimBlanks(ws.CommandLine).size() < kShortestStatement) {
     Outcome out;
@@ -21,43 +22,10 @@ Outcome Dispatch(Workspace& ws, FileSystem& fs, GlyphSource glyphs) {
     return out;
   }
   const Keyword keyword = RecogniseKeyword(ws.CommandLine);
-  switch (keyword) {
-    case Keyword::Rc:
-    case Keyword::Rb:
-    case Keyword::Bl:
-    case Keyword::Sort:
-    case Keyword::And:
-    case Keyword::Or:
-    case Keyword::Inc:
-    case Keyword::Dec:
-      return ExecuteRangeCommand(ws, keyword);
-    case Keyword::Color:
-      return ExecuteColor(ws);
-    case Keyword::Mc:
-      return ExecuteMc(ws);
-    case Keyword::Rd:
-      return ExecuteRd(ws);
-    case Keyword::Save:
-    case Keyword::Load:
-      return ExecuteSaveLoad(ws, fs, keyword);
-    case Keyword::Export:
-      return ExecuteExport(ws, fs, glyphs);
-    case Keyword::Import:
-      return ExecuteImport(ws, fs);
-    case Keyword::Remap:
-      return ExecuteRemap(ws, fs);
-    case Keyword::Fade:
-      return ExecuteFade(ws);
-    case Keyword::Adjust:
-      return ExecuteAdjust(ws);
-    case Keyword::Tint:
-      return ExecuteTint(ws);
-    case Keyword::Check:
-      return ExecuteCheck(ws);
-    case Keyword::None:
-      break;
-  }
-  return ExecuteAssignment(ws);
+  if (keyword == Keyword::None) return ExecuteAssignment(ws);
+  const StatementRow& row = RowOf(keyword);
+  const std::string_view arguments = std::string_view(ws.CommandLine).substr(WordLength(row) + 1);
+  return row.run(StatementCall{ws, fs, glyphs, keyword, arguments});
 }
 
 }  // namespace
@@ -65,9 +33,11 @@ Outcome Dispatch(Workspace& ws, FileSystem& fs, GlyphSource glyphs) {
 // A line that starts with a blank, or whose keyword runs on into anything but
 // a blank (RC, or RCX=5), has no keyword and is an assignment.
 Keyword RecogniseKeyword(const std::string& line) {
-  for (int k = 1; k <= kKeywordCount; ++k) {
-    const std::string word = std::string(CommandKeywords[k]) + " ";
-    if (line.compare(0, word.size(), word) == 0) return static_cast<Keyword>(k);
+  for (const StatementRow& row : StatementRows()) {
+    const size_t length = WordLength(row);
+    if (line.size() > length && line[length] == ' ' && line.compare(0, length, row.word) == 0) {
+      return row.keyword;
+    }
   }
   return Keyword::None;
 }

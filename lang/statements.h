@@ -6,7 +6,9 @@
 // display, the keyboard or the main loop; the editor shows the outcome.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "files/file_system.h"
 #include "files/outcome.h"
@@ -40,6 +42,6 @@ Keyword RecogniseKeyword(const std::string& line);
 Outcome ExecuteAssignment(Workspace& ws);
 
 // SAVE and LOAD.
-Outcome ExecuteSaveLoad(Workspace& ws, FileSystem& fs, Keyword keyword);
+Outcome ExecuteSaveLoad(const StatementCall& call);
 
 }  // namespace tovik

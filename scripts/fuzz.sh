@@ -1,41 +1,48 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and, for each target:
+# UndefinedBehaviorSanitizer) and, for each target, several targets at once:
 #
 #   1. fuzzes it for SECONDS from a scratch copy of its hand-made seeds
-#      (fuzz/seeds/TARGET) and of the corpus the last run left
-#      (fuzz/corpus/TARGET);
+#      (fuzz/seeds/TARGET), of the corpus kept in the tree
+#      (fuzz/corpus/TARGET) and of the corpus the last run in this build
+#      folder left (BUILD/corpus/TARGET);
 #   2. replays every input of the grown corpus once with leak checking on, a
 #      short run of its own (during the fuzzing itself LeakSanitizer is off:
 #      libFuzzer would otherwise run every input again that allocates more
 #      than it frees, which the slow ones always seem to);
-#   3. minimises the grown corpus into fuzz/corpus/TARGET, so that the next
-#      run starts where this one ended (commit it to keep it): the fewest
-#      inputs that reach every edge it reached, which keeps the folder small
-#      and the next run's start short.
+#   3. minimises the grown corpus into BUILD/corpus/TARGET, so that the next
+#      run here starts where this one ended: the fewest inputs that reach
+#      every edge it reached, which keeps the folder small and the next
+#      run's start short. Only with --keep-corpus does the minimised corpus
+#      also replace fuzz/corpus/TARGET (commit it to keep it); otherwise the
+#      run changes nothing in the tree.
 #
 # Exits non-zero on any finding and prints the path of the input that caused
 # it; replay such an input with  build-fuzz/fuzz/fuzz_TARGET FILE.
 #
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#   SECONDS   per target, 60 by default
-#   TARGET    pal cmp bm statement names editor script gpl jasc act png
-#             (all by default)
+# Usage: scripts/fuzz.sh [--keep-corpus] [SECONDS] [TARGET...]
+#   --keep-corpus  write the minimised corpus to fuzz/corpus as well
+#   SECONDS        per target, 60 by default
+#   TARGET         pal cmp bm statement names editor script gpl jasc act png
+#                  (all by default)
 # Environment:
 #   FUZZ_BUILD        the build folder (build-fuzz)
-#   FUZZ_PARALLEL     how many targets run at once (1); each uses one core
-#   FUZZ_KEEP_CORPUS  0 leaves fuzz/corpus as it was (1)
+#   FUZZ_PARALLEL     how many targets run at once, each on one core (as many
+#                     as the machine has cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-60}
-shift || true
+keep_corpus=0
+args=()
+for a in "$@"; do
+  if [ "$a" = --keep-corpus ]; then keep_corpus=1; else args+=("$a"); fi
+done
+seconds=${args[0]:-60}
 all=(pal cmp bm statement names editor script gpl jasc act png)
-targets=("$@")
+targets=("${args[@]:1}")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 build=${FUZZ_BUILD:-build-fuzz}
-parallel=${FUZZ_PARALLEL:-1}
-keep_corpus=${FUZZ_KEEP_CORPUS:-1}
+parallel=${FUZZ_PARALLEL:-$(nproc)}
 
 # The toolchain comes from scripts/setup.sh; this script installs nothing
 # unless clang is missing, and then only through setup.sh.
@@ -78,7 +85,10 @@ run_target() {
   rm -f "$findings/$t"-*
   mkdir -p "$corpus"
   cp "fuzz/seeds/$t"/* "$corpus"/
-  if [ -d "fuzz/corpus/$t" ]; then cp "fuzz/corpus/$t"/* "$corpus"/ 2>/dev/null || true; fi
+  local from
+  for from in "fuzz/corpus/$t" "$build/corpus/$t"; do
+    if [ -d "$from" ]; then cp "$from"/* "$corpus"/ 2>/dev/null || true; fi
+  done
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # shellcheck disable=SC2046
   "$build/fuzz/fuzz_$t" "$corpus" $(limits "$t") $(common) -detect_leaks=0 \
@@ -86,12 +96,14 @@ run_target() {
   # shellcheck disable=SC2046
   "$build/fuzz/fuzz_$t" "$corpus" $(limits "$t") $(common) -detect_leaks=1 -runs=0 \
     -artifact_prefix="$findings/$t-leak-" >"$findings/$t.leaks.log" 2>&1 || return 2
+  local minimised="$scratch/$t.minimised"
+  mkdir -p "$minimised" "$build/corpus"
+  # shellcheck disable=SC2046
+  "$build/fuzz/fuzz_$t" -merge=1 -use_counters=0 "$minimised" "$corpus" $(limits "$t") \
+    -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 >"$findings/$t.merge.log" 2>&1 || return 3
+  rm -rf "$build/corpus/$t"
+  cp -r "$minimised" "$build/corpus/$t"
   if [ "$keep_corpus" = 1 ]; then
-    local minimised="$scratch/$t.minimised"
-    mkdir -p "$minimised"
-    # shellcheck disable=SC2046
-    "$build/fuzz/fuzz_$t" -merge=1 -use_counters=0 "$minimised" "$corpus" $(limits "$t") \
-      -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 >"$findings/$t.merge.log" 2>&1 || return 3
     rm -rf "fuzz/corpus/$t"
     cp -r "$minimised" "fuzz/corpus/$t"
   fi
@@ -106,11 +118,8 @@ summary() {
   time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1 | awk '{print $5}')
   artifact=$(ls "$findings/$t"-* 2>/dev/null | head -1 || true)
   grown=$(find "$scratch/$t" -type f 2>/dev/null | wc -l)
-  if [ "$keep_corpus" = 1 ]; then
-    inputs="minimised to $(find "fuzz/corpus/$t" -type f 2>/dev/null | wc -l) in fuzz/corpus/$t"
-  else
-    inputs="fuzz/corpus/$t left as it was"
-  fi
+  inputs="minimised to $(find "$build/corpus/$t" -type f 2>/dev/null | wc -l) in $build/corpus/$t"
+  if [ "$keep_corpus" = 1 ]; then inputs="$inputs and kept in fuzz/corpus/$t"; fi
   if [ "$rc" -eq 0 ] && [ -z "$artifact" ]; then
     echo "fuzz_$t: ${runs:-?} executions in ${time:-$seconds} s (${rate:-?}/s), no finding;" \
       "no leak in the $grown inputs replayed, $inputs"

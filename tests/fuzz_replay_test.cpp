@@ -4,7 +4,7 @@
 // something wrong aborts the test program, naming what it met.
 //
 // fuzz/seeds/<target>/ holds the hand-made starting inputs, fuzz/corpus/
-// <target>/ the minimised corpus that scripts/fuzz.sh leaves, and
+// <target>/ the minimised corpus that scripts/fuzz.sh --keep-corpus kept, and
 // fuzz/regressions/<target>/ the inputs that once were findings; each stays
 // there after its fix, as a test that it stays fixed.
 #include <gtest/gtest.h>

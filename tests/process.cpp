@@ -6,15 +6,46 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace tovik::testing {
 
+namespace {
+
+// The folders this process made, removed with everything in them when it
+// ends. A child forked by a test inherits the list but is not the process
+// that made them, so its exit leaves them to the parent.
+class TempDirs {
+ public:
+  ~TempDirs() {
+    if (getpid() != owner_) return;
+    for (const std::string& dir : dirs_) {
+      std::error_code ignored;
+      // A test may have taken the write permission away to make a save fail.
+      std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
+  void Add(std::string dir) { dirs_.push_back(std::move(dir)); }
+
+ private:
+  pid_t owner_ = getpid();
+  std::vector<std::string> dirs_;
+};
+
+}  // namespace
+
 std::string MakeTempDir() {
+  static TempDirs made;
   std::string pattern = "/tmp/tovik-test-XXXXXX";
   char* dir = mkdtemp(pattern.data());
-  return dir ? std::string(dir) : std::string();
+  if (dir == nullptr) return std::string();
+  made.Add(dir);
+  return dir;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -24,7 +24,8 @@ ProcessResult RunProgram(const std::string& program_path, const std::vector<std:
 // The full path of a program on PATH, or "" when there is none.
 std::string FindOnPath(const std::string& name);
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder, removed with
+// what it holds when the test process ends.
 std::string MakeTempDir();
 
 std::string ReadFile(const std::string& path);

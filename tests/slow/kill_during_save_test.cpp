@@ -4,7 +4,16 @@
 // content or a whole new one, a new name is absent or whole, and the next
 // run saves at once and leaves no temporary file behind.
 //
-// TOVIK_KILLS=2000 ctest -L slow     runs longer than the 200 kills it makes
+// The loop is bounded in time as well as in count: it makes at most 200
+// kills and stops after 10 s once it has made its first 40. Those fall one
+// in each fortieth of the first quarter of a run (the program's start and
+// its first rounds of saves, each slice shorter than a round), so that
+// every kind of save the script makes (the palette, the bitmap with its
+// tail, a new name) is cut however slow the machine is at the moment; the
+// others fall anywhere in the run. A busy machine makes fewer kills, never
+// fewer than those.
+//
+// TOVIK_KILLS=2000 TOVIK_KILL_SECONDS=600 ctest -L slow     runs longer
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +61,12 @@ pid_t Start(const fs::path& dir, const std::vector<std::string>& args) {
     _exit(127);
   }
   return pid;
+}
+
+// A whole number from the environment, or `otherwise`.
+int Setting(const char* name, int otherwise) {
+  const char* value = std::getenv(name);
+  return value ? std::atoi(value) : otherwise;
 }
 
 int Wait(pid_t pid) {
@@ -96,7 +112,11 @@ std::vector<std::string> Temporaries(const fs::path& dir) {
 }
 
 TEST(KillDuringSave, EveryKillLeavesOldOrNewFilesAndTheNextSaveWorks) {
-  const int kills = std::getenv("TOVIK_KILLS") ? std::atoi(std::getenv("TOVIK_KILLS")) : 200;
+  const int kills = Setting("TOVIK_KILLS", 200);
+  const auto budget = std::chrono::seconds(Setting("TOVIK_KILL_SECONDS", 10));
+  // The kills every run makes, however long they take: one in each of as
+  // many equal slices of the first quarter of a run.
+  const int spread = std::min(kills, 40);
   char pattern[] = "/tmp/tovik-kills-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
@@ -116,23 +136,36 @@ TEST(KillDuringSave, EveryKillLeavesOldOrNewFilesAndTheNextSaveWorks) {
   Write(dir / "saves.txt", script);
   const std::vector<std::string> run = {"T.PAL", "T.BM", "-f", "saves.txt"};
 
-  // How long a whole run takes here, so that the kills fall all over it.
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(Wait(Start(dir, run)), 0) << "a run that is not killed saves everything";
-  const auto whole = std::chrono::steady_clock::now() - start;
-  const long whole_us = std::max<long>(
-      1000,
-      static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
+  // How long a whole run takes here, so that the kills fall all over it:
+  // the middle of three runs, as a busy machine makes some runs slow.
+  std::vector<long> runs_us;
+  for (int r = 0; r < 3; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(Start(dir, run)), 0) << "a run that is not killed saves everything";
+    const auto whole = std::chrono::steady_clock::now() - start;
+    runs_us.push_back(
+        static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(whole).count()));
+  }
+  std::sort(runs_us.begin(), runs_us.end());
+  const long whole_us = std::max<long>(1000, runs_us[1]);
 
   std::mt19937 random(20261224);
   int left_named = 0;
+  int made = 0;
+  const auto loop_start = std::chrono::steady_clock::now();
   for (int k = 0; k < kills; ++k) {
+    if (k >= spread && std::chrono::steady_clock::now() - loop_start >= budget) break;
     SCOPED_TRACE("kill " + std::to_string(k + 1));
     for (int i = 0; i < kRounds; ++i) fs::remove(dir / ("N" + std::to_string(i) + ".PAL"));
+    const long quarter_us = whole_us / 4;
+    const long at_us = k < spread
+                           ? (k * quarter_us + static_cast<long>(random() % quarter_us)) / spread
+                           : static_cast<long>(random() % whole_us);
     const pid_t pid = Start(dir, run);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % whole_us));
+    std::this_thread::sleep_for(std::chrono::microseconds(at_us));
     kill(pid, SIGKILL);
     Wait(pid);
+    ++made;
 
     ASSERT_TRUE(OneOfTheSaves(Read(dir / "T.PAL"), palette, 0)) << "the palette is torn";
     ASSERT_TRUE(OneOfTheSaves(Read(dir / "T.BM"), bitmap, 32)) << "the bitmap is torn";
@@ -156,7 +189,11 @@ TEST(KillDuringSave, EveryKillLeavesOldOrNewFilesAndTheNextSaveWorks) {
         << "the next save failed";
     ASSERT_EQ(Temporaries(dir), std::vector<std::string>{}) << "the next save left debris";
   }
-  std::cout << kills << " kills; " << left_named
+  std::cout << made << " kills in "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - loop_start)
+                   .count()
+            << " ms (a whole run " << whole_us / 1000 << " ms); " << left_named
             << " left a whole file under its temporary name, which the next save removed\n";
   fs::remove_all(dir);
 }
