@@ -123,7 +123,7 @@ int RunHeadless(const Options& o, BatchStatements& statements) {
         ws.PreviewLightLevel = static_cast<int16_t>(o.light);
         RunUntilIdle(s, Next::BitmapPreview);
       } else if (o.screen == "info") {
-        FileInfoScreen(s);
+        RunSteps(s, FileInfoScreen(s, HandBack));
       }
       std::string error;
       if (!WritePng(s.display(), *o.screenshot, o.scale, &error)) {

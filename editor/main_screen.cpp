@@ -204,14 +204,8 @@ Next HandleKey(Session& s, const std::string& key, int buttons) {
     return Next::StatusRefresh;
   }
   if (IsAnyExtended(key, {kUp, kDown})) return Edit(s, key);
-  if (IsExtended(key, kF1)) {
-    ReferenceViewer(s);
-    return Next::MainLoopReentry;
-  }
-  if (IsExtended(key, kF7)) {
-    FileInfoScreen(s);
-    return Next::MainLoopFullEntry;
-  }
+  if (IsExtended(key, kF1)) return ReferenceViewer(s, ThenStep(Next::MainLoopReentry));
+  if (IsExtended(key, kF7)) return FileInfoScreen(s, ThenStep(Next::MainLoopFullEntry));
   if (IsAnyExtended(key, {kHome, kEnd, kInsert, kRight, kLeft, kCtrlHome, kDelete})) {
     return Edit(s, key);
   }
@@ -275,7 +269,7 @@ Next MainPoll(Session& s) {
   MainLoopState& m = s.main;
   Clock& clock = s.platform.clock;
   if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
-    return RunDroppedFile(s, dropped);
+    return RunDroppedFile(s, dropped, ThenStep(Next::MainLoopReentry));
   }
   const std::string key = s.platform.keyboard.ReadKey();
   if (clock.Monotonic() - m.blink_timer > s.ws.BlinkInterval) {

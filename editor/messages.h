@@ -1,6 +1,13 @@
 // Messages that wait for a key, the wait itself, and the failure handler.
+//
+// Nothing here waits inside a call. A function that shows something to wait
+// on returns Next::KeyWait with what comes after the key kept in the Session
+// (Session::key_wait); the dispatch loop runs KeyWaitStep until the key
+// arrives, then the `then` that the caller gave, which returns the step
+// after the wait.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,37 +16,46 @@
 
 namespace tovik {
 
-// Polls ReadKey until a key arrives and returns it (both characters of an
-// extended key), for the callers that look at it; the others discard it.
-// Waits with WaitForInput instead of spinning; returns "" at once when no
-// input can ever arrive (headless).
-std::string WaitForKey(Session& s);
-// As WaitForKey, but the undo and redo keys do nothing: the screens that
-// only show text (the reference text, the file information) take no edits,
-// and those keys neither page nor leave them. Gives the key that ended it.
-std::string WaitForKeyOtherThanUndo(Session& s);
+// Waits for a key and hands it to `then` (both characters of an extended
+// key; "" when no input can ever arrive, as on the headless backend, where a
+// wait ends at once).
+using KeyThen = std::function<Next(Session&, const std::string& key)>;
+Next AwaitKey(Session& s, KeyThen then);
+// As AwaitKey, but the undo and redo keys do nothing: the screens that only
+// show text (the reference text, the file information) take no edits, and
+// those keys neither page nor leave them.
+Next AwaitKeyOtherThanUndo(Session& s, KeyThen then);
+// Any key, which is then forgotten, ends the wait.
+Next AwaitAnyKey(Session& s, Then then);
+
+// The loop's KeyWait step: reads a key, or waits for input (WaitForInput)
+// and polls again. When no input can arrive it hands back to the driver
+// (Idle, to resume here) if the platform resumes later, and otherwise ends
+// the wait with no key.
+Next KeyWaitStep(Session& s);
 
 // Writes `text` at the current text position with a line end, reports it to
-// Session::on_message and waits for a key.
-void ShowMessage(Session& s, std::string_view text);
+// Session::on_message and waits for a key; then `then`.
+Next ShowMessage(Session& s, std::string_view text, Then then);
 
 // Reports a message line that the caller has already written (for example a
-// failure code followed by its text), then waits for a key.
-void ReportShownMessage(Session& s, std::string_view line);
+// failure code followed by its text), then waits for a key; then `then`.
+Next ReportShownMessage(Session& s, std::string_view line, Then then);
 
 // Writes `text` with a line end and reports it to Session::on_note; no wait.
 void ShowNote(Session& s, std::string_view text);
 
 // A failure of the file system. Reported, it writes "NN Bad Filename or
-// Device!" and waits for a key; ending the run, it shows the fatal screen and
-// throws RunEnd.
-void FailureHandler(Session& s, int code, OnFailure on_failure);
+// Device!" and waits for a key, then `then`; ending the run, it shows the
+// fatal screen and throws RunEnd (in a window after a key).
+Next FailureHandler(Session& s, int code, OnFailure on_failure, Then then);
 
-// Shows the reports of an outcome in order (a failure that ends the run ends
-// it there), then makes the display follow: the palette uploaded, the text
-// colour set. A listing comes last: it goes to Session::on_listing and is
-// paged through on the text screen (ListingViewer).
-void ShowOutcome(Session& s, const Outcome& out);
+// Shows the reports of an outcome in order, each message waiting for its key
+// (a failure that ends the run ends it there), then makes the display
+// follow: the palette uploaded, the text colour set. A listing comes last:
+// it goes to Session::on_listing and is paged through on the text screen
+// (ListingViewer). Then `then`.
+Next ShowOutcome(Session& s, Outcome out, Then then);
 
 // The lines of the fatal screen after its first line.
 inline constexpr const char* kFatalFirstLine = "Very Bad Error!!......CODE:";

@@ -3,7 +3,9 @@
 //
 // The screens do not call each other. Every screen step returns the Next step
 // and one flat loop (dispatch.h) runs them, so a session of a million
-// statements or screen changes uses no more stack than one.
+// statements or screen changes uses no more stack than one. Nothing waits
+// for a key inside a step: a screen that waits keeps what it does with the
+// key in `key_wait` and returns Next::KeyWait.
 #pragma once
 
 #include <functional>
@@ -28,8 +30,27 @@ enum class Next {
   GridPoll,           // the grid's poll
   BitmapPreview,      // enter the bitmap preview (clears and draws it)
   PreviewPoll,        // the preview's poll
+  KeyWait,            // a screen or a report waits for a key (Session::key_wait)
   Idle,               // no input can arrive: hand back to the driver
   Exit,               // the run ends with Session::exit_status
+};
+
+struct Session;
+
+// What a screen or a report does when it is over: the step that comes next.
+using Then = std::function<Next(Session&)>;
+// A `then` that only goes on to `next`.
+inline Then ThenStep(Next next) {
+  return [next](Session&) { return next; };
+}
+
+// A wait for one key, kept in the Session while the loop waits. The KeyWait
+// step reads the key and hands it to `then` ("" when no input can ever
+// arrive, as a headless script that ran out); with `undo_ignored` Ctrl+Z and
+// Ctrl+Y neither end the wait nor do anything.
+struct KeyWaitState {
+  bool undo_ignored = false;
+  std::function<Next(Session&, const std::string& key)> then;
 };
 
 struct MainLoopState {
@@ -72,6 +93,9 @@ struct Session {
   // The undo history, the open paint stroke, the feedback of the last undo
   // or redo and the window title (edits.h).
   EditState edits;
+
+  // The screen or report that waits for a key, when the step is KeyWait.
+  KeyWaitState key_wait;
 
   // Where an idle run picks up again when more input arrives.
   Next resume = Next::MainPoll;

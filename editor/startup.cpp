@@ -1,7 +1,9 @@
 #include "editor/startup.h"
 
+#include <array>
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "editor/edits.h"
 #include "editor/main_loop.h"
@@ -138,17 +140,37 @@ std::string FindDemoFolder(Session& s) {
 
 // Reads the demo files from `folder` without the guard, which would open
 // them for writing: they are only read. The workspace keeps the default
-// names, so what is saved lands in the current folder.
-void ReadDemoFiles(Session& s, const std::string& folder) {
-  for (const FileTable& t : kFileTables) {
+// names, so what is saved lands in the current folder. Each file is shown
+// as it is read, from the `i`th on; then the note and the message that say
+// where they came from, then the main screen.
+Next ReadDemoFiles(Session& s, const std::string& folder, size_t i = 0) {
+  if (i < kFileTables.size()) {
+    const FileTable& t = kFileTables[i];
     Outcome out;
     ReadTable(s.ws, s.files, t.kind, folder + "/" + s.ws.*t.name, OnFailure::Report, out);
-    ShowOutcome(s, out);
+    return ShowOutcome(s, std::move(out),
+                       [folder, i](Session& s) { return ReadDemoFiles(s, folder, i + 1); });
   }
   Outcome said;
   said.Note(kDemoFilesNote);
   said.Message(kDemoFilesMessage);
-  ShowOutcome(s, said);
+  return ShowOutcome(s, std::move(said), [](Session&) { return Next::MainLoopFullEntry; });
+}
+
+// Reads the files of start-up from the `i`th on, each shown as it is read:
+// a palette read first colours the messages of the readers after it. Then
+// the tables as read are where undo stops.
+Next ReadStartFiles(Session& s, std::array<bool, kFileTables.size()> read, size_t i = 0) {
+  for (; i < kFileTables.size(); ++i) {
+    if (!read[i]) continue;
+    const FileTable& t = kFileTables[i];
+    Outcome out;
+    ReadTable(s.ws, s.files, t.kind, s.ws.*t.name, OnFailure::Report, out);
+    return ShowOutcome(s, std::move(out),
+                       [read, i](Session& s) { return ReadStartFiles(s, read, i + 1); });
+  }
+  StartEditHistory(s);
+  return Next::MainLoopFullEntry;
 }
 
 }  // namespace
@@ -162,10 +184,7 @@ Next StartUp(Session& s, const TakenNames& names) {
 
   if (s.mode == RunMode::Window && !names.palette && !names.colour_map && !names.bitmap &&
       NoDefaultFile(s)) {
-    if (const std::string demo = FindDemoFolder(s); !demo.empty()) {
-      ReadDemoFiles(s, demo);
-      return Next::MainLoopFullEntry;
-    }
+    if (const std::string demo = FindDemoFolder(s); !demo.empty()) return ReadDemoFiles(s, demo);
   }
 
   struct File {
@@ -176,7 +195,7 @@ Next StartUp(Session& s, const TakenNames& names) {
   const File files[] = {{FileKind::Palette, s.ws.PalFileName, names.palette},
                         {FileKind::ColourMap, s.ws.CmpFileName, names.colour_map},
                         {FileKind::Bitmap, s.ws.BmFileName, names.bitmap}};
-  bool read[3] = {true, true, true};
+  std::array<bool, kFileTables.size()> read = {true, true, true};
   for (int i = 0; i < 3; ++i) {
     // Without a window nobody asked for the default files, so a default name
     // whose file is absent is left alone instead of being created empty. A
@@ -191,38 +210,29 @@ Next StartUp(Session& s, const TakenNames& names) {
     const bool failed = FileGuard(s.files, files[i].name, guard) > 0;
     if (failed) {
       StartEditHistory(s);
-      return FinishStatement(s, guard);
+      return FinishStatement(s, std::move(guard));
     }
   }
-  // Each file is shown as it is read: a palette read first colours the
-  // messages of the readers after it.
-  for (int i = 0; i < 3; ++i) {
-    if (!read[i]) continue;
-    Outcome out;
-    ReadTable(s.ws, s.files, files[i].kind, files[i].name, OnFailure::Report, out);
-    ShowOutcome(s, out);
-  }
-  // The tables as read are where undo stops.
-  StartEditHistory(s);
-  return Next::MainLoopFullEntry;
+  return ReadStartFiles(s, read);
 }
 
-Next ReloadFile(Session& s, FileKind kind, bool* guard_failed) {
+Next ReloadFile(Session& s, FileKind kind, ReloadThen then) {
   BeginEdit(s);
   const std::string& name = FileNameOf(s.ws, kind);
   Outcome out;
   if (FileGuard(s.files, name, out) > 0) {
-    if (guard_failed) *guard_failed = true;
     // Ends as a statement does, uploading the palette when the last
     // statement's target was the palette.
     out.upload_palette = TargetIsPalette(s.ws);
-    return FinishStatement(s, out);
+    return FinishStatement(s, std::move(out), [then](Session& s, Next after) {
+      return then ? then(s, true, after) : after;
+    });
   }
-  if (guard_failed) *guard_failed = false;
   ReadTable(s.ws, s.files, kind, name, OnFailure::Report, out);
   EndEdit(s, ReloadLabel(kind), out);
-  ShowOutcome(s, out);
-  return Next::MainLoopReentry;
+  return ShowOutcome(s, std::move(out), [then](Session& s) {
+    return then ? then(s, false, Next::MainLoopReentry) : Next::MainLoopReentry;
+  });
 }
 
 }  // namespace tovik

@@ -1,5 +1,7 @@
 #include "editor/statement.h"
 
+#include <utility>
+
 #include "editor/edits.h"
 #include "editor/messages.h"
 #include "lang/open_file.h"
@@ -15,35 +17,50 @@ Next RunStatement(Session& s) {
   return FinishStatement(s, ExecuteStatement(s.ws, s.files, &Glyph));
 }
 
-Next FinishStatement(Session& s, const Outcome& out) {
+namespace {
+
+// The end of a statement once its outcome is shown: the blank that the
+// commit appended is dropped, and the main loop is re-entered; a listing
+// was paged through on the text screen, which took the main screen with
+// it, so after one it is drawn again whole.
+Next DropBlank(Session& s, Next next) {
+  if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
+  return next;
+}
+Next DropBlankThenReentry(Session& s) { return DropBlank(s, Next::MainLoopReentry); }
+Next DropBlankThenFullEntry(Session& s) { return DropBlank(s, Next::MainLoopFullEntry); }
+
+}  // namespace
+
+Next FinishStatement(Session& s, Outcome out, AfterStatement after) {
   // Whatever the statement changed is one step, named by its text, before
   // its messages are shown (a failure that ends the run ends it there).
   EndEdit(s, StatementLabel(s.ws.CommandLine), out);
-  ShowOutcome(s, out);
-  if (!s.ws.CommandLine.empty()) s.ws.CommandLine.pop_back();
-  // A listing was paged through on the text screen, which took the main
-  // screen with it: it is drawn again whole.
-  return out.listing ? Next::MainLoopFullEntry : Next::MainLoopReentry;
+  const bool listing = out.listing.has_value();
+  if (!after) {
+    return ShowOutcome(s, std::move(out), listing ? DropBlankThenFullEntry : DropBlankThenReentry);
+  }
+  return ShowOutcome(s, std::move(out), [listing, after = std::move(after)](Session& s) {
+    return after(s, listing ? DropBlankThenFullEntry(s) : DropBlankThenReentry(s));
+  });
 }
 
-Next RunDroppedFile(Session& s, const std::string& path) {
+Next RunDroppedFile(Session& s, const std::string& path, Then then) {
   // A dropped file is one step, named as the LOAD it stands for.
   BeginEdit(s);
-  const Outcome out = OpenByEnding(s.ws, s.files, path);
+  Outcome out = OpenByEnding(s.ws, s.files, path);
   EndEdit(s, "LOAD " + path, out);
-  ShowOutcome(s, out);
-  return Next::MainLoopReentry;
+  return ShowOutcome(s, std::move(out), std::move(then));
 }
 
-SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name) {
+Next GuardedSave(Session& s, FileKind kind, const std::string& name, Then then) {
   // A save changes no table, so it is no step; the edit only brings the
   // unsaved mark and the title along.
   BeginEdit(s);
   Outcome out;
-  const SaveOutcome saved = GuardedSave(s.ws, s.files, kind, name, out);
+  GuardedSave(s.ws, s.files, kind, name, out);
   EndEdit(s, "save", out);
-  ShowOutcome(s, out);
-  return saved;
+  return ShowOutcome(s, std::move(out), std::move(then));
 }
 
 }  // namespace tovik

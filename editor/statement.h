@@ -2,6 +2,7 @@
 // showing what they did.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "editor/session.h"
@@ -18,17 +19,18 @@ Next RunStatement(Session& s);
 // named by its text (edits.h), then its outcome is shown (the messages, then
 // the palette upload and the text colour, then a listing), the blank that
 // the commit appended is dropped, and the main loop is re-entered (which
-// redraws the tables, or after a listing the whole main screen).
-Next FinishStatement(Session& s, const Outcome& out);
+// redraws the tables, or after a listing the whole main screen). A caller
+// that goes on elsewhere gives `after`, which receives that step.
+using AfterStatement = std::function<Next(Session&, Next)>;
+Next FinishStatement(Session& s, Outcome out, AfterStatement after = nullptr);
 
 // A file dropped on the window: opened by its ending as LOAD opens it
 // (OpenByEnding, lang/open_file.h), one edit as one LOAD statement is, and
-// shown as a statement's outcome is. The command line is left alone, as no
-// commit appended a blank to it. Returns to the main loop's re-entry; the
-// grid and the preview return to themselves instead.
-Next RunDroppedFile(Session& s, const std::string& path);
+// shown as a statement's outcome is, then `then`. The command line is left
+// alone, as no commit appended a blank to it.
+Next RunDroppedFile(Session& s, const std::string& path, Then then);
 
-// GuardedSave of the file layer, its outcome shown.
-SaveOutcome GuardedSave(Session& s, FileKind kind, const std::string& name);
+// GuardedSave of the file layer, its outcome shown, then `then`.
+Next GuardedSave(Session& s, FileKind kind, const std::string& name, Then then);
 
 }  // namespace tovik

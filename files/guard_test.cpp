@@ -209,12 +209,12 @@ TEST(FileGuard, WorksOnTheDisk) {
 
 TEST(FailureHandler, AReportedFailureGoesOnAndOneThatEndsTheRunShowsTheFatalScreen) {
   Harness h;
-  FailureHandler(h.s, 6, OnFailure::Report);  // returns: the soft way
+  RunSteps(h.s, FailureHandler(h.s, 6, OnFailure::Report, HandBack));  // returns: the soft way
   EXPECT_EQ(h.messages, std::vector<std::string>{"6 Bad Filename or Device!"});
   EXPECT_EQ(h.s.display().Mode(), DisplayMode::Graphics);
   ::testing::internal::CaptureStderr();
   try {
-    FailureHandler(h.s, 11, OnFailure::EndRun);
+    RunSteps(h.s, FailureHandler(h.s, 11, OnFailure::EndRun, HandBack));
     ADD_FAILURE() << "the fatal way returned";
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.status, 3) << "a failed run does not report success";
@@ -244,9 +244,9 @@ TEST(FailureHandler, ACallAskedToEndTheRunOnFailureDoesSoAndChangesNothing) {
     EXPECT_EQ(out.reports[0], (Report{Report::Kind::Failure, {}, kDeviceIo, policy}));
     ::testing::internal::CaptureStderr();
     if (policy == OnFailure::EndRun) {
-      EXPECT_THROW(ShowOutcome(h.s, out), RunEnd);
+      EXPECT_THROW(RunSteps(h.s, ShowOutcome(h.s, out, HandBack)), RunEnd);
     } else {
-      EXPECT_NO_THROW(ShowOutcome(h.s, out));
+      EXPECT_NO_THROW(RunSteps(h.s, ShowOutcome(h.s, out, HandBack)));
     }
     ::testing::internal::GetCapturedStderr();
   }

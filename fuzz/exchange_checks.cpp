@@ -1,5 +1,6 @@
 #include "fuzz/exchange_checks.h"
 
+#include "editor/dispatch.h"
 #include "editor/messages.h"
 #include "formats/palette_exchange.h"
 #include "lang/statements.h"
@@ -11,7 +12,7 @@ Outcome RunTyped(Editor& e, const std::string& line) {
   RunChecked(e, [&] {
     e.ws.CommandLine = line + " ";
     out = ExecuteStatement(e.ws, e.fs);
-    ShowOutcome(e.s(), out);
+    RunSteps(e.s(), ShowOutcome(e.s(), out, HandBack));
   });
   return out;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/dispatch.h"
 #include "editor/messages.h"
 #include "editor/session.h"
 #include "files/file_system.h"
@@ -98,7 +99,7 @@ template <typename Call>
 void Shown(Editor& e, Call&& call) {
   Outcome out;
   call(out);
-  ShowOutcome(e.s(), out);
+  RunSteps(e.s(), ShowOutcome(e.s(), out, HandBack));
 }
 
 // Runs `step`; reaching the fatal screen is a finding, because no typed text

@@ -1,20 +1,45 @@
 // Reading one typed line on the text layer, as the screens ask for a name.
+// The line is read a key at a time: the screen that asks waits for each key
+// as its other waits do, and hands it to Key.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/platform.h"
+#include "platform/display.h"
 
 namespace tovik {
 
-// Writes `prompt` and "? " at the text position, then echoes the characters
-// 32..126 as they are typed; Backspace takes back the last one (and its
-// echo), Enter returns the text as typed. Esc gives up and returns nullopt,
-// and so does a platform on which no more input can arrive (a headless
-// script that ran out in the middle of the line): half a line is never
-// taken as the user's answer. Other keys are ignored.
-std::optional<std::string> InputLine(Platform& p, std::string_view prompt);
+class LineInput {
+ public:
+  enum class State { Typing, Entered, Abandoned };
+
+  // Writes `prompt` and "? " at the text position.
+  LineInput(Display& d, std::string_view prompt);
+
+  // One key. The characters 32..126 are echoed as they are typed;
+  // Backspace takes back the last one (and its echo), Enter ends the line
+  // (Text() is then the text as typed). Esc gives up, and so does "", which
+  // stands for a platform on which no more input can arrive (a headless
+  // script that ran out in the middle of the line): half a line is never
+  // taken as the user's answer. Other keys are ignored.
+  State Key(const std::string& key);
+  const std::string& Text() const { return typed_; }
+
+ private:
+  // Where an echoed character was written, and how often the screen had
+  // scrolled then, so that Backspace finds it again after the text moved up.
+  struct Echo {
+    int row;
+    int column;
+    uint64_t scrolls;
+  };
+  void TakeBack(const Echo& e);
+
+  Display* d_;
+  std::string typed_;
+  std::vector<Echo> echoes_;
+};
 
 }  // namespace tovik

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,24 @@
 
 namespace tovik {
 namespace {
+
+// The line as a screen reads it: a key at a time, waiting for input in
+// between as the editor's key wait does, and "" once no input can arrive.
+std::optional<std::string> InputLine(Platform& p, std::string_view prompt) {
+  LineInput line(p.display, prompt);
+  for (;;) {
+    std::string key = p.keyboard.ReadKey();
+    if (key.empty() && p.clock.WaitForInput(std::numeric_limits<double>::infinity())) continue;
+    switch (line.Key(key)) {
+      case LineInput::State::Typing:
+        continue;
+      case LineInput::State::Entered:
+        return line.Text();
+      case LineInput::State::Abandoned:
+        return std::nullopt;
+    }
+  }
+}
 
 class InputLineTest : public ::testing::Test {
  protected:

@@ -98,6 +98,11 @@ class Clock {
   // input can ever arrive (a headless script has run out), so that a poll
   // can hand control back instead of waiting for ever.
   virtual bool WaitForInput(double deadline) = 0;
+  // What a false from WaitForInput means: "never" (the headless backend's
+  // script has run out, so a wait for a key ends at once with no key) or
+  // "not yet" (the page, which cannot sleep: the step hands control back to
+  // the browser and is run again when input arrives).
+  virtual bool ResumesLater() { return false; }
 };
 
 // The title of the window that shows the picture. Without a window (the

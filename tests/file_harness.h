@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/dispatch.h"
 #include "editor/messages.h"
 #include "editor/session.h"
 #include "files/failure_codes.h"
@@ -72,7 +73,7 @@ struct Harness : InnerFiles, test::HeadlessEditor {
         guard_code = static_cast<int16_t>(r.code);
       }
     }
-    ShowOutcome(s, out);
+    RunSteps(s, ShowOutcome(s, out, HandBack));
   }
 
   // What a failure of the next call does: the fatal screen until armed.
@@ -105,7 +106,7 @@ inline int16_t FileGuard(Harness& h, const std::string& name, bool* created = nu
 inline bool FileExists(Harness& h, const std::string& name) { return FileExists(h.fs, name); }
 inline void FailureHandler(Harness& h, int code) {
   if (h.on_failure == OnFailure::Report) h.guard_code = static_cast<int16_t>(code);
-  FailureHandler(h.s, code, h.on_failure);
+  RunSteps(h.s, FailureHandler(h.s, code, h.on_failure, HandBack));
 }
 #define TOVIK_SHOWN_READER(Name)                          \
   inline void Name(Harness& h, const std::string& name) { \

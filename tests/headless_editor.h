@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/dispatch.h"
 #include "editor/session.h"
 #include "files/file_system.h"
 #include "model/workspace.h"
@@ -40,6 +41,12 @@ struct HeadlessEditor {
       if (d().TextRowString(row).find(part) != std::string::npos) return true;
     }
     return false;
+  }
+  // What a step leads to once the waits for a key that it began (each one
+  // a KeyWait step of the loop) are over: the step the screen goes on to.
+  Next PastWaits(Next step) {
+    while (step == Next::KeyWait) step = RunStep(s, step);
+    return step;
   }
   // Writes a file through the editor's own file system.
   void WriteFile(const std::string& path, const std::string& data) {

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "app/program.h"
+#include "editor/dispatch.h"
 #include "editor/edits.h"
 #include "editor/messages.h"
 #include "editor/startup.h"
@@ -127,7 +128,7 @@ TEST_F(RecoveryTest, TheFatalScreenKeepsTheWorkAndItsStatus) {
   PaintColourMap();
   backend.on_idle = [this](HeadlessBackend& b) {
     b.on_idle = nullptr;
-    FailureHandler(s, kOverflowCode, OnFailure::EndRun);
+    RunSteps(s, FailureHandler(s, kOverflowCode, OnFailure::EndRun, HandBack));
   };
   EXPECT_EQ(Run(), 3);
   EXPECT_TRUE(Exists(OnlyFolder() + "/secbase.CMP"));

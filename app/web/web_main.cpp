@@ -1,7 +1,9 @@
 // The editor in a page: the program's entry for the web build. It runs the
-// editor's steps one after another as the desktop does, on the page backend
-// (platform/web) and the page's folder; between two steps it takes up what
-// the page asked for (files opened, work to restore). The page's script
+// editor's dispatch loop as the desktop does (RunUntilIdle), on the page
+// backend (platform/web) and the page's folder, from start-up and then each
+// time the browser wakes it, until the loop hands back (Next::Idle) and the
+// program returns to the browser. While the loop rests at a poll it takes up
+// what the page asked for (files opened, work to restore). The page's script
 // (page.js) calls the functions below marked "from the page", and these call
 // the script's `Module.tovikPage` back.
 #include <emscripten.h>
@@ -73,25 +75,6 @@ struct OpenedFile {
   std::string data;
 };
 
-// The step that draws the screen of `next` anew.
-Next ScreenEntry(Session& s, Next next) {
-  switch (next) {
-    case Next::ColourMapGrid:
-    case Next::GridPoll:
-      s.display().ClearScreen();
-      return Next::ColourMapGrid;
-    case Next::BitmapPreview:
-    case Next::PreviewPoll:
-      return Next::BitmapPreview;
-    case Next::Idle:
-      return ScreenEntry(s, s.resume);
-    case Next::Exit:
-      return Next::Exit;
-    default:
-      return Next::MainLoopFullEntry;
-  }
-}
-
 // A cheap mark of everything a record keeps: when it is the same, there is
 // nothing new to keep.
 uint64_t Fingerprint(const Workspace& ws, uint64_t folder_version) {
@@ -148,31 +131,15 @@ class Page {
         s_(*ws_, backend_.platform(), folder_) {
     s_.mode = RunMode::Window;
     s_.program_dir = kProgramDir;
-    backend_.before_sleep = [this] { BeforeSleep(); };
+    backend_.on_wake = [this] { Run([] { return Next::Idle; }); };
   }
 
-  int Run(unsigned seed) {
-    // The page's requests that come meanwhile wait for the first step.
+  // The page's requests that come meanwhile wait for the first rest.
+  void Start(unsigned seed) {
     PutAssets();
     InitialiseWorkspace(*ws_, seed);
     const TakenNames taken = TakeFileNames(*ws_, "");
-    int status = 0;
-    try {
-      Next next = StartUp(s_, taken);
-      while (next != Next::Exit) {
-        next = TakeRequests(next);
-        if (next == Next::Exit) break;
-        next = RunStep(s_, next == Next::Idle ? s_.resume : next);
-      }
-      status = s_.exit_status;
-    } catch (const RunEnd& end) {
-      status = end.status;
-    }
-    ended_ = true;
-    BeforeSleep();
-    Keep();
-    tovik_js_ended(status);
-    return status;
+    Run([&] { return StartUp(s_, taken); });
   }
 
   // From the page: a file to open, then the end of the files of one go.
@@ -251,11 +218,44 @@ class Page {
     folder_.TakeWritten();
   }
 
-  // Between two steps: the files the page opened go into its folder, each
-  // to be opened by the screen as a file dropped on the window is (by its
-  // ending, as LOAD or IMPORT opens it, one undo step); work to restore
-  // comes back as one undo step, and the screen is drawn anew.
-  Next TakeRequests(Next next) {
+  // Runs the loop from the step `first` gives until it hands back to the
+  // browser or the run ends. A request of the page waits for the loop to
+  // rest at a poll (a wait for a key does not end for it, as it never did),
+  // and is then taken up and the loop run again.
+  template <typename First>
+  void Run(First first) {
+    if (ended_ || running_) return;
+    running_ = true;
+    try {
+      Next next = RunUntilIdle(s_, first());
+      while (next == Next::Idle && (!opened_.empty() || restore_) && RestsAtAPoll()) {
+        next = RunUntilIdle(s_, TakeRequests());
+      }
+      if (next == Next::Exit) End(s_.exit_status);
+    } catch (const RunEnd& end) {
+      End(end.status);
+    }
+    running_ = false;
+    if (!ended_) BeforeSleep();
+  }
+
+  bool RestsAtAPoll() const {
+    return s_.resume == Next::MainPoll || s_.resume == Next::GridPoll ||
+           s_.resume == Next::PreviewPoll;
+  }
+
+  void End(int status) {
+    ended_ = true;
+    BeforeSleep();
+    Keep();
+    tovik_js_ended(status);
+  }
+
+  // The files the page opened go into its folder, each to be opened by the
+  // screen as a file dropped on the window is (by its ending, as LOAD or
+  // IMPORT opens it, one undo step); work to restore comes back as one undo
+  // step, and the screen is drawn anew. Returns the step to run next.
+  Next TakeRequests() {
     std::vector<OpenedFile> files;
     files.swap(opened_);
     for (const OpenedFile& file : files) {
@@ -266,7 +266,7 @@ class Page {
       }
       backend_.Drop(file.name);
     }
-    if (!restore_) return next;
+    if (!restore_) return Next::Idle;
     const std::string record = std::move(*restore_);
     restore_.reset();
     BeginEdit(s_);
@@ -275,12 +275,12 @@ class Page {
     EndEdit(s_, "restore the kept work", kept.restored);
     if (!restored) {
       tovik_js_note("The kept work could not be read; nothing was changed.");
-      return next;
+      return Next::Idle;
     }
     UploadPalette(s_);
     s_.display().SetTextColour(ws_->TextColour);
     tovik_js_note("The kept work is back (Ctrl+Z takes it back again).");
-    return ScreenEntry(s_, next);
+    return EntryOf(s_, Next::Idle);
   }
 
   // The program has done all it can for now: every file a statement wrote
@@ -324,6 +324,7 @@ class Page {
   uint64_t looked_display_version_ = ~0ull;
   uint64_t looked_folder_version_ = ~0ull;
   uint64_t kept_fingerprint_ = 0;
+  bool running_ = false;
   bool ended_ = false;
 };
 
@@ -386,7 +387,8 @@ EMSCRIPTEN_KEEPALIVE int tovik_page_sleeps() {
 }  // extern "C"
 
 // `seed=N` in the page's address (page.js passes it on as --seed N) makes
-// the random rows repeat, as the desktop's --seed does.
+// the random rows repeat, as the desktop's --seed does. The run goes on
+// after main returns: the browser wakes it.
 int main(int argc, char** argv) {
   // Never freed: the page's buttons go on working after the run has ended.
   tovik::g_page = new tovik::Page();
@@ -396,5 +398,6 @@ int main(int argc, char** argv) {
       seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     }
   }
-  return tovik::g_page->Run(seed);
+  tovik::g_page->Start(seed);
+  return 0;
 }

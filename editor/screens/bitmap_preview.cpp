@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -140,21 +141,35 @@ std::string TrimBlanks(const std::string& text) {
 }
 
 // S: the bitmap goes to a new file with the header of the current one;
-// BmFileName does not change.
-void SaveBitmapAs(Session& s) {
-  const std::optional<std::string> typed = InputLine(s.platform, "Save BM as:");
-  if (!typed) return;  // Esc: nothing is saved
+// BmFileName does not change. The name is typed a key at a time, each key a
+// wait of the loop; then the preview is drawn again.
+Next TypeBitmapName(Session& s, const std::shared_ptr<LineInput>& line, const std::string& key) {
+  switch (line->Key(key)) {
+    case LineInput::State::Typing:
+      return AwaitKey(
+          s, [line](Session& s, const std::string& key) { return TypeBitmapName(s, line, key); });
+    case LineInput::State::Abandoned:
+      return Next::BitmapPreview;  // Esc: nothing is saved
+    case LineInput::State::Entered:
+      break;
+  }
   // Enter ends the echoed line, so that a report of the name starts on a
   // line of its own.
   s.display().PrintText("", TextEnd::LineEnd);
   // The guard reports a name that cannot be used, and a write that fails
   // leaves no empty file of that name behind.
-  GuardedSave(s, FileKind::Bitmap, TrimBlanks(*typed));
+  return GuardedSave(s, FileKind::Bitmap, TrimBlanks(line->Text()), ThenStep(Next::BitmapPreview));
+}
+
+Next SaveBitmapAs(Session& s) {
+  auto line = std::make_shared<LineInput>(s.display(), "Save BM as:");
+  return AwaitKey(
+      s, [line](Session& s, const std::string& key) { return TypeBitmapName(s, line, key); });
 }
 
 // I: how many pixels of the bitmap use each palette index, written in print
 // zones from the current text position over whatever the screen shows.
-void ListColourUsage(Session& s) {
+Next ListColourUsage(Session& s) {
   Workspace& ws = s.ws;
   s.platform.pointer.HidePointer();
   // A bitmap of 320 x 182 has 58240 pixels, more than a 16-bit counter holds,
@@ -174,7 +189,7 @@ void ListColourUsage(Session& s) {
     if (counts[i] > 0) d.PrintText(NumberText(i) + NumberText(counts[i]), TextEnd::Zone);
   }
   s.platform.pointer.ShowPointer();
-  WaitForKey(s);
+  return AwaitAnyKey(s, ThenStep(Next::BitmapPreview));
 }
 
 bool IsChar(const std::string& key, char upper) {
@@ -183,19 +198,16 @@ bool IsChar(const std::string& key, char upper) {
 
 Next ActOnPreviewKey(Session& s, const std::string& key) {
   Workspace& ws = s.ws;
-  if (keys::IsExtended(key, keys::kF1)) {
-    ReferenceViewer(s);
-    return Next::BitmapPreview;
-  }
+  if (keys::IsExtended(key, keys::kF1)) return ReferenceViewer(s, ThenStep(Next::BitmapPreview));
   if (const std::optional<FileKind> kind = ReloadKindOf(key)) {
-    bool guard_failed = false;
-    const Next after = ReloadFile(s, *kind, &guard_failed);
-    if (!guard_failed) return Next::BitmapPreview;
-    // A failed guard ends in the main loop, whose re-entry draws the main
-    // tables over the screen as it is: it is cleared first, so that no part
-    // of this screen stays between them.
-    ClearScreenUnderPointer(s);
-    return after;
+    return ReloadFile(s, *kind, [](Session& s, bool guard_failed, Next after) {
+      if (!guard_failed) return Next::BitmapPreview;
+      // A failed guard ends in the main loop, whose re-entry draws the main
+      // tables over the screen as it is: it is cleared first, so that no
+      // part of this screen stays between them.
+      ClearScreenUnderPointer(s);
+      return after;
+    });
   }
   if (keys::IsExtended(key, keys::kRight)) {
     if (ws.PreviewLightLevel < kRawLevel) {
@@ -211,18 +223,9 @@ Next ActOnPreviewKey(Session& s, const std::string& key) {
     }
     return Next::PreviewPoll;
   }
-  if (IsChar(key, 'S')) {
-    SaveBitmapAs(s);
-    return Next::BitmapPreview;
-  }
-  if (IsChar(key, 'I')) {
-    ListColourUsage(s);
-    return Next::BitmapPreview;
-  }
-  if (keys::IsExtended(key, keys::kF7)) {
-    FileInfoScreen(s);
-    return Next::BitmapPreview;
-  }
+  if (IsChar(key, 'S')) return SaveBitmapAs(s);
+  if (IsChar(key, 'I')) return ListColourUsage(s);
+  if (keys::IsExtended(key, keys::kF7)) return FileInfoScreen(s, ThenStep(Next::BitmapPreview));
   if (keys::IsExtended(key, keys::kF4) || key == keys::Char(keys::kTab)) {
     ClearScreenUnderPointer(s);
     return Next::MainLoopFullEntry;
@@ -261,8 +264,7 @@ Next PreviewPoll(Session& s) {
   PreviewState& p = s.preview;
   if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
     // The file is opened as on the main screen, and the preview shows it.
-    RunDroppedFile(s, dropped);
-    return Next::BitmapPreview;
+    return RunDroppedFile(s, dropped, ThenStep(Next::BitmapPreview));
   }
   const std::string key = s.platform.keyboard.ReadKey();
   p.previous = p.current;

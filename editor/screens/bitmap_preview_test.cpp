@@ -228,7 +228,7 @@ TEST_F(BitmapPreviewTest, ArrowKeysStopAtBothEnds) {
     const uint64_t version = d().Version();
     const int hides = backend.HideCalls();
     backend.PushExtended(c.scan);
-    EXPECT_EQ(PreviewPoll(s), Next::PreviewPoll);
+    EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::PreviewPoll);
     EXPECT_EQ(ws.PreviewLightLevel, c.after);
     if (c.after == c.level) {
       EXPECT_EQ(d().Version(), version) << "no redraw";
@@ -254,7 +254,7 @@ TEST_F(BitmapPreviewTest, UsageListingWritesPrintZones) {
   Enter();
   d().MoveTextCursor(5, 1);
   backend.PushKey("i");
-  EXPECT_EQ(PreviewPoll(s), Next::BitmapPreview);
+  EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::BitmapPreview);
   // Zones of 14 columns: two entries to a 40-column row, 0 first.
   EXPECT_EQ(Text(5, 1, 20), " 0  5 " + std::string(8, ' ') + " 7  3 ");
   EXPECT_EQ(Text(6, 1, 10), " 200  1   ");
@@ -271,7 +271,7 @@ TEST_F(BitmapPreviewTest, UsageListingCountsPastSixteenBits) {
   Enter();
   d().MoveTextCursor(3, 1);
   backend.PushKey("I");
-  EXPECT_EQ(PreviewPoll(s), Next::BitmapPreview);
+  EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::BitmapPreview);
   EXPECT_EQ(Text(3, 1, 11), " 4  58240  ");
   EXPECT_EQ(ws.ScratchTable[4], 32767) << "held at the largest 16-bit count";
 }
@@ -299,7 +299,7 @@ TEST_F(BitmapPreviewTest, SaveIntoAMissingFolderWritesNothing) {
   backend.PushKey("s");
   backend.PushText("nodir/NEW.BM");
   backend.PushKey(keys::Char(keys::kEnter));
-  EXPECT_EQ(PreviewPoll(s), Next::BitmapPreview);
+  EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::BitmapPreview);
   // The prompt starts at the text position after the status.
   EXPECT_EQ(Text(3, 1, 26), "Save BM as:? nodir/NEW.BM ");
   EXPECT_EQ(Text(4, 1, 28), " 76 Bad Filename or Device! ");
@@ -317,7 +317,7 @@ TEST_F(BitmapPreviewTest, SaveWritesTheBitmapWithTheCurrentHeader) {
   backend.PushKey("S");
   backend.PushText("  OUT.BM ");  // blanks at the ends are not part of the name
   backend.PushKey(keys::Char(keys::kEnter));
-  EXPECT_EQ(PreviewPoll(s), Next::BitmapPreview);
+  EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::BitmapPreview);
   std::string written;
   ASSERT_EQ(ReadWholeFile(*fs, "OUT.BM", &written), 0);
   ASSERT_EQ(written.size(), 32u + 6u);
@@ -343,7 +343,7 @@ TEST_F(BitmapPreviewTest, AFailedSaveLeavesNoFileBehind) {
   t.backend.PushKey("s");
   t.backend.PushText("OUT.BM");
   t.backend.PushKey(keys::Char(keys::kEnter));
-  EXPECT_EQ(PreviewPoll(t.s), Next::BitmapPreview);
+  EXPECT_EQ(t.PastWaits(PreviewPoll(t.s)), Next::BitmapPreview);
   EXPECT_EQ(t.Text(4, 1, 27), " 61 Bad Filename or Device!");
   EXPECT_FALSE(PathExists(*memory, "OUT.BM"));
 }
@@ -353,7 +353,7 @@ TEST_F(BitmapPreviewTest, EscAtTheSavePromptSavesNothing) {
   backend.PushKey("s");
   backend.PushText("GONE.BM");
   backend.PushKey(keys::Char(keys::kEsc));
-  EXPECT_EQ(PreviewPoll(s), Next::BitmapPreview);
+  EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::BitmapPreview);
   EXPECT_FALSE(PathExists(*fs, "GONE.BM"));
 }
 
@@ -375,7 +375,7 @@ TEST_F(BitmapPreviewTest, AnEmptyBitmapDrawsNothingAndIsNeverUnderThePointer) {
 TEST_F(BitmapPreviewTest, NothingChangedWaitsAndGoesIdle) {
   Enter();
   const int waits = backend.WaitCalls();
-  EXPECT_EQ(PreviewPoll(s), Next::Idle);
+  EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::Idle);
   EXPECT_EQ(backend.WaitCalls(), waits + 1);
   EXPECT_EQ(s.resume, Next::PreviewPoll);
 }
@@ -401,7 +401,7 @@ TEST_F(BitmapPreviewTest, KeysLeadWhereTheyShould) {
     SCOPED_TRACE(c.name);
     Enter();
     backend.PushKey(c.key);
-    EXPECT_EQ(PreviewPoll(s), c.next);
+    EXPECT_EQ(PastWaits(PreviewPoll(s)), c.next);
     EXPECT_EQ(StripPixel(7) == 0, c.cleared);
   }
 }
@@ -415,12 +415,12 @@ TEST_F(BitmapPreviewTest, ReloadEntersAgainOrEndsInTheMainLoop) {
   ws.BmFileName = "NEW.BM";
   Enter();
   backend.PushExtended(keys::kF11);
-  EXPECT_EQ(PreviewPoll(s), Next::BitmapPreview);
+  EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::BitmapPreview);
   EXPECT_EQ(ws.BmSizeX, 2);
   EXPECT_EQ(ws.BM[0][1], 6);
   ws.PalFileName = "nodir/X.PAL";
   backend.PushExtended(keys::kF9);
-  EXPECT_EQ(PreviewPoll(s), Next::MainLoopReentry);
+  EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::MainLoopReentry);
   EXPECT_EQ(StripPixel(7), 0) << "no part of the preview stays under the main screen";
 }
 

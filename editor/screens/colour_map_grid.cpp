@@ -118,24 +118,22 @@ Next ActOnGridKey(Session& s, const std::string& key) {
     return Next::Exit;
   }
   if (const std::optional<FileKind> kind = ReloadKindOf(key)) {
-    bool guard_failed = false;
-    const Next after = ReloadFile(s, *kind, &guard_failed);
-    ForgetPointer(s);
-    // A failed guard ends in the main loop, whose re-entry draws the main
-    // tables over the screen as it is: it is cleared first, so that no part
-    // of this screen stays between them.
-    ClearScreenUnderPointer(s);
-    return guard_failed ? after : Next::ColourMapGrid;
+    return ReloadFile(s, *kind, [](Session& s, bool guard_failed, Next after) {
+      ForgetPointer(s);
+      // A failed guard ends in the main loop, whose re-entry draws the main
+      // tables over the screen as it is: it is cleared first, so that no
+      // part of this screen stays between them.
+      ClearScreenUnderPointer(s);
+      return guard_failed ? after : Next::ColourMapGrid;
+    });
   }
   if (keys::IsExtended(key, keys::kF1) || keys::IsExtended(key, keys::kF7)) {
-    if (keys::IsExtended(key, keys::kF1)) {
-      ReferenceViewer(s);
-    } else {
-      FileInfoScreen(s);
-    }
-    ClearScreenUnderPointer(s);
-    ForgetPointer(s);
-    return Next::ColourMapGrid;
+    const Then back = [](Session& s) {
+      ClearScreenUnderPointer(s);
+      ForgetPointer(s);
+      return Next::ColourMapGrid;
+    };
+    return keys::IsExtended(key, keys::kF1) ? ReferenceViewer(s, back) : FileInfoScreen(s, back);
   }
   if (key == keys::Char(keys::kTab) || keys::IsExtended(key, keys::kF3)) {
     ForgetPointer(s);
@@ -170,10 +168,11 @@ Next GridPoll(Session& s) {
   GridState& g = s.grid;
   if (const std::string dropped = s.platform.pointer.TakeDroppedFile(); !dropped.empty()) {
     // The file is opened as on the main screen, and the grid shows it.
-    RunDroppedFile(s, dropped);
-    ForgetPointer(s);
-    ClearScreenUnderPointer(s);
-    return Next::ColourMapGrid;
+    return RunDroppedFile(s, dropped, [](Session& s) {
+      ForgetPointer(s);
+      ClearScreenUnderPointer(s);
+      return Next::ColourMapGrid;
+    });
   }
   const std::string key = s.platform.keyboard.ReadKey();
   g.previous = g.current;

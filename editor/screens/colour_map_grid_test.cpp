@@ -242,7 +242,7 @@ TEST_F(ColourMapGridTest, LeftClickOutsideTheGridRedrawsTheScreen) {
 TEST_F(ColourMapGridTest, NothingChangedWaitsAndGoesIdle) {
   Enter();
   const int waits = backend.WaitCalls();
-  EXPECT_EQ(GridPoll(s), Next::Idle);
+  EXPECT_EQ(PastWaits(GridPoll(s)), Next::Idle);
   EXPECT_EQ(backend.WaitCalls(), waits + 1);
   EXPECT_EQ(s.resume, Next::GridPoll);
 }
@@ -267,7 +267,7 @@ TEST_F(ColourMapGridTest, KeysLeadWhereTheyShould) {
     SCOPED_TRACE(c.name);
     Enter();
     backend.PushKey(c.key);
-    EXPECT_EQ(GridPoll(s), c.next);
+    EXPECT_EQ(PastWaits(GridPoll(s)), c.next);
     EXPECT_EQ(StripPixel(7) == 0, c.cleared);
   }
 }
@@ -303,14 +303,14 @@ TEST_F(ColourMapGridTest, ReloadComesBackClearedOrEndsInTheMainLoop) {
   ws.PalFileName = "GOOD.PAL";
   Enter();
   backend.PushExtended(keys::kF9);
-  EXPECT_EQ(GridPoll(s), Next::ColourMapGrid);
+  EXPECT_EQ(PastWaits(GridPoll(s)), Next::ColourMapGrid);
   EXPECT_EQ(ws.PAL[5][0], 63);
   EXPECT_EQ(StripPixel(7), 0) << "cleared before entering again";
   // A name in a folder that does not exist fails the guard: the main loop.
   ws.CmpFileName = "nodir/X.CMP";
   Enter();
   backend.PushExtended(keys::kF10);
-  EXPECT_EQ(GridPoll(s), Next::MainLoopReentry);
+  EXPECT_EQ(PastWaits(GridPoll(s)), Next::MainLoopReentry);
   EXPECT_EQ(GridPixel(31, 0), 0) << "no part of the grid stays under the main screen";
 }
 

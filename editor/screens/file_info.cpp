@@ -1,6 +1,7 @@
 // The file information screen: the three files in use and the bitmap's size.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/messages.h"
 #include "editor/screens/screens.h"
@@ -29,7 +30,7 @@ std::string ShortenedFileName(const std::string& name) {
   return name.substr(0, room - tail.size()) + std::string(kElision) + tail;
 }
 
-void FileInfoScreen(Session& s) {
+Next FileInfoScreen(Session& s, Then then) {
   Display& d = s.display();
   const Workspace& ws = s.ws;
   s.platform.pointer.HidePointer();
@@ -49,7 +50,8 @@ void FileInfoScreen(Session& s) {
   d.MoveTextCursor(13, 1);
   d.PrintText(" Y-size:" + NumberText(ws.BmSizeY), TextEnd::LineEnd);
   s.platform.pointer.ShowPointer();
-  WaitForKeyOtherThanUndo(s);
+  return AwaitKeyOtherThanUndo(
+      s, [then = std::move(then)](Session& s, const std::string&) { return then(s); });
 }
 
 }  // namespace tovik

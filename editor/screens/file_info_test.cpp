@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/dispatch.h"
 #include "editor/messages.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
@@ -52,7 +53,7 @@ TEST_F(FileInfoTest, ShowsTheNamesAndTheBitmapSize) {
   WriteFile("SPRITE.BM", bm);
   Outcome read;
   ReadBm(ws, s.files, "SPRITE.BM", OnFailure::Report, read);
-  ShowOutcome(s, read);
+  RunSteps(s, ShowOutcome(s, read, HandBack));
   ASSERT_EQ(ws.BmSizeX, 64);
   ws.PalFileName = "SECBASE.PAL";
   ws.CmpFileName = std::string(30, 'D') + "\\SECBASE.CMP";
@@ -66,7 +67,7 @@ TEST_F(FileInfoTest, ShowsTheNamesAndTheBitmapSize) {
     shown_while_waiting = d().TextRowString(12);
     b.PushKey("x");
   };
-  FileInfoScreen(s);
+  RunSteps(s, FileInfoScreen(s, HandBack));
   EXPECT_EQ(waits, 1);
   EXPECT_TRUE(backend.ScriptEmpty()) << "the key was taken";
   EXPECT_EQ(Text(15, 1, 4), "    ") << "the screen was cleared";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/dispatch.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
 #include "tests/session_fixture.h"
@@ -36,7 +37,7 @@ class ListingViewerTest : public ::testing::Test, public ScreenSession {
       waits.push_back(last);
       b.PushKey(n < answers.size() ? answers[n] : "x");
     };
-    ListingViewer(s, listing);
+    RunSteps(s, ListingViewer(s, listing, HandBack));
     backend.on_idle = nullptr;
     return waits;
   }

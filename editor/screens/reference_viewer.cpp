@@ -1,7 +1,9 @@
 // The reference viewer: pages through the help text "tovik.ref" on the
 // 80 x 25 text screen, 23 lines at a time; statements' listings are paged
 // the same way.
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/drawing.h"
@@ -21,7 +23,9 @@ constexpr int kLinesPerPage = 23;
 
 // A help text that cannot be read costs one soft report and F1 returns; it
 // never ends the run.
-void ReportUnreadable(Session& s, int code) { FailureHandler(s, code, OnFailure::Report); }
+Next ReportUnreadable(Session& s, int code, Then then) {
+  return FailureHandler(s, code, OnFailure::Report, std::move(then));
+}
 
 }  // namespace
 
@@ -56,9 +60,9 @@ std::vector<std::string> ReferenceLines(std::string_view text) {
   return lines;
 }
 
-void ReferenceViewer(Session& s) {
+Next ReferenceViewer(Session& s, Then then) {
   const std::string place = FindReferenceFile(s);
-  if (place.empty()) return;  // no help text: F1 does nothing
+  if (place.empty()) return then(s);  // no help text: F1 does nothing
   // The whole text is read before the display changes mode, so that a
   // failure is reported on the caller's screen. A reference text is some
   // tens of kilobytes; a file past a megabyte is shown as far as that goes.
@@ -66,37 +70,64 @@ void ReferenceViewer(Session& s) {
   std::string text;
   if (const int code = ReadFileUpTo(s.files, ResolveName(s.files, place), kMostBytes, &text);
       code != 0) {
-    ReportUnreadable(s, code);
-    return;
+    return ReportUnreadable(s, code, std::move(then));
   }
   // Every key pages on, as it always did, but Esc leaves at once: the text
   // is long, and paging to its end was the only way out.
-  ShowPagedText(s, ReferenceLines(text), true);
+  return ShowPagedText(s, ReferenceLines(text), true, std::move(then));
 }
 
-void ShowPagedText(Session& s, const std::vector<std::string>& lines, bool esc_returns) {
+namespace {
+
+// Text on its way to the screen: the lines from `next` on are still to be
+// written.
+struct PagedText {
+  std::vector<std::string> lines;
+  bool esc_returns = false;
+  Then then;
+  size_t next = 0;
+};
+
+Next EndPagedText(Session& s, const PagedText& paged) {
+  s.display().SetGraphicsMode();
+  UploadPalette(s);
+  s.platform.pointer.ShowPointer();
+  return paged.then(s);
+}
+
+// Writes the lines up to the end of the next page and waits there; after
+// the last line, one more wait ends the text.
+Next WritePage(Session& s, const std::shared_ptr<PagedText>& paged) {
+  Display& d = s.display();
+  while (paged->next < paged->lines.size()) {
+    d.PrintText(paged->lines[paged->next], TextEnd::LineEnd);
+    if (++paged->next % kLinesPerPage == 0) {
+      return AwaitKeyOtherThanUndo(s, [paged](Session& s, const std::string& key) {
+        if (key == keys::Char(keys::kEsc) && paged->esc_returns) return EndPagedText(s, *paged);
+        return WritePage(s, paged);
+      });
+    }
+  }
+  return AwaitKeyOtherThanUndo(
+      s, [paged](Session& s, const std::string&) { return EndPagedText(s, *paged); });
+}
+
+}  // namespace
+
+Next ShowPagedText(Session& s, std::vector<std::string> lines, bool esc_returns, Then then) {
   Display& d = s.display();
   s.platform.pointer.HidePointer();
   d.SetTextMode();
   d.ClearScreen();
-  const auto wait = [&] {
-    return WaitForKeyOtherThanUndo(s) == keys::Char(keys::kEsc) && esc_returns;
-  };
-  int count = 0;
-  bool left = false;
-  for (const std::string& line : lines) {
-    d.PrintText(line, TextEnd::LineEnd);
-    if (++count % kLinesPerPage == 0 && wait()) {
-      left = true;
-      break;
-    }
-  }
-  if (!left) wait();
-  d.SetGraphicsMode();
-  UploadPalette(s);
-  s.platform.pointer.ShowPointer();
+  auto paged = std::make_shared<PagedText>();
+  paged->lines = std::move(lines);
+  paged->esc_returns = esc_returns;
+  paged->then = std::move(then);
+  return WritePage(s, paged);
 }
 
-void ListingViewer(Session& s, const Listing& listing) { ShowPagedText(s, listing.lines, true); }
+Next ListingViewer(Session& s, const Listing& listing, Then then) {
+  return ShowPagedText(s, listing.lines, true, std::move(then));
+}
 
 }  // namespace tovik

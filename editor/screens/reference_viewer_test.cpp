@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/dispatch.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
 #include "files/faulty_file_system.h"
@@ -33,7 +34,7 @@ class ReferenceViewerTest : public ::testing::Test, public ScreenSession {
       waits.push_back(last);
       b.PushKey(waits.size() == esc_at ? keys::Char(keys::kEsc) : "x");
     };
-    ReferenceViewer(s);
+    RunSteps(s, ReferenceViewer(s, HandBack));
     backend.on_idle = nullptr;
     return waits;
   }
@@ -76,7 +77,7 @@ TEST_F(ReferenceViewerTest, TheFirstPageShowsItsLinesFromTheTop) {
     }
     b.PushKey("x");
   };
-  ReferenceViewer(s);
+  RunSteps(s, ReferenceViewer(s, HandBack));
   ASSERT_EQ(first_page.size(), 24u);
   EXPECT_EQ(first_page[0].substr(0, 7), "line 1 ");
   EXPECT_EQ(first_page[22].substr(0, 8), "line 23 ");
@@ -99,7 +100,7 @@ TEST_F(ReferenceViewerTest, AnAbsentFileDoesNothing) {
   d().MoveTextCursor(4, 1);
   d().PrintText("kept");
   const uint64_t version = d().Version();
-  ReferenceViewer(s);
+  RunSteps(s, ReferenceViewer(s, HandBack));
   EXPECT_EQ(d().Mode(), DisplayMode::Graphics);
   EXPECT_EQ(d().Version(), version);
   EXPECT_EQ(backend.HideCalls(), 0);
@@ -182,7 +183,7 @@ TEST_F(ReferenceViewerTest, AnUnreadableFileIsReportedSoftlyAndTheRunGoesOn) {
   faulty->FailAlways(FsCall::Read, EIO, "tovik.ref");
   ScreenSession u(std::move(faulty));
   u.d().MoveTextCursor(5, 1);
-  EXPECT_NO_THROW(ReferenceViewer(u.s));
+  EXPECT_NO_THROW(RunSteps(u.s, ReferenceViewer(u.s, HandBack)));
   EXPECT_EQ(u.Text(5, 1, 27), " 57 Bad Filename or Device!");
   EXPECT_EQ(u.d().Mode(), DisplayMode::Graphics);
   EXPECT_EQ(u.backend.WaitCalls(), 1) << "one key wait for the report";

@@ -18,18 +18,20 @@ Next GridPoll(Session& s);
 Next EnterBitmapPreview(Session& s);
 Next PreviewPoll(Session& s);
 
-// Both return to their caller, which draws its own screen again.
-void ReferenceViewer(Session& s);
-void FileInfoScreen(Session& s);
+// The reference text (F1) and the file information (F7). Each shows its
+// screen and waits; when it is over, `then` gives the step after it (the
+// caller draws its own screen again).
+Next ReferenceViewer(Session& s, Then then);
+Next FileInfoScreen(Session& s, Then then);
 
 // Lines on the 80 x 25 text screen, 23 at a time as the reference text is
 // shown: a key after each page of 23 and one after the last line, then back
-// to the graphics mode with the workspace palette. With `esc_returns`, Esc
-// at any of these waits returns at once.
-void ShowPagedText(Session& s, const std::vector<std::string>& lines, bool esc_returns);
+// to the graphics mode with the workspace palette, then `then`. With
+// `esc_returns`, Esc at any of these waits returns at once.
+Next ShowPagedText(Session& s, std::vector<std::string> lines, bool esc_returns, Then then);
 // A statement's listing (CHECK's report): paged, any key for the next page,
 // Esc back to the caller.
-void ListingViewer(Session& s, const Listing& listing);
+Next ListingViewer(Session& s, const Listing& listing, Then then);
 
 // Where F1 finds "tovik.ref": the current folder first, then where the
 // program is installed; empty when it is in neither place.

@@ -8,12 +8,13 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/input_queue.h"
+#include "platform/presenter.h"
 #include "platform/window.h"
 #include "platform/window_mapping.h"
 
@@ -66,10 +67,8 @@ class SdlWindow final : public WindowBackend {
 
   void DrainEvents();
   void HandleEvent(const SDL_Event& e);
-  void PushKey(std::string key);
   void ThrowIfEnded() const;
   PointerReading CurrentReading();
-  bool InputWaiting();
   void Present();
   void DrawPicture(SDL_Surface* surface, const DirtyRect& part);
 
@@ -80,40 +79,22 @@ class SdlWindow final : public WindowBackend {
   bool closed_ = false;  // the window was closed
   std::string title_;
 
-  // Keys typed and not yet read: as many as the PC's keyboard buffer held.
-  static constexpr size_t kKeyBufferSize = 15;
-  std::deque<std::string> keys_;
-  uint64_t keys_arrived_ = 0;
-  uint64_t keys_arrived_at_wake_ = 0;
-  bool key_read_since_wake_ = false;
+  // The keys, the dropped files and the buttons not yet read, and the rule
+  // for waking.
+  InputQueue input_;
 
-  // Files dropped on the window and not yet taken; each new one wakes a wait.
-  std::deque<std::string> drops_;
-  uint64_t drops_arrived_ = 0;
-  uint64_t drops_arrived_at_wake_ = 0;
-
-  // The mouse in window coordinates, and its buttons as the driver's bits.
+  // The mouse in window coordinates.
   bool mouse_seen_ = false;
   int mouse_x_ = 0;
   int mouse_y_ = 0;
-  int buttons_ = 0;
-  // The driver reports the buttons as they are when it is asked. A click
-  // that came and went between two readings (a quick tap on a touchpad
-  // delivers both at once) would then be lost; it is reported held once.
-  int pressed_unread_ = 0;
-  PointerReading pointer_seen_{};  // at the last ReadPointer or wake
 
   // What was presented last.
-  uint64_t presented_version_ = 0;
-  bool ever_presented_ = false;
+  Presenter presenter_;
   bool redraw_all_ = true;  // margins and picture, after a resize or mode change
   bool push_all_ = false;   // the window lost its contents (exposed)
   DisplayMode presented_mode_ = DisplayMode::Graphics;
   WindowSize presented_size_{};
   PictureFit fit_{};
-  std::array<Rgb6, 256> presented_palette_{};
-  Uint32 lut_format_ = 0;
-  std::array<Uint32, 256> lut_{};
   std::vector<uint8_t> row_;
   int frames_ = 0;
 

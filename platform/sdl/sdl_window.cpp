@@ -63,8 +63,6 @@ void WatchSignalPipe(int fd) {
 // The longest single sleep; a wait for ever sleeps in such pieces.
 constexpr double kLongestSleepMs = 1e9;
 
-static_assert(sizeof(Rgb6) == 3, "the palette is compared as bytes");
-
 // Where the picture stands before the first frame (and how the pointer maps
 // then): the window's own size in pixels.
 WindowSize WindowPixelSize(SDL_Window* window) {
@@ -319,7 +317,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 
   // The first frame at once, so that the window never shows what was there.
   w->Present();
-  w->pointer_seen_ = w->CurrentReading();
+  w->input_.Woke(w->CurrentReading());
   return w;
 }
 
@@ -382,8 +380,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         // A button released while another window had the focus never
         // reaches us; paint must not go on by itself.
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          buttons_ = 0;
-          pressed_unread_ = 0;
+          input_.ReleaseAll();
           break;
         default:
           break;
@@ -393,8 +390,8 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
       mouse_seen_ = true;
       mouse_x_ = e.motion.x;
       mouse_y_ = e.motion.y;
-      buttons_ = ((e.motion.state & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
-                 ((e.motion.state & SDL_BUTTON_RMASK) != 0 ? 2 : 0);
+      input_.Hold(((e.motion.state & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
+                  ((e.motion.state & SDL_BUTTON_RMASK) != 0 ? 2 : 0));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -405,10 +402,9 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
                       : e.button.button == SDL_BUTTON_RIGHT ? 2
                                                             : 0;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        buttons_ |= bit;
-        pressed_unread_ |= bit;
+        input_.Press(bit);
       } else {
-        buttons_ &= ~bit;
+        input_.Release(bit);
       }
       break;
     }
@@ -422,30 +418,22 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         break;
       }
       std::string text = KeyText(key, mods);
-      if (!text.empty()) PushKey(std::move(text));
+      if (!text.empty()) input_.PushKey(std::move(text));
       break;
     }
     case SDL_TEXTINPUT:
-      for (std::string& k : TypedKeys(e.text.text)) PushKey(std::move(k));
+      for (std::string& k : TypedKeys(e.text.text)) input_.PushKey(std::move(k));
       break;
     case SDL_DROPFILE:
       // A dropped file waits, as a key does, until a screen takes it.
       if (e.drop.file != nullptr) {
-        drops_.emplace_back(e.drop.file);
-        ++drops_arrived_;
+        input_.PushDrop(e.drop.file);
         SDL_free(e.drop.file);
       }
       break;
     default:
       break;
   }
-}
-
-void SdlWindow::PushKey(std::string key) {
-  // A full buffer drops the key, as the PC's did (without its beep).
-  if (keys_.size() >= kKeyBufferSize) return;
-  keys_.push_back(std::move(key));
-  ++keys_arrived_;
 }
 
 void SdlWindow::SetTitle(const std::string& title) {
@@ -469,18 +457,19 @@ void SdlWindow::ToggleFullScreen() {
 PointerReading SdlWindow::CurrentReading() {
   // Before the mouse has been over the window the driver's reset position,
   // the middle of the screen.
-  const int buttons = buttons_ | pressed_unread_;
+  const int buttons = input_.Buttons();
   if (!mouse_seen_) return PointerReading{buttons, 320, 100};
   // The pointer is read against the picture as it stands in the window now,
   // which is the one last presented.
-  const DisplayMode mode = ever_presented_ ? presented_mode_ : display_.Mode();
-  const PictureFit fit = ever_presented_ ? fit_ : FitPicture(WindowPixelSize(window_), mode);
+  const bool presented = presenter_.EverPresented();
+  const DisplayMode mode = presented ? presented_mode_ : display_.Mode();
+  const PictureFit fit = presented ? fit_ : FitPicture(WindowPixelSize(window_), mode);
   // Mouse positions come in window coordinates, the picture in pixels; on a
   // high-density screen the two differ.
   int ww = 0;
   int wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  const WindowSize px = ever_presented_ ? presented_size_ : WindowPixelSize(window_);
+  const WindowSize px = presented ? presented_size_ : WindowPixelSize(window_);
   const int x = ww > 0 && px.width > 0 ? mouse_x_ * px.width / ww : mouse_x_;
   const int y = wh > 0 && px.height > 0 ? mouse_y_ * px.height / wh : mouse_y_;
   return DriverReading(fit, mode, x, y, buttons);
@@ -508,17 +497,14 @@ void SdlWindow::ResetPointer() {
 
 PointerReading SdlWindow::ReadPointer() {
   DrainEvents();
-  pointer_seen_ = CurrentReading();
-  pressed_unread_ = 0;
-  return pointer_seen_;
+  const PointerReading reading = CurrentReading();
+  input_.PointerRead(reading);
+  return reading;
 }
 
 std::string SdlWindow::TakeDroppedFile() {
   DrainEvents();
-  if (drops_.empty()) return {};
-  std::string path = std::move(drops_.front());
-  drops_.pop_front();
-  return path;
+  return input_.TakeDrop();
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -527,11 +513,7 @@ std::string SdlWindow::ReadKey() {
   ThrowIfEnded();
   DrainEvents();
   ThrowIfEnded();
-  key_read_since_wake_ = true;
-  if (keys_.empty()) return {};
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
+  return input_.TakeKey();
 }
 
 // ---------------------------------------------------------------- clock
@@ -549,20 +531,7 @@ double SdlWindow::Monotonic() {
   return std::chrono::duration<double>(since).count();
 }
 
-// A wait wakes for input that the caller has not seen: a key that arrived
-// since the last wake, or any waiting key once the caller reads keys again,
-// a pointer reading that differs from the one it last read or woke for, and
-// a file dropped since the last wake.
-// A caller that reads only the pointer is therefore not woken again and again
-// by a key it leaves waiting, nor one that reads only keys by the pointer.
-bool SdlWindow::InputWaiting() {
-  if (!keys_.empty() && (key_read_since_wake_ || keys_arrived_ != keys_arrived_at_wake_)) {
-    return true;
-  }
-  if (drops_arrived_ != drops_arrived_at_wake_) return true;
-  return CurrentReading() != pointer_seen_;
-}
-
+// A wait wakes by the rule of the input queue (platform/input_queue.h).
 bool SdlWindow::WaitForInput(double deadline) {
   for (;;) {
     ThrowIfEnded();
@@ -570,57 +539,38 @@ bool SdlWindow::WaitForInput(double deadline) {
     ThrowIfEnded();
     Present();
     const double now = Monotonic();
-    if (InputWaiting() || now >= deadline) break;
+    if (input_.InputWaiting(CurrentReading()) || now >= deadline) break;
     const double left_ms = std::min(std::ceil((deadline - now) * 1000.0), kLongestSleepMs);
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(left_ms))) != 0) HandleEvent(e);
   }
-  keys_arrived_at_wake_ = keys_arrived_;
-  drops_arrived_at_wake_ = drops_arrived_;
-  key_read_since_wake_ = false;
-  pointer_seen_ = CurrentReading();
+  input_.Woke(CurrentReading());
   return true;  // a window can always bring more input
 }
 
 // ---------------------------------------------------------------- presenting
 
 void SdlWindow::Present() {
-  const bool changed = !ever_presented_ || display_.Version() != presented_version_;
-  if (!changed && !redraw_all_ && !push_all_) return;
+  if (!presenter_.Changed(display_) && !redraw_all_ && !push_all_) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;  // tried again at the next wait
 
   const WindowSize size{surface->w, surface->h};
   const DisplayMode mode = display_.Mode();
   const PictureFit fit = FitPicture(size, mode);
-  if (!ever_presented_ || size != presented_size_ || mode != presented_mode_ || fit != fit_) {
+  if (!presenter_.EverPresented() || size != presented_size_ || mode != presented_mode_ ||
+      fit != fit_) {
     redraw_all_ = true;
   }
-  const Uint32 format = surface->format->format;
-  const bool palette_changed =
-      format != lut_format_ || std::memcmp(display_.Palette().data(), presented_palette_.data(),
-                                           sizeof(presented_palette_)) != 0;
-  if (palette_changed) {
-    presented_palette_ = display_.Palette();
-    for (int i = 0; i < 256; ++i) {
-      const Rgb6& c = presented_palette_[i];
-      lut_[i] = SDL_MapRGB(surface->format, Display::Expand6(c.r), Display::Expand6(c.g),
-                           Display::Expand6(c.b));
-    }
-    lut_format_ = format;
-  }
-
-  const int width = display_.Width();
-  const int height = display_.Height();
-  DirtyRect part = display_.TakeDirty();
-  if (redraw_all_ || palette_changed) {
-    part = DirtyRect{0, 0, width - 1, height - 1};
-  } else {
-    part.x0 = std::max(part.x0, 0);
-    part.y0 = std::max(part.y0, 0);
-    part.x1 = std::min(part.x1, width - 1);
-    part.y1 = std::min(part.y1, height - 1);
-  }
+  const SDL_PixelFormat* format = surface->format;
+  const DirtyRect part =
+      presenter_
+          .TakeFrame(display_, redraw_all_, format->format,
+                     [format](const Rgb6& c) {
+                       return SDL_MapRGB(format, Display::Expand6(c.r), Display::Expand6(c.g),
+                                         Display::Expand6(c.b));
+                     })
+          .part;
 
   fit_ = fit;
   presented_mode_ = mode;
@@ -644,8 +594,7 @@ void SdlWindow::Present() {
       SDL_UpdateWindowSurfaceRects(window_, &clipped, 1);
     }
   }
-  presented_version_ = display_.Version();
-  ever_presented_ = true;
+  presenter_.Presented(display_);
   redraw_all_ = false;
   push_all_ = false;
   ++frames_;
@@ -672,7 +621,7 @@ void SdlWindow::DrawPicture(SDL_Surface* surface, const DirtyRect& part) {
     if (cy0 >= cy1) continue;
     const uint8_t* src = &pixels[static_cast<size_t>(y) * width];
     for (int x = part.x0; x <= part.x1; ++x) {
-      const Uint32 v = lut_[src[x]];
+      const Uint32 v = presenter_.Pixel(src[x]);
       const int from = std::max(fit_.x + x * sx, cx0);
       const int to = std::min(fit_.x + (x + 1) * sx, cx1);
       for (int k = from; k < to; ++k)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "platform/browser_keys.h"
@@ -41,31 +40,36 @@ EM_JS(double, tovik_web_seconds, (), {
   return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
 
-// Suspends the program until the page wakes it (at the next frame after an
-// event) or `ms` milliseconds pass (none when negative).
-EM_ASYNC_JS(void, tovik_web_sleep, (double ms), {
-  await new Promise(function(resolve) {
-    var timer = 0;
-    var fallback = 0;
-    var done = false;
-    function wake() {
-      if (done) return;
-      done = true;
-      clearTimeout(timer);
-      clearTimeout(fallback);
-      Module.tovikWake = null;
-      resolve();
-    }
-    if (ms >= 0) timer = setTimeout(wake, Math.min(ms, 2147483647));
-    Module.tovikWake = function(at_once) {
-      // The program goes on once the event's handler has returned.
-      if (at_once) return wake();
-      if (fallback) return;
-      requestAnimationFrame(wake);
-      // A page in the background gets no frames; its input still counts.
-      fallback = setTimeout(wake, 100);
-    };
-  });
+// The program has handed control back to the browser: it runs again
+// (tovik_web_wakeup) when the page wakes it, or after `ms` milliseconds
+// (never when negative). A rest that begins ends the one before it.
+EM_JS(void, tovik_web_rest, (double ms), {
+  if (Module.tovikEndRest) Module.tovikEndRest();
+  var timer = 0;
+  var fallback = 0;
+  var done = false;
+  function end() {
+    done = true;
+    clearTimeout(timer);
+    clearTimeout(fallback);
+    Module.tovikWake = null;
+    Module.tovikEndRest = null;
+  }
+  function wake() {
+    if (done) return;
+    end();
+    Module._tovik_web_wakeup();
+  }
+  if (ms >= 0) timer = setTimeout(wake, Math.min(ms, 2147483647));
+  Module.tovikEndRest = end;
+  Module.tovikWake = function(at_once) {
+    // The program goes on once the event's handler has returned.
+    if (at_once) return Promise.resolve().then(wake);
+    if (fallback) return;
+    requestAnimationFrame(wake);
+    // A page in the background gets no frames; its input still counts.
+    fallback = setTimeout(wake, 100);
+  };
 });
 
 // Keys and buttons wake the program at once, so that each is taken before
@@ -94,6 +98,9 @@ EM_JS(void, tovik_web_toggle_full_screen, (const char* area), {
 namespace tovik {
 
 namespace {
+
+// The one backend of the page, which the browser wakes.
+WebBackend* g_backend = nullptr;
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
   bool taken = false;
@@ -135,6 +142,9 @@ int ButtonBit(int button) {
   return 0;
 }
 
+// The canvas's pixels are of one format.
+constexpr uint32_t kRgbaFormat = 1;
+
 uint32_t Rgba(const Rgb6& c) {
   // Bytes R, G, B, A in memory, as ImageData holds them.
   return uint32_t{Display::Expand6(c.r)} | uint32_t{Display::Expand6(c.g)} << 8 |
@@ -145,6 +155,7 @@ uint32_t Rgba(const Rgb6& c) {
 
 WebBackend::WebBackend(std::string canvas, std::string area)
     : canvas_(std::move(canvas)), area_(std::move(area)) {
+  g_backend = this;
   const char* c = canvas_.c_str();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnKeyDown);
   emscripten_set_mousedown_callback(c, this, EM_TRUE, OnCanvasMouse);
@@ -156,6 +167,7 @@ WebBackend::WebBackend(std::string canvas, std::string area)
 }
 
 WebBackend::~WebBackend() {
+  if (g_backend == this) g_backend = nullptr;
   const char* c = canvas_.c_str();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
   emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, nullptr);
@@ -173,7 +185,7 @@ void WebBackend::OnKey(const std::string& key, const std::string& code, bool shi
   BrowserKeyPress press = MapBrowserKey({key, code, shift, ctrl, alt, meta});
   *taken = press.taken;
   if (press.full_screen_toggle) tovik_web_toggle_full_screen(area_.c_str());
-  for (std::string& k : press.keys) PushKey(std::move(k));
+  for (std::string& k : press.keys) input_.PushKey(std::move(k));
   if (!press.keys.empty()) tovik_web_wake(1);
 }
 
@@ -192,17 +204,16 @@ void WebBackend::OnMouse(bool down, bool up, int button, int buttons, double cli
     // Only a press on the canvas is the editor's; presses on the rest of
     // the page are the page's.
     if (!on_canvas) return;
-    buttons_ |= bit;
-    pressed_unread_ |= bit;
+    input_.Press(bit);
   } else if (up) {
-    buttons_ &= ~bit;
+    input_.Release(bit);
   } else {
     // A button let go where the page could not see it is up all the same.
-    buttons_ &= (buttons & 1 ? 1 : 0) | (buttons & 2 ? 2 : 0);
+    input_.Hold(input_.Held() & ((buttons & 1 ? 1 : 0) | (buttons & 2 ? 2 : 0)));
   }
   // Outside the canvas the pointer is followed only while a button that was
   // pressed on it is held, as a window follows a drag.
-  if (inside || buttons_ != 0 || down) {
+  if (inside || input_.Held() != 0 || down) {
     mouse_seen_ = true;
     mouse_x_ = x;
     mouse_y_ = y;
@@ -219,33 +230,24 @@ void WebBackend::OnMouse(bool down, bool up, int button, int buttons, double cli
 void WebBackend::OnBlur() {
   // A button released while another window had the focus never reaches the
   // page; paint must not go on by itself.
-  buttons_ = 0;
-  pressed_unread_ = 0;
-  Wake();
-}
-
-void WebBackend::PushKey(std::string key) {
-  // A full buffer drops the key, as the PC's did.
-  if (keys_.size() >= kKeyBufferSize) return;
-  keys_.push_back(std::move(key));
-  ++keys_arrived_;
-}
-
-void WebBackend::Interrupt() {
-  ++interrupts_;
+  input_.ReleaseAll();
   Wake();
 }
 
 void WebBackend::Wake() { tovik_web_wake(0); }
+
+void WebBackend::Woken() {
+  if (on_wake) on_wake();
+}
 
 // ---------------------------------------------------------------- pointer
 
 PointerReading WebBackend::CurrentReading() {
   // Before the mouse has been over the canvas the driver's reset position,
   // the middle of the screen.
-  const int buttons = buttons_ | pressed_unread_;
+  const int buttons = input_.Buttons();
   if (!mouse_seen_) return PointerReading{buttons, 320, 100};
-  const DisplayMode mode = ever_presented_ ? presented_mode_ : display_.Mode();
+  const DisplayMode mode = presenter_.EverPresented() ? presented_mode_ : display_.Mode();
   return DriverReading(fit_, mode, static_cast<int>(std::floor(mouse_x_)),
                        static_cast<int>(std::floor(mouse_y_)), buttons);
 }
@@ -253,23 +255,17 @@ PointerReading WebBackend::CurrentReading() {
 void WebBackend::ResetPointer() {}
 
 PointerReading WebBackend::ReadPointer() {
-  pointer_seen_ = CurrentReading();
-  pressed_unread_ = 0;
-  return pointer_seen_;
+  const PointerReading reading = CurrentReading();
+  input_.PointerRead(reading);
+  return reading;
 }
 
 void WebBackend::Drop(const std::string& path) {
-  drops_.push_back(path);
-  ++drops_arrived_;
+  input_.PushDrop(path);
   Wake();
 }
 
-std::string WebBackend::TakeDroppedFile() {
-  if (drops_.empty()) return {};
-  std::string path = std::move(drops_.front());
-  drops_.pop_front();
-  return path;
-}
+std::string WebBackend::TakeDroppedFile() { return input_.TakeDrop(); }
 
 void WebBackend::SetTitle(const std::string& title) {
   if (title == title_) return;
@@ -279,13 +275,7 @@ void WebBackend::SetTitle(const std::string& title) {
 
 // ---------------------------------------------------------------- keyboard
 
-std::string WebBackend::ReadKey() {
-  key_read_since_wake_ = true;
-  if (keys_.empty()) return {};
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
-}
+std::string WebBackend::ReadKey() { return input_.TakeKey(); }
 
 // ---------------------------------------------------------------- clock
 
@@ -293,35 +283,19 @@ double WebBackend::Seconds() { return tovik_web_seconds(); }
 
 double WebBackend::Monotonic() { return emscripten_get_now() / 1000.0; }
 
-// As the window's: a wait wakes for a key that arrived since the last wake,
-// or any waiting key once the caller reads keys again, for a pointer reading
-// that differs from the one last read or woken for, for a file the page
-// opened since, and once for each request of the page.
-bool WebBackend::InputWaiting() {
-  if (!keys_.empty() && (key_read_since_wake_ || keys_arrived_ != keys_arrived_at_wake_)) {
-    return true;
-  }
-  if (interrupts_ != interrupts_at_wake_ || drops_arrived_ != drops_arrived_at_wake_) return true;
-  return CurrentReading() != pointer_seen_;
-}
-
+// A wait wakes by the rule of the input queue, as the window's. When
+// nothing waits the program cannot sleep here: the wait hands control back
+// to the browser until the page wakes it, or a timer at the deadline.
 bool WebBackend::WaitForInput(double deadline) {
-  for (;;) {
-    Present();
-    double now = Monotonic();
-    if (InputWaiting() || now >= deadline) break;
-    if (before_sleep) before_sleep();
-    now = Monotonic();
-    if (InputWaiting() || now >= deadline) break;
+  Present();
+  const double now = Monotonic();
+  if (!input_.InputWaiting(CurrentReading()) && now < deadline) {
     ++sleeps_;
-    tovik_web_sleep(std::isfinite(deadline) ? std::ceil((deadline - now) * 1000.0) : -1.0);
+    tovik_web_rest(std::isfinite(deadline) ? std::ceil((deadline - now) * 1000.0) : -1.0);
+    return false;
   }
-  keys_arrived_at_wake_ = keys_arrived_;
-  key_read_since_wake_ = false;
-  interrupts_at_wake_ = interrupts_;
-  drops_arrived_at_wake_ = drops_arrived_;
-  pointer_seen_ = CurrentReading();
-  return true;  // a page can always bring more input
+  input_.Woke(CurrentReading());
+  return true;
 }
 
 // ---------------------------------------------------------------- presenting
@@ -341,10 +315,9 @@ void WebBackend::Present() {
   // The page centres the canvas; the pointer is read from its corner.
   fit.x = 0;
   fit.y = 0;
-  const bool reshaped = !ever_presented_ || mode != presented_mode_ || fit != fit_;
+  const bool reshaped = !presenter_.EverPresented() || mode != presented_mode_ || fit != fit_;
   if (reshaped) redraw_all_ = true;
-  const bool changed = !ever_presented_ || display_.Version() != presented_version_;
-  if (!changed && !redraw_all_) return;
+  if (!presenter_.Changed(display_) && !redraw_all_) return;
 
   const int width = display_.Width();
   const int height = display_.Height();
@@ -352,22 +325,7 @@ void WebBackend::Present() {
     emscripten_set_canvas_element_size(canvas_.c_str(), width, height);
     emscripten_set_element_css_size(canvas_.c_str(), fit.width, fit.height);
   }
-  const bool palette_changed =
-      !ever_presented_ || std::memcmp(display_.Palette().data(), presented_palette_.data(),
-                                      sizeof(presented_palette_)) != 0;
-  if (palette_changed) {
-    presented_palette_ = display_.Palette();
-    for (int i = 0; i < 256; ++i) lut_[i] = Rgba(presented_palette_[i]);
-  }
-  DirtyRect part = display_.TakeDirty();
-  if (redraw_all_ || palette_changed) {
-    part = DirtyRect{0, 0, width - 1, height - 1};
-  } else {
-    part.x0 = std::max(part.x0, 0);
-    part.y0 = std::max(part.y0, 0);
-    part.x1 = std::min(part.x1, width - 1);
-    part.y1 = std::min(part.y1, height - 1);
-  }
+  const DirtyRect part = presenter_.TakeFrame(display_, redraw_all_, kRgbaFormat, Rgba).part;
   if (!part.Empty()) {
     const int w = part.x1 - part.x0 + 1;
     const int h = part.y1 - part.y0 + 1;
@@ -376,16 +334,20 @@ void WebBackend::Present() {
     for (int y = 0; y < h; ++y) {
       const uint8_t* src = &pixels[static_cast<size_t>(part.y0 + y) * width + part.x0];
       uint32_t* dst = &rgba_[static_cast<size_t>(y) * w];
-      for (int x = 0; x < w; ++x) dst[x] = lut_[src[x]];
+      for (int x = 0; x < w; ++x) dst[x] = presenter_.Pixel(src[x]);
     }
     tovik_web_put(canvas_.c_str(), rgba_.data(), part.x0, part.y0, w, h);
     ++frames_;
   }
   fit_ = fit;
   presented_mode_ = mode;
-  presented_version_ = display_.Version();
-  ever_presented_ = true;
+  presenter_.Presented(display_);
   redraw_all_ = false;
 }
 
 }  // namespace tovik
+
+// From the page's script: the program runs again.
+extern "C" EMSCRIPTEN_KEEPALIVE void tovik_web_wakeup() {
+  if (tovik::g_backend) tovik::g_backend->Woken();
+}

@@ -9,24 +9,26 @@
 // are shown twice as high, as in the window. Keys and the pointer are
 // mapped as the window maps them (window_mapping.h, browser_keys.h).
 //
-// WaitForInput presents a changed picture, then suspends the program (the
-// page is built with Asyncify) until an event arrives or the deadline
-// passes: the browser's frame callback resumes it after an event, a timer at
-// the deadline. So every wait of the editor (a poll, a message waiting for a
-// key, a page of the reference text) returns to the browser, and a page with
-// nothing happening costs nothing but the cursor's blink.
+// Nothing in a page may block. WaitForInput presents a changed picture and,
+// when nothing waits, returns false at once, and the editor's step hands
+// control back to the page's driver (Next::Idle), which returns to the
+// browser (ResumesLater). The backend then calls `on_wake` when the program
+// should run again: at once after a key's or a button's event handler, at
+// the browser's next frame after a move of the pointer or a request of the
+// page, or by a timer at the wait's deadline. So a page with nothing
+// happening runs no code but the cursor's blink.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/input_queue.h"
 #include "platform/platform.h"
+#include "platform/presenter.h"
 #include "platform/window_mapping.h"
 
 namespace tovik {
@@ -60,13 +62,15 @@ class WebBackend final : public Pointer, public Keyboard, public Clock, public W
   double Seconds() override;
   double Monotonic() override;
   bool WaitForInput(double deadline) override;
+  bool ResumesLater() override { return true; }
 
-  // A request of the page (files opened, work to restore): the wait that
-  // runs now wakes once for it, so that the program can take it up between
-  // two of its steps. A wait for a key does not end for it.
-  void Interrupt();
-  // Called before each sleep, when the program has done all it can.
-  std::function<void()> before_sleep;
+  // A request of the page (files opened, work to restore): the program runs
+  // again at the next frame, to take it up.
+  void Interrupt() { Wake(); }
+  // Called when the program should run again after it handed control back.
+  std::function<void()> on_wake;
+  // From the browser (through the page's script): the time to run again.
+  void Woken();
 
   // The picture to the canvas, when it changed (waits do this themselves).
   void Present();
@@ -85,46 +89,28 @@ class WebBackend final : public Pointer, public Keyboard, public Clock, public W
   void OnBlur();
 
  private:
-  void PushKey(std::string key);
   PointerReading CurrentReading();
-  bool InputWaiting();
   void Wake();
 
   std::string canvas_;
   std::string area_;
   Display display_;
 
-  // Keys typed and not yet read: as many as the PC's keyboard buffer held.
-  static constexpr size_t kKeyBufferSize = 15;
-  std::deque<std::string> keys_;
-  uint64_t keys_arrived_ = 0;
-  uint64_t keys_arrived_at_wake_ = 0;
-  bool key_read_since_wake_ = false;
-  uint64_t interrupts_ = 0;
-  uint64_t interrupts_at_wake_ = 0;
-  std::deque<std::string> drops_;
-  uint64_t drops_arrived_ = 0;
-  uint64_t drops_arrived_at_wake_ = 0;
+  // The keys, the opened files and the buttons not yet read, and the rule
+  // for waking, as the window's.
+  InputQueue input_;
   std::string title_;
 
-  // The mouse in CSS pixels from the canvas's corner, and its buttons as the
-  // driver's bits; a click that came and went between two readings is
-  // reported held once, as the window does.
+  // The mouse in CSS pixels from the canvas's corner.
   bool mouse_seen_ = false;
   double mouse_x_ = 0;
   double mouse_y_ = 0;
-  int buttons_ = 0;
-  int pressed_unread_ = 0;
-  PointerReading pointer_seen_{};
 
   // What was presented last.
-  bool ever_presented_ = false;
+  Presenter presenter_;
   bool redraw_all_ = true;
-  uint64_t presented_version_ = 0;
   DisplayMode presented_mode_ = DisplayMode::Graphics;
   PictureFit fit_{};
-  std::array<Rgb6, 256> presented_palette_{};
-  std::array<uint32_t, 256> lut_{};  // RGBA bytes in memory order
   std::vector<uint32_t> rgba_;
   int frames_ = 0;
   int sleeps_ = 0;
