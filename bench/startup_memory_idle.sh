@@ -103,7 +103,7 @@ stop "$minimal"
 echo "== memory and idle: tovik, screen by screen" >&2
 probe tovik "$tovik" --scale 4
 editor=$probe_pid
-window=$(xdotool search --name '^tovik$' | head -1)
+window=$(xdotool search --name '^tovik( - |$)' | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1
 tovik_rss=$(kib "$editor" VmRSS)
