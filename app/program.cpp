@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -200,6 +201,11 @@ int RunEditor(Session& s, const TakenNames& taken) {
 }
 
 int ProgramMain(int argc, char** argv, WindowFactory window) {
+  // A file-size limit (ulimit -f) would end the run with SIGXFSZ in the
+  // middle of a save, and a window's unsaved work with it. Ignored, the
+  // write fails with EFBIG instead, which the file layer reports as a full
+  // disk (61): the old file stays whole and the run goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const std::optional<Options> parsed = ParseOptions(args, &error);

@@ -220,6 +220,32 @@ TEST_F(BatchTest, AScreenshotIsWrittenAsASaveIs) {
   EXPECT_FALSE(Exists(dir + "/none"));
 }
 
+TEST_F(BatchTest, AFileSizeLimitIsAFullDiskAndTheRunGoesOn) {
+  // Under `ulimit -f` a write past the limit once ended the run with
+  // SIGXFSZ (status 153) half way through its file.
+  CopyDemo();
+  WriteFile(dir + "/OLD.PNG", "an old picture");
+  WriteFile(dir + "/OLD.CMP", "an old colour map");
+  const std::string sh = testing::FindOnPath("sh");
+  ASSERT_FALSE(sh.empty());
+  // 4 blocks are 2 or 4 KiB as the shell counts them: a palette (768 bytes)
+  // fits, a colour map (8320) and the screen's picture (about 8 KiB) do not.
+  auto r = testing::RunProgram(
+      sh,
+      {"-c", "ulimit -f 4 && exec \"$0\" \"$@\"", TOVIK_PROGRAM, "-e", "SAVE CMP,OLD.CMP", "-e",
+       "SAVE CMP,NEW.CMP", "-e", "SAVE PAL,SMALL.PAL", "--screenshot", "OLD.PNG"},
+      dir);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err,
+            "tovik: statement 1: 61 Bad Filename or Device!\n"
+            "tovik: statement 2: 61 Bad Filename or Device!\n"
+            "tovik: cannot write OLD.PNG: disk full (code 61)\n");
+  EXPECT_EQ(ReadFile(dir + "/OLD.CMP"), "an old colour map");
+  EXPECT_FALSE(Exists(dir + "/NEW.CMP"));
+  EXPECT_EQ(ReadFile(dir + "/SMALL.PAL"), DemoFile("secbase.PAL")) << "the run went on";
+  EXPECT_EQ(ReadFile(dir + "/OLD.PNG"), "an old picture");
+}
+
 // The words of a shell command line, with double quotes taken off.
 std::vector<std::string> ShellWords(const std::string& line) {
   std::vector<std::string> words;
