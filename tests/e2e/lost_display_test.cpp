@@ -1,7 +1,8 @@
-// A display that goes away under the editor ends the run as a signal does:
-// the unsaved tables are kept in the recovery folder, and the exit status
-// says the run did not end by the user's choice.
+// A display that goes away under the editor, or a signal from outside, ends
+// the run: the unsaved tables are kept in the recovery folder, and the exit
+// status says the run did not end by the user's choice.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -14,18 +15,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The steps the ways out share: an unsaved change before, and the kept
+// palette after.
+class EndingTheRun : public WindowTest {
+ protected:
+  void StartAndChangeThePalette() {
+    Step("start");
+    StartEditor();
+    Step("a statement changes the palette, which is not saved");
+    Type("PAL[0][0]=9");
+    Press(key::kEnter);
+    ExpectWindowShowsReplay("the palette changed");
+  }
+
+  // Checks standard error for `said` and the kept palette.
+  void ExpectThePaletteKept(const std::string& said) {
+    const std::string err = ReadWholeFile(Folder() + "/tovik.err");
+    if (err.find(said) == std::string::npos ||
+        err.find("tovik: unsaved palette kept in ") == std::string::npos) {
+      Fail("standard error says: " + err);
+    }
+
+    Step("the palette is in the recovery folder, the user's file as it was");
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(Folder() + "/state/tovik/recovery")) {
+      kept.push_back(entry.path());
+    }
+    if (kept.size() != 1) Fail(std::to_string(kept.size()) + " recovery folders");
+    const std::string palette = ReadWholeFile((kept[0] / "secbase.PAL").string());
+    const std::string original = ReadWholeFile(Folder() + "/secbase.PAL");
+    if (palette.size() != 768 || palette[0] != 9) {
+      Fail("the recovered palette is not the edited one");
+    }
+    if (palette.substr(1) != original.substr(1) || original[0] == 9) {
+      Fail("the recovered palette differs elsewhere, or the user's file changed");
+    }
+  }
+};
+
 enum class Loss { ConnectionKilled, ServerEnded };
 
-class LosingTheDisplay : public WindowTest, public ::testing::WithParamInterface<Loss> {};
+class LosingTheDisplay : public EndingTheRun, public ::testing::WithParamInterface<Loss> {};
 
 TEST_P(LosingTheDisplay, KeepsTheUnsavedWorkAndEndsWithStatus1) {
-  Step("start");
-  StartEditor();
-  Step("a statement changes the palette, which is not saved");
-  Type("PAL[0][0]=9");
-  Press(key::kEnter);
-  ExpectWindowShowsReplay("the palette changed");
-
+  StartAndChangeThePalette();
   Step(GetParam() == Loss::ServerEnded ? "the X server ends"
                                        : "the window system drops the editor");
   if (GetParam() == Loss::ServerEnded) {
@@ -34,24 +67,7 @@ TEST_P(LosingTheDisplay, KeepsTheUnsavedWorkAndEndsWithStatus1) {
     KillEditorsConnection();
   }
   ExpectExit(1);
-  const std::string err = ReadWholeFile(Folder() + "/tovik.err");
-  if (err.find("tovik: the display went away; the run ends\n") == std::string::npos ||
-      err.find("tovik: unsaved palette kept in ") == std::string::npos) {
-    Fail("standard error says: " + err);
-  }
-
-  Step("the palette is in the recovery folder, the user's file as it was");
-  std::vector<fs::path> kept;
-  for (const auto& entry : fs::directory_iterator(Folder() + "/state/tovik/recovery")) {
-    kept.push_back(entry.path());
-  }
-  if (kept.size() != 1) Fail(std::to_string(kept.size()) + " recovery folders");
-  const std::string palette = ReadWholeFile((kept[0] / "secbase.PAL").string());
-  const std::string original = ReadWholeFile(Folder() + "/secbase.PAL");
-  if (palette.size() != 768 || palette[0] != 9) Fail("the recovered palette is not the edited one");
-  if (palette.substr(1) != original.substr(1) || original[0] == 9) {
-    Fail("the recovered palette differs elsewhere, or the user's file changed");
-  }
+  ExpectThePaletteKept("tovik: the display went away; the run ends\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LosingTheDisplay,
@@ -59,6 +75,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, LosingTheDisplay,
                          [](const ::testing::TestParamInfo<Loss>& info) {
                            return info.param == Loss::ServerEnded ? std::string("ServerEnds")
                                                                   : std::string("ConnectionKilled");
+                         });
+
+// A signal from outside ends the run as the display's loss does, keeping the
+// unsaved work, and the status is the shell's for a process the signal
+// stopped: 128 plus its number.
+class StoppingTheRun : public EndingTheRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoppingTheRun, KeepsTheUnsavedWorkAndEndsWith128PlusTheSignal) {
+  StartAndChangeThePalette();
+  Step("the signal");
+  SignalEditor(GetParam());
+  ExpectExit(128 + GetParam());
+  ExpectThePaletteKept("");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppingTheRun, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM  ? "Term"
+                                              : info.param == SIGINT ? "Interrupt"
+                                                                     : "HangUp");
                          });
 
 }  // namespace
