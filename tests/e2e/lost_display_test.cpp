@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,49 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppingTheRun, ::testing::Values(SIGTERM, SIG
                                               : info.param == SIGINT ? "Interrupt"
                                                                      : "HangUp");
                          });
+
+// A name may hold a tab and a line break: the window's run ended by SIGTERM
+// keeps the palette under it, --recover lists it on one line and copies it
+// back under the same name.
+TEST_F(EndingTheRun, ANameWithATabAndALineBreakIsKeptListedAndCopiedBack) {
+  const std::string name = "a\tb\nc.pal";
+  const std::string palette = ReadWholeFile(Folder() + "/secbase.PAL");
+  {
+    std::ofstream copy(Folder() + "/" + name, std::ios::binary);
+    copy << palette;
+  }
+  Step("start on the palette of that name");
+  StartEditor({name});
+  Type("PAL[0][0]=9");
+  Press(key::kEnter);
+  ExpectWindowShowsReplay("the palette changed");
+  SignalEditor(SIGTERM);
+  ExpectExit(143);
+
+  Step("--recover lists the name on one line");
+  const std::vector<std::string> env = {"XDG_STATE_HOME=" + Folder() + "/state",
+                                        "HOME=" + Folder()};
+  const RunResult list = RunProgram({TOVIK_PROGRAM, "--recover"}, env, kWaitSeconds, Folder());
+  if (list.status != 0 || std::count(list.out.begin(), list.out.end(), '\n') != 3 ||
+      list.out.find("palette ") == std::string::npos ||
+      list.out.find("\\tB\\nC.PAL") == std::string::npos) {
+    Fail("--recover said: " + list.out + list.err);
+  }
+
+  Step("--recover copies it back under its name");
+  const std::string out = Folder() + "/out";
+  fs::create_directory(out);
+  const RunResult copy = RunProgram({TOVIK_PROGRAM, "--recover", "1", out}, env, kWaitSeconds);
+  std::vector<fs::path> copied;
+  for (const auto& entry : fs::directory_iterator(out)) copied.push_back(entry.path());
+  if (copy.status != 0 || copied.size() != 1) Fail("--recover 1 said: " + copy.out + copy.err);
+  std::string lower = copied[0].filename().string();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower != name) Fail("copied as " + copied[0].string());
+  std::string edited = palette;
+  edited[0] = 9;
+  if (ReadWholeFile(copied[0].string()) != edited) Fail("the copy is not the edited palette");
+}
 
 }  // namespace
 }  // namespace tovik::e2e
