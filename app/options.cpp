@@ -44,8 +44,9 @@ const char* const kOptionNotes =
 
 const char* const kExitStatusText =
     "Exit status: 0 done; 1 a statement or start-up showed a message, or a CHECK\n"
-    "found something; 2 a usage error or no display; 3 the editor met a failure it\n"
-    "could not recover.\n";
+    "found something, or the window's display went away; 2 a usage error or no\n"
+    "display; 3 the editor met a failure it could not recover; 128+N a signal N\n"
+    "stopped the window's run (143 SIGTERM, 130 SIGINT, 129 SIGHUP).\n";
 
 std::string ShownNames(const OptionInfo& o) {
   std::string names;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "editor/recovery.h"
 #include "editor/screens/screens.h"
 #include "editor/startup.h"
+#include "files/exchange_io.h"
 #include "files/file_system.h"
 #include "platform/headless.h"
 #include "platform/png.h"
@@ -58,6 +60,22 @@ void TypeStatement(Session& s, const std::string& text) {
     if (ws.CursorPosition > kCommandLineMax) ws.CursorPosition = kCommandLineMax;
     if (ws.CommandLine.size() > kCommandLineMax) ws.CommandLine.resize(kCommandLineMax);
   }
+}
+
+// Writes the screen as a PNG file as SAVE writes a table: the old file stays
+// whole until the new one is, and only a regular file is replaced. The name
+// is used as given, as a shell names files; false after saying why not.
+bool WriteScreenshot(FileSystem& files, const Display& display, const std::string& path,
+                     int scale) {
+  std::string png;
+  std::string why;
+  if (EncodePng(display, scale, &png, &why)) {
+    const int code = WriteWholeFile(files, path, png);
+    if (code == 0) return true;
+    why = FailureReason(code) + " (code " + std::to_string(code) + ")";
+  }
+  std::cerr << "tovik: cannot write " << path << ": " << why << "\n";
+  return false;
 }
 
 // A run without a window: start-up, the statements, a picture.
@@ -125,11 +143,7 @@ int RunHeadless(const Options& o, BatchStatements& statements) {
       } else if (o.screen == "info") {
         RunSteps(s, FileInfoScreen(s, HandBack));
       }
-      std::string error;
-      if (!WritePng(s.display(), *o.screenshot, o.scale, &error)) {
-        std::cerr << "tovik: cannot write " << *o.screenshot << ": " << error << "\n";
-        return kExitMessage;
-      }
+      if (!WriteScreenshot(*files, s.display(), *o.screenshot, o.scale)) return kExitMessage;
     }
   } catch (const RunEnd& end) {
     return end.status;
@@ -187,6 +201,11 @@ int RunEditor(Session& s, const TakenNames& taken) {
 }
 
 int ProgramMain(int argc, char** argv, WindowFactory window) {
+  // A file-size limit (ulimit -f) would end the run with SIGXFSZ in the
+  // middle of a save, and a window's unsaved work with it. Ignored, the
+  // write fails with EFBIG instead, which the file layer reports as a full
+  // disk (61): the old file stays whole and the run goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const std::optional<Options> parsed = ParseOptions(args, &error);

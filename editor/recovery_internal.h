@@ -34,6 +34,19 @@ struct NoteLine {
   std::string file;
   std::string original;
 };
+// A name may hold a tab or a line break, which would split its line. A note
+// with such a name writes every field with backslash escapes ("\t", "\n",
+// "\\") and holds the line kEscapedMark to say so; a note without that line,
+// as every note of older versions, is read as it stands, so a backslash in
+// its names stays a backslash.
+inline constexpr const char* kEscapedMark = "# the names below escape \\t, \\n and \\\\";
+// Whether `field` needs the escapes.
+bool NeedsEscapes(const std::string& field);
+std::string EscapeField(const std::string& field);
+std::string UnescapeField(const std::string& field);
+// A name as a line for people shows it: escaped when it needs the escapes.
+std::string ShownName(const std::string& name);
+
 // Reads the note of `folder` (at most kNoteMostBytes of it); 0 or the
 // failure code of the read. Lines that are not of that form are skipped.
 int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines);

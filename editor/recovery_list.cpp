@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/recovery.h"
@@ -63,12 +64,53 @@ std::vector<std::string> RecoveryFolders(FileSystem& fs, const std::string& base
   return folders;
 }
 
+bool NeedsEscapes(const std::string& field) {
+  return field.find_first_of("\t\n") != std::string::npos;
+}
+
+std::string EscapeField(const std::string& field) {
+  std::string out;
+  for (const char c : field) {
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string UnescapeField(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const char next = i + 1 < field.size() ? field[i + 1] : '\0';
+    // A backslash before anything else is kept as it stands.
+    if (field[i] != '\\' || (next != 't' && next != 'n' && next != '\\')) {
+      out += field[i];
+      continue;
+    }
+    out += next == 't' ? '\t' : next == 'n' ? '\n' : '\\';
+    ++i;
+  }
+  return out;
+}
+
+std::string ShownName(const std::string& name) {
+  return NeedsEscapes(name) ? EscapeField(name) : name;
+}
+
 int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines) {
   lines->clear();
   std::string text;
   if (const int code = ReadFileUpTo(fs, folder + "/" + kNoteName, kNoteMostBytes, &text)) {
     return code;
   }
+  const std::string mark = std::string("\n") + kEscapedMark + "\n";
+  const bool escaped = ("\n" + text).find(mark) != std::string::npos;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -78,7 +120,11 @@ int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* l
     const size_t t1 = line.find('\t');
     const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
     if (t2 == std::string::npos) continue;
-    lines->push_back({line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
+    NoteLine l{line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)};
+    if (escaped) {
+      for (std::string* field : {&l.kind, &l.file, &l.original}) *field = UnescapeField(*field);
+    }
+    lines->push_back(std::move(l));
   }
   return 0;
 }
@@ -95,7 +141,7 @@ int ListRecoveredWork(FileSystem& fs, const std::string& base,
     std::vector<NoteLine> lines;
     ReadNote(fs, base + "/" + folders[i], &lines);
     for (size_t j = 0; j < lines.size(); ++j) {
-      std::cout << (j ? ", " : " ") << lines[j].kind << " " << lines[j].original;
+      std::cout << (j ? ", " : " ") << lines[j].kind << " " << ShownName(lines[j].original);
     }
     std::cout << "\n";
   }

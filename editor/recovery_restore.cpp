@@ -106,20 +106,21 @@ int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
     FileInfo info;
     if (!PlainName(line.file) || fs.Stat(source, false, &info) != 0 ||
         info.type != EntryType::Regular) {
-      std::cerr << "tovik: the note " << folder << "/" << kNoteName << " names " << line.file
+      std::cerr << "tovik: the note " << folder << "/" << kNoteName << " names "
+                << ShownName(line.file)
                 << ", which is not a file of that folder; nothing was copied for it\n";
       status = 1;
       continue;
     }
     std::string data;
     if (const int code = ReadFileUpTo(fs, source, kLargestRecovered + 1, &data)) {
-      std::cerr << "tovik: the recovered " << line.kind << " " << source
+      std::cerr << "tovik: the recovered " << line.kind << " " << ShownName(source)
                 << " cannot be read (failure code " << code << ")\n";
       status = 1;
       continue;
     }
     if (const std::string why = Refusal(line.kind, data); !why.empty()) {
-      std::cerr << "tovik: the recovered " << line.kind << " " << source
+      std::cerr << "tovik: the recovered " << line.kind << " " << ShownName(source)
                 << " was not copied: " << why << "\n";
       status = 1;
       continue;
@@ -130,18 +131,18 @@ int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
     // that MY.PAL finds my.pal beside it instead of making a second file.
     const std::string destination = ResolveName(fs, dir + "/" + name);
     if (PathExists(fs, destination)) {
-      std::cerr << "tovik: " << destination << " exists and was kept; the recovered " << line.kind
-                << " stays in " << source << "\n";
+      std::cerr << "tovik: " << ShownName(destination) << " exists and was kept; the recovered "
+                << line.kind << " stays in " << ShownName(source) << "\n";
       status = 1;
       continue;
     }
     if (const int code = WriteWholeFile(fs, destination, data)) {
-      std::cerr << "tovik: could not copy the recovered " << line.kind << " to " << destination
-                << " (failure code " << code << ")\n";
+      std::cerr << "tovik: could not copy the recovered " << line.kind << " to "
+                << ShownName(destination) << " (failure code " << code << ")\n";
       status = 1;
       continue;
     }
-    std::cout << "Copied the " << line.kind << " to " << destination << "\n";
+    std::cout << "Copied the " << line.kind << " to " << ShownName(destination) << "\n";
   }
   return status;
 }

@@ -133,8 +133,9 @@ void RecoverUnsavedWork(Session& s) {
     if (e != EEXIST || n > 100) return fail(folder, e);
   }
 
-  std::string note = "tovik kept these unsaved tables when a run in " + CurrentFolder() +
-                     " ended on " + stamp + ":\n";
+  // The lines of the files, each field as it stands until the note is
+  // known to need the escapes (recovery_internal.h).
+  std::vector<std::vector<std::string>> entries;
   std::vector<std::string> used;
   std::string kinds;
   for (Recovered& r : files) {
@@ -151,12 +152,29 @@ void RecoverUnsavedWork(Session& s) {
                 << " (failure code " << e << ")\n";
       continue;
     }
-    note += kind + "\t" + name + "\t" + original + "\n";
+    entries.push_back({kind, name, original});
     if (r.clamped) {
-      note += "# the " + kind + " held values outside 0..255; they were kept as the nearest byte\n";
+      entries.push_back(
+          {"# the " + kind + " held values outside 0..255; they were kept as the nearest byte"});
     }
     if (!kinds.empty()) kinds += ", ";
     kinds += kind;
+  }
+  const std::string where = CurrentFolder();
+  bool escaped = recovery::NeedsEscapes(where);
+  for (const auto& fields : entries) {
+    for (const std::string& field : fields) escaped = escaped || recovery::NeedsEscapes(field);
+  }
+  const auto field = [escaped](const std::string& text) {
+    return escaped ? recovery::EscapeField(text) : text;
+  };
+  std::string note = "tovik kept these unsaved tables when a run in " + field(where) +
+                     " ended on " + stamp + ":\n";
+  if (escaped) note += std::string(recovery::kEscapedMark) + "\n";
+  for (const auto& fields : entries) {
+    // A remark for people is one field, and never holds a name.
+    for (size_t i = 0; i < fields.size(); ++i) note += (i ? "\t" : "") + field(fields[i]);
+    note += "\n";
   }
   if (const int e = WriteWholeFile(fs, folder + "/" + kNoteName, note)) {
     std::cerr << "tovik: could not write the recovery note in " << folder << " (failure code " << e

@@ -3,9 +3,7 @@
 #include <png.h>
 
 #include <array>
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +15,7 @@ namespace {
 constexpr int kMaxScale = 16;
 
 // libpng reports its own failures through this hook; the message is kept
-// for the caller and control goes back to the setjmp in WritePng.
+// for the caller and control goes back to the setjmp in EncodeRows.
 void OnPngError(png_structp png, png_const_charp message) {
   auto* error = static_cast<std::string*>(png_get_error_ptr(png));
   if (error != nullptr) *error = message;
@@ -30,24 +28,31 @@ void SetError(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
 }
 
-// Holds what must be released however the writing ends.
+// Holds what must be released however the encoding ends.
 struct PngWriter {
-  FILE* file = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
   ~PngWriter() {
     if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    if (file != nullptr) std::fclose(file);
   }
 };
 
-// Writes the picture; false when libpng gave up (its message went to the
-// error hook).
+// libpng hands the encoded bytes here; they go to the end of the string
+// given as the write pointer.
+void AppendBytes(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), size);
+}
+
+void FlushNothing(png_structp) {}
+
+// Encodes the picture into `out`; false when libpng gave up (its message
+// went to the error hook).
 // Kept apart from anything with a destructor, as longjmp skips those.
-bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int height, int colour_type,
-               const std::vector<std::vector<png_byte>>& rows) {
+bool EncodeRows(png_structp png, png_infop info, std::string* out, int width, int height,
+                int colour_type, const std::vector<std::vector<png_byte>>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, out, AppendBytes, FlushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -57,43 +62,32 @@ bool WriteRows(png_structp png, png_infop info, FILE* file, int width, int heigh
   return true;
 }
 
-// Writes the rows as a PNG file; a file that could not be finished is
-// removed again.
-bool WriteRowsToFile(const std::string& path, int width, int height, int colour_type,
-                     const std::vector<std::vector<png_byte>>& rows, std::string* error) {
+// The rows as the bytes of a PNG file. Nothing is written anywhere: the
+// caller puts the bytes into a file as it writes every other file.
+bool EncodeRowsToBytes(int width, int height, int colour_type,
+                       const std::vector<std::vector<png_byte>>& rows, std::string* png,
+                       std::string* error) {
   PngWriter w;
-  w.file = std::fopen(path.c_str(), "wb");
-  if (w.file == nullptr) {
-    SetError(error, "cannot write " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  // A half-written picture is of no use to anyone: it goes.
-  const auto fail = [&](const std::string& why) {
-    std::fclose(w.file);
-    w.file = nullptr;
-    std::remove(path.c_str());
-    SetError(error, "cannot write " + path + ": " + why);
-    return false;
-  };
   std::string png_message;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &png_message, OnPngError, OnPngWarning);
   if (w.png != nullptr) w.info = png_create_info_struct(w.png);
-  if (w.png == nullptr || w.info == nullptr) return fail("out of memory");
-  if (!WriteRows(w.png, w.info, w.file, width, height, colour_type, rows)) return fail(png_message);
-  const bool closed = std::fclose(w.file) == 0;
-  w.file = nullptr;
-  if (!closed) {
-    const std::string why = std::strerror(errno);
-    std::remove(path.c_str());
-    SetError(error, "cannot write " + path + ": " + why);
+  if (w.png == nullptr || w.info == nullptr) {
+    SetError(error, "out of memory");
     return false;
   }
+  std::string bytes;
+  // A half-encoded picture is of no use to anyone: `png` keeps what it held.
+  if (!EncodeRows(w.png, w.info, &bytes, width, height, colour_type, rows)) {
+    SetError(error, png_message);
+    return false;
+  }
+  *png = std::move(bytes);
   return true;
 }
 
 }  // namespace
 
-bool WritePng(const Display& display, const std::string& path, int scale, std::string* error) {
+bool EncodePng(const Display& display, int scale, std::string* png, std::string* error) {
   if (scale < 1 || scale > kMaxScale) {
     SetError(error, "the scale must be a whole number from 1 to " + std::to_string(kMaxScale));
     return false;
@@ -105,8 +99,7 @@ bool WritePng(const Display& display, const std::string& path, int scale, std::s
   const int width = display.Width() * x_scale;
   const int height = display.Height() * y_scale;
 
-  // The rows in 8-bit RGB through the palette registers, built before the
-  // file is touched.
+  // The rows in 8-bit RGB through the palette registers.
   std::array<std::array<png_byte, 3>, 256> rgb{};
   for (int i = 0; i < 256; ++i) {
     const Rgb6& c = display.Palette()[i];
@@ -125,11 +118,11 @@ bool WritePng(const Display& display, const std::string& path, int scale, std::s
     for (int k = 0; k < y_scale; ++k) rows.push_back(row);
   }
 
-  return WriteRowsToFile(path, width, height, PNG_COLOR_TYPE_RGB, rows, error);
+  return EncodeRowsToBytes(width, height, PNG_COLOR_TYPE_RGB, rows, png, error);
 }
 
-bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint32_t>& argb,
-                  std::string* error) {
+bool EncodeRgbaPng(int width, int height, const std::vector<uint32_t>& argb, std::string* png,
+                   std::string* error) {
   if (width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * height) {
     SetError(error, "the picture's size does not match its pixels");
     return false;
@@ -147,7 +140,7 @@ bool WriteRgbaPng(const std::string& path, int width, int height, const std::vec
       out[3] = static_cast<png_byte>(p >> 24);
     }
   }
-  return WriteRowsToFile(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rows, error);
+  return EncodeRowsToBytes(width, height, PNG_COLOR_TYPE_RGB_ALPHA, rows, png, error);
 }
 
 }  // namespace tovik

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,10 @@ struct Picture {
 };
 
 // Reads a PNG back through libpng's own reader, as RGB.
-bool ReadPng(const std::string& path, Picture* out) {
+bool ReadPng(const std::string& png, Picture* out) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
   image.format = PNG_FORMAT_RGB;
   out->width = static_cast<int>(image.width);
   out->height = static_cast<int>(image.height);
@@ -39,20 +38,17 @@ std::array<uint8_t, 3> Expanded(const Display& d, int index) {
   return {Display::Expand6(c.r), Display::Expand6(c.g), Display::Expand6(c.b)};
 }
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "display_" + name; }
-
-// Writes the picture, reads it back and removes the file.
+// Encodes the picture and reads it back.
 Picture WriteAndReadBack(const Display& d, const std::string& name, int scale) {
-  const std::string path = TempPath(name);
+  std::string png;
   std::string error;
   Picture pic;
-  EXPECT_TRUE(WritePng(d, path, scale, &error)) << error;
-  EXPECT_TRUE(ReadPng(path, &pic)) << path;
-  std::remove(path.c_str());
+  EXPECT_TRUE(EncodePng(d, scale, &png, &error)) << error;
+  EXPECT_TRUE(ReadPng(png, &pic)) << name;
   return pic;
 }
 
-TEST(WritePng, GraphicsPictureThroughThePaletteRegisters) {
+TEST(EncodePng, GraphicsPictureThroughThePaletteRegisters) {
   Display d;
   for (int x = 0; x < 256; ++x) d.DrawLine(x, 0, x, 9, x);  // every colour once
   d.SetPaletteEntry(200, 63, 32, 1);
@@ -65,7 +61,7 @@ TEST(WritePng, GraphicsPictureThroughThePaletteRegisters) {
   EXPECT_EQ(pic.At(300, 100), (std::array<uint8_t, 3>{0, 0, 0}));
 }
 
-TEST(WritePng, ScalesByAWholeNumber) {
+TEST(EncodePng, ScalesByAWholeNumber) {
   Display d;
   d.SetPixel(1, 2, 15);
   const Picture pic = WriteAndReadBack(d, "scaled.png", 3);
@@ -81,7 +77,7 @@ TEST(WritePng, ScalesByAWholeNumber) {
   EXPECT_NE(pic.At(3, 9), white);
 }
 
-TEST(WritePng, TextModeIsWrittenAtTwiceItsHeight) {
+TEST(EncodePng, TextModeIsWrittenAtTwiceItsHeight) {
   Display d;
   d.SetTextMode();
   d.SetPixel(639, 0, 7);
@@ -93,17 +89,31 @@ TEST(WritePng, TextModeIsWrittenAtTwiceItsHeight) {
   EXPECT_EQ(pic.At(639, 2), Expanded(d, 0));
 }
 
-TEST(WritePng, RefusesWhatItCannotWrite) {
+TEST(EncodePng, RefusesWhatItCannotWrite) {
   Display d;
   std::string error;
-  EXPECT_FALSE(WritePng(d, TempPath("zero.png"), 0, &error));
+  std::string png = "as it was";
+  EXPECT_FALSE(EncodePng(d, 0, &png, &error));
   EXPECT_NE(error.find("scale"), std::string::npos) << error;
-  EXPECT_FALSE(WritePng(d, TempPath("huge.png"), 17, &error));
+  EXPECT_FALSE(EncodePng(d, 17, &png, &error));
+  EXPECT_EQ(png, "as it was");
+  // A file that cannot be written is the program's to report
+  // (BatchTest.AScreenshotIsWrittenAsASaveIs).
+}
 
-  error.clear();
-  const std::string nowhere = TempPath("no-such-folder/shot.png");
-  EXPECT_FALSE(WritePng(d, nowhere, 1, &error));
-  EXPECT_NE(error.find(nowhere), std::string::npos) << error;
+TEST(EncodeRgbaPng, KeepsTheAlphaAndRefusesAWrongSize) {
+  std::string png;
+  std::string error;
+  EXPECT_FALSE(EncodeRgbaPng(2, 2, {0, 0, 0}, &png, &error));
+  EXPECT_TRUE(png.empty());
+  ASSERT_TRUE(EncodeRgbaPng(2, 1, {0x80ff0000u, 0xff00ff00u}, &png, &error)) << error;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+  EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 0, 0, 0x80, 0, 255, 0, 255}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The batch mode as a shell sees it: statements and scripts run without a
 // window, messages on standard error, and the exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -169,6 +171,79 @@ TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
   EXPECT_EQ(rgb[strip], 0);
   EXPECT_EQ(rgb[strip + 1], 0);
   EXPECT_EQ(rgb[strip + 2], 0);
+}
+
+// How many times `part` stands in `text`.
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(BatchTest, AScreenshotIsWrittenAsASaveIs) {
+  // Only a regular file is replaced, as SAVE and EXPORT replace one: a link
+  // to a device once reported success, a FIFO was written into (or waited
+  // on without a reader), a device node was removed when writing it failed.
+  ASSERT_EQ(symlink("/dev/null", (dir + "/null.png").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "/fifo.png").c_str(), 0666), 0);
+  const int reader = open((dir + "/fifo.png").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(mkdir((dir + "/shots.png").c_str(), 0777), 0);
+  struct stat full {};
+  const bool device = stat("/dev/full", &full) == 0 &&
+                      mknod((dir + "/full.png").c_str(), S_IFCHR | 0666, full.st_rdev) == 0;
+  struct Case {
+    const char* name;
+    int code;
+  };
+  std::vector<Case> cases = {
+      {"null.png", 68}, {"fifo.png", 68}, {"shots.png", 75}, {"none/shot.png", 76}};
+  if (device) cases.push_back({"full.png", 68});  // only root may make the node
+  for (const Case& c : cases) {
+    auto r = RunTovik({"--screenshot", c.name}, dir);
+    EXPECT_EQ(r.status, 1) << c.name;
+    // The name and the reason once each, with the code of the file layer.
+    EXPECT_EQ(r.err.rfind(std::string("tovik: cannot write ") + c.name + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(CountOf(r.err, "cannot write"), 1u) << r.err;
+    EXPECT_NE(r.err.find("(code " + std::to_string(c.code) + ")\n"), std::string::npos) << r.err;
+  }
+  char byte = 0;
+  EXPECT_EQ(read(reader, &byte, 1), -1) << "the FIFO was written into";
+  close(reader);
+  struct stat after {};
+  EXPECT_EQ(lstat((dir + "/null.png").c_str(), &after), 0);
+  EXPECT_TRUE(S_ISLNK(after.st_mode));
+  if (device) {
+    EXPECT_EQ(lstat((dir + "/full.png").c_str(), &after), 0) << "the device node was removed";
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+  }
+  EXPECT_FALSE(Exists(dir + "/none"));
+}
+
+TEST_F(BatchTest, AFileSizeLimitIsAFullDiskAndTheRunGoesOn) {
+  // Under `ulimit -f` a write past the limit once ended the run with
+  // SIGXFSZ (status 153) half way through its file.
+  CopyDemo();
+  WriteFile(dir + "/OLD.PNG", "an old picture");
+  WriteFile(dir + "/OLD.CMP", "an old colour map");
+  const std::string sh = testing::FindOnPath("sh");
+  ASSERT_FALSE(sh.empty());
+  // 4 blocks are 2 or 4 KiB as the shell counts them: a palette (768 bytes)
+  // fits, a colour map (8320) and the screen's picture (about 8 KiB) do not.
+  auto r = testing::RunProgram(
+      sh,
+      {"-c", "ulimit -f 4 && exec \"$0\" \"$@\"", TOVIK_PROGRAM, "-e", "SAVE CMP,OLD.CMP", "-e",
+       "SAVE CMP,NEW.CMP", "-e", "SAVE PAL,SMALL.PAL", "--screenshot", "OLD.PNG"},
+      dir);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err,
+            "tovik: statement 1: 61 Bad Filename or Device!\n"
+            "tovik: statement 2: 61 Bad Filename or Device!\n"
+            "tovik: cannot write OLD.PNG: disk full (code 61)\n");
+  EXPECT_EQ(ReadFile(dir + "/OLD.CMP"), "an old colour map");
+  EXPECT_FALSE(Exists(dir + "/NEW.CMP"));
+  EXPECT_EQ(ReadFile(dir + "/SMALL.PAL"), DemoFile("secbase.PAL")) << "the run went on";
+  EXPECT_EQ(ReadFile(dir + "/OLD.PNG"), "an old picture");
 }
 
 // The words of a shell command line, with double quotes taken off.

@@ -306,6 +306,58 @@ TEST_F(RecoveryTest, RecoverChecksEveryFileBeforeItCopiesAnything) {
   }
 }
 
+// A name may hold a tab and a line break: the note keeps it on its line with
+// backslash escapes, --recover lists it on one line as the note writes it,
+// and copies the file back under that very name.
+TEST_F(RecoveryTest, ANameWithATabAndALineBreakIsListedAndRestored) {
+  const std::string name = "a\tb\nc.pal";
+  WriteFile(dir + "/" + name, Demo("secbase.PAL"));
+  ws.PalFileName = dir + "/" + name;
+  backend.on_idle = [this](HeadlessBackend&) {
+    BeginEdit(s);
+    ws.PAL[0][0] = 9;
+    FinishStatement(s, Outcome{});
+    throw RunEnd{143};  // as SIGTERM ends a windowed run
+  };
+  ASSERT_EQ(Run(), 143);
+  std::string edited = Demo("secbase.PAL");
+  edited[0] = 9;
+  ASSERT_EQ(ReadFile(OnlyFolder() + "/" + name), edited);
+
+  const std::string env = "XDG_STATE_HOME=" + state;
+  auto list = RunTovik({"--recover"}, dir, {env});
+  EXPECT_EQ(list.status, 0) << list.err;
+  const std::string shown = "palette " + dir + "/a\\tb\\nc.pal\n";
+  EXPECT_NE(list.out.find(shown), std::string::npos) << list.out;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
+
+  const std::string out = dir + "/out";
+  fs->MakeDir(out);
+  auto copy = RunTovik({"--recover", "1", out}, dir, {env});
+  EXPECT_EQ(copy.status, 0) << copy.err;
+  EXPECT_EQ(copy.out, "Copied the palette to " + out + "/a\\tb\\nc.pal\n");
+  EXPECT_EQ(ReadFile(out + "/" + name), edited);
+}
+
+// A note without the line that announces the escapes, as older versions
+// wrote every note, is read as it stands: its backslashes are backslashes.
+TEST_F(RecoveryTest, ANoteOfAnOlderVersionIsReadAsItStands) {
+  const std::string folder = MakeRecoveryFolder(dir + "/state-old");
+  WriteFile(folder + "/RECOVERED.txt",
+            "tovik kept these unsaved tables:\npalette\tp.PAL\tC:\\GAME\\tx.PAL\n");
+  WriteFile(folder + "/p.PAL", Demo("secbase.PAL"));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RecoverCommand(*fs, {}), 0);
+  const std::string list = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(list.find(" palette C:\\GAME\\tx.PAL\n"), std::string::npos) << list;
+  const std::string out = dir + "/out";
+  fs->MakeDir(out);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RecoverCommand(*fs, {"1", out}), 0);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ReadFile(out + "/tx.PAL"), Demo("secbase.PAL")) << "the name after its last backslash";
+}
+
 TEST_F(RecoveryTest, RecoverFindsAnExistingFileAsLoadFindsIt) {
   // The editor knows names upper-cased; the file beside them is lower case.
   const std::string folder = MakeRecoveryFolder(dir + "/state-case");

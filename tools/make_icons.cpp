@@ -2,6 +2,7 @@
 // FOLDER/NxN/apps/tovik.png. Usage: tovik_make_icons FOLDER
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/icon.h"
@@ -18,9 +19,17 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string error;
-    if (ec || !tovik::WriteRgbaPng((folder / "tovik.png").string(), size, size,
-                                   tovik::DrawIcon(size), &error)) {
+    std::string png;
+    if (ec || !tovik::EncodeRgbaPng(size, size, tovik::DrawIcon(size), &png, &error)) {
       std::fprintf(stderr, "tovik_make_icons: %s\n", ec ? ec.message().c_str() : error.c_str());
+      return 1;
+    }
+    // The build's own folder, made afresh: a plain write is enough here.
+    const std::filesystem::path file = folder / "tovik.png";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << png;
+    if (!out.flush()) {
+      std::fprintf(stderr, "tovik_make_icons: cannot write %s\n", file.c_str());
       return 1;
     }
   }

@@ -32,15 +32,20 @@ namespace {
 // the window sleeps on that pipe and pushes an SDL event, which wakes the
 // wait. An idle editor thus sleeps until something happens, instead of
 // looking at the flag several times a second.
-volatile std::sig_atomic_t g_end_signal = 0;
+volatile std::sig_atomic_t g_end_signal = 0;    // the signal that came, or 0
 volatile std::sig_atomic_t g_signal_pipe = -1;  // its write end
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr char kSignalByte = 1;
 constexpr char kStopByte = 0;  // the window is closing: the thread ends
 
-extern "C" void OnEndSignal(int) {
+// A run stopped by a signal ends as the shell reports a process that the
+// signal killed, 128 plus its number (143 for SIGTERM), so that a script
+// tells it from a run that ended by the user's choice (0).
+constexpr int kSignalStatusBase = 128;
+
+extern "C" void OnEndSignal(int signal_number) {
   const int saved_errno = errno;
-  g_end_signal = 1;
+  g_end_signal = signal_number;
   const int fd = g_signal_pipe;
   if (fd >= 0 && write(fd, &kSignalByte, 1) < 0) {
     // A full pipe already holds a byte that wakes the thread.
@@ -443,7 +448,8 @@ void SdlWindow::SetTitle(const std::string& title) {
 }
 
 void SdlWindow::ThrowIfEnded() const {
-  if (closed_ || g_end_signal != 0) throw RunEnd{0};
+  if (g_end_signal != 0) throw RunEnd{kSignalStatusBase + g_end_signal};
+  if (closed_) throw RunEnd{0};
 }
 
 void SdlWindow::ToggleFullScreen() {

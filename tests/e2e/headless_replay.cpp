@@ -1,5 +1,7 @@
 #include "tests/e2e/headless_replay.h"
 
+#include <fstream>
+
 #include "editor/dispatch.h"
 #include "editor/startup.h"
 #include "platform/png.h"
@@ -83,7 +85,11 @@ void HeadlessReplay::Drop(const std::string& path) {
 Picture HeadlessReplay::Shot(int scale, const std::string& scratch_png) {
   std::string error;
   Picture p;
-  if (!WritePng(editor_.backend.display(), scratch_png, scale, &error)) return p;
+  std::string png;
+  if (!EncodePng(editor_.backend.display(), scale, &png, &error)) return p;
+  std::ofstream out(scratch_png, std::ios::binary | std::ios::trunc);
+  if (!(out << png).flush()) return p;
+  out.close();
   if (std::optional<Picture> read = ReadPng(scratch_png, &error)) p = *read;
   return p;
 }

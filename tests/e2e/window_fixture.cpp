@@ -1,5 +1,6 @@
 #include "tests/e2e/window_fixture.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -205,6 +206,12 @@ void WindowTest::CloseWindow() {
 
 void WindowTest::KillEditorsConnection() {
   if (!screen_->KillClient(window_)) Fail("the editor's connection could not be closed");
+}
+
+void WindowTest::SignalEditor(int signal_number) {
+  if (!editor_.Started() || kill(editor_.Pid(), signal_number) != 0) {
+    Fail("the signal could not be sent to the editor");
+  }
 }
 
 void WindowTest::EndDisplay() {

@@ -67,6 +67,8 @@ class WindowTest : public ::testing::Test {
   // screen any more).
   void KillEditorsConnection();
   void EndDisplay();
+  // A signal from outside, as `kill` sends it.
+  void SignalEditor(int signal_number);
 
   // Checks; each throws when the window does not come to it in time.
   // The window shows what the headless editor shows now.

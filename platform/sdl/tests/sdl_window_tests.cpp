@@ -482,7 +482,7 @@ TEST_F(SdlWindowTest, QuitEventEndsTheRunFromReadKey) {
   }
 }
 
-TEST_F(SdlWindowTest, TerminalSignalsEndTheRunWithStatusZero) {
+TEST_F(SdlWindowTest, TerminalSignalsEndTheRunWith128PlusTheSignal) {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     window.reset();
     SetUp();
@@ -496,7 +496,7 @@ TEST_F(SdlWindowTest, TerminalSignalsEndTheRunWithStatusZero) {
       window->WaitForInput(start + 30);
       ADD_FAILURE() << "signal " << sig << ": the wait went on";
     } catch (const RunEnd& end) {
-      EXPECT_EQ(end.status, 0) << sig;
+      EXPECT_EQ(end.status, 128 + sig) << sig;  // 143, 130 and 129, as a shell reports them
     }
     killer.join();
     EXPECT_LT(window->Monotonic() - start, 15) << sig;
