@@ -40,6 +40,8 @@ TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
       {"TINT PAL[0],1,2,3,4 ", 19},
       {"CHECK PAL ", 20},
       {"CHECKPAL ", 0},
+      {"RAMP PAL[0-9] ", 21},
+      {"RAMPS PAL[0-9] ", 0},
       {"RC,PAL[0][0],1,2 ", 0},  // no blank after RC
       {"RCX=5 ", 0},
       {" RC 1,2 ", 0},  // a blank before the keyword
