@@ -169,6 +169,7 @@ const Case kCases[] = {
     {"TINT", "TINT PAL[0-255],63,20,0,40", kPalette, 256},
     {"CHECK_CMP", "CHECK CMP", kNothing, 32LL * 256},
     {"CHECK_PAL", "CHECK PAL", kNothing, 256LL + 32 * 256 + 320 * 182},
+    {"RAMP", "RAMP PAL[0-255],OKLCH", kPalette, 256},
 };
 
 // A bitmap whose header claims 65535 x 65535 pixels, all of them there.

@@ -175,6 +175,11 @@ const Sequence kSequences[] = {
      // The random rows never hold colour 0.
      {Stmt("RC L0[0-255],0,5", false), Stmt("PAL[0]=", false), Stmt("PAL[0][0]=PAL[0][0]", false),
       Stmt("SAVE CMP,COPY.CMP", false), KeyStep(keys::Extended(keys::kF9), nullptr), Undo()}},
+    {"ColourStatements",
+     "RAMP and FADE with kept entries, a step each",
+     {Stmt("RAMP PAL[0-255],OKLCH"), Stmt("RAMP PAL[9-0]"), Stmt("RAMP PAL[7-8]", false),
+      Stmt("FADE CMP[0][0-9],0,0,0,KEEP[9]"), Undo(), Undo(), Redo(), Undo(), Undo(), Redo(),
+      Redo(), Redo()}},
     {"UndoPastTheStart",
      "undo past the start",
      {Stmt("CMP[0][0-255]=7"), Undo(), Undo(), Undo(), Redo(), Redo(), Redo(kRedoShiftZ)}},

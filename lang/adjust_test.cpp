@@ -244,10 +244,7 @@ TEST(AdjustAndTint, TheEndsOfEachValueDoWhatTheySay) {
 }
 
 TEST(AdjustAndTint, RefuseABadStatementAndChangeNothing) {
-  const struct {
-    const char* line;
-    const char* message;
-  } cases[] = {
+  test::ExpectRefused({
       {"ADJUST PAL[0-255],SHINE,5 ", "Syntax Error!"},
       {"ADJUST PAL[0-255],HUE ", "Syntax Error!"},
       {"ADJUST PAL[0-255],HUE,5,6 ", "Syntax Error!"},
@@ -270,18 +267,7 @@ TEST(AdjustAndTint, RefuseABadStatementAndChangeNothing) {
       {"TINT PAL[0-255],1,2,-1,50 ", "Overflow!"},
       {"TINT PAL[0-255],1,2,3,101 ", "Overflow!"},
       {"TINT HL[0-9],1,2,3,50 ", "Syntax Error!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    SessionFixture f;
-    test::CommandPattern(f.ws);
-    const Palette before = f.ws.PAL;
-    f.Enter(c.line, "x");
-    ASSERT_EQ(f.shown.size(), 1u);
-    EXPECT_EQ(f.shown[0].text, c.message);
-    EXPECT_EQ(f.ws.PAL, before);
-    EXPECT_FALSE(f.ws.PaletteUnsaved);
-  }
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 
 #include "files/outcome.h"
 #include "lang/keywords.h"
@@ -24,6 +25,8 @@ Outcome ExecuteCheck(const StatementCall& call);
 // What FADE makes: for every level of first_level..last_level and every
 // colour of first_colour..last_colour (all inside the colour map), the
 // palette entry of first_entry..last_entry nearest in Oklab to the ideal.
+// A kept colour shows its own entry at every level instead, and no other
+// cell takes a kept entry.
 struct FadeRequest {
   int first_level = 0;
   int last_level = kLevels - 1;
@@ -32,7 +35,8 @@ struct FadeRequest {
   std::array<int, 3> toward{};  // the fade colour, palette units 0..63
   int first_entry = 0;          // the candidates
   int last_entry = kPalEntries - 1;
-  bool linear = false;  // mix in linear light instead of the encoded values
+  bool linear = false;            // mix in linear light instead of the encoded values
+  std::bitset<kPalEntries> keep;  // the kept entries (full-bright colours)
 };
 
 // The ideal colour of palette colour `colour` at light level `level`: the
@@ -41,8 +45,10 @@ struct FadeRequest {
 // gamma-encoded values, or with `linear` of linear light.
 colour::Oklab FadeIdeal(const Palette& pal, int colour, int level, const FadeRequest& request);
 
-// Writes the request's cells of the colour map. Returns whether one changed;
-// MarkUnsaved has then been called.
+// Writes the request's cells of the colour map. A colour that is not kept
+// when every candidate is keeps its cells as they are (the statement
+// refuses that request). Returns whether a cell changed; MarkUnsaved has
+// then been called.
 bool FadeColourMap(Workspace& ws, const FadeRequest& request);
 
 // What ADJUST changes, with the range of its VALUE.

@@ -82,4 +82,31 @@ inline void RunCases(const std::vector<CommandCase>& cases) {
   }
 }
 
+// A statement that must be refused with `message`, typed on the pattern
+// above: it shows that one message, changes none of the tables and marks
+// none unsaved.
+struct RefusedCase {
+  const char* line;  // as typed, with the blank that typing leaves
+  const char* message;
+};
+
+inline void ExpectRefused(const std::vector<RefusedCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SessionFixture f;
+    CommandPattern(f.ws);
+    const Workspace before = f.ws;
+    f.Enter(c.line, "x");
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].text, c.message);
+    EXPECT_EQ(f.ws.PAL, before.PAL);
+    EXPECT_EQ(f.ws.CMP, before.CMP);
+    EXPECT_EQ(f.ws.LRows, before.LRows);
+    EXPECT_EQ(f.ws.BM, before.BM);
+    EXPECT_FALSE(f.ws.PaletteUnsaved);
+    EXPECT_FALSE(f.ws.ColourMapUnsaved);
+    EXPECT_FALSE(f.ws.BitmapUnsaved);
+  }
+}
+
 }  // namespace tovik::test

@@ -2,6 +2,7 @@
 // the palette entry nearest in Oklab to the colour mixed toward the fade
 // colour.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,27 @@ colour::Oklab FadeIdeal(const Palette& pal, int c, int level, const FadeRequest&
 
 bool FadeColourMap(Workspace& ws, const FadeRequest& request) {
   const colour::PaletteLab lab = colour::PaletteOklab(ws.PAL);
+  // The candidates that are not kept, in the order of their entries, so
+  // that the lowest index still wins a tie.
+  colour::PaletteLab candidates{};
+  std::array<int16_t, kPalEntries> entry_of{};
+  int count = 0;
+  for (int e = request.first_entry; e <= request.last_entry; ++e) {
+    if (request.keep[e]) continue;
+    candidates[count] = lab[e];
+    entry_of[count++] = static_cast<int16_t>(e);
+  }
   bool changed = false;
   for (int level = request.first_level; level <= request.last_level; ++level) {
     for (int c = request.first_colour; c <= request.last_colour; ++c) {
-      const auto e = static_cast<int16_t>(colour::NearestEntry(
-          lab, FadeIdeal(ws.PAL, c, level, request), request.first_entry, request.last_entry));
       int16_t& cell = ws.CMP[level * kColours + c];
+      int16_t e = cell;
+      if (request.keep[c]) {
+        e = static_cast<int16_t>(c);
+      } else if (count > 0) {
+        e = entry_of[colour::NearestEntry(candidates, FadeIdeal(ws.PAL, c, level, request), 0,
+                                          count - 1)];
+      }
       changed |= cell != e;
       cell = e;
     }
@@ -54,35 +70,60 @@ bool FadeColourMap(Workspace& ws, const FadeRequest& request) {
 namespace {
 
 constexpr const char* kLinearOption = "LINEAR";
+constexpr const char* kKeepWord = "KEEP";
 constexpr int kFirstOption = 4;  // the fields after target, R, G and B
-constexpr int kLastOption = 5;
 
-// The options, each at most once and in either order: the candidate range
-// PAL[first-last] and LINEAR.
+struct FadeOptions {
+  bool have_range = false;
+  bool have_linear = false;
+};
+
+// The options, in any order: the candidate range PAL[first-last] and LINEAR
+// at most once each, and any number of kept ranges KEEP[first-last].
 ParseStatus ReadOption(Workspace& ws, const std::string& field, FadeRequest& request,
-                       bool& have_range, bool& have_linear) {
-  if (RemoveBlanks(field) == kLinearOption) {
-    if (have_linear) return ParseStatus::SyntaxError;
-    have_linear = request.linear = true;
+                       FadeOptions& seen) {
+  const std::string word = RemoveBlanks(field);
+  if (word == kLinearOption) {
+    if (seen.have_linear) return ParseStatus::SyntaxError;
+    seen.have_linear = request.linear = true;
     return ParseStatus::Ok;
   }
-  if (have_range) return ParseStatus::SyntaxError;
-  have_range = true;
-  // The candidates go into the source row; the target row keeps the map.
+  // Both ranges go into the source row; the target row keeps the map. A
+  // kept range is read as the same range of the palette, with the same
+  // messages.
+  const bool keep = word.rfind(std::string(kKeepWord) + "[", 0) == 0;
+  if (!keep) {
+    if (seen.have_range) return ParseStatus::SyntaxError;
+    seen.have_range = true;
+  }
+  const std::string range =
+      keep ? TableNames[static_cast<int>(TableId::Pal)] + word.substr(std::strlen(kKeepWord))
+           : word;
   int16_t first = 0;
   int16_t last = 0;
-  const ParseStatus status = ParsePaletteEntries(ws, field, 1, first, last);
+  const ParseStatus status = ParsePaletteEntries(ws, range, 1, first, last);
   if (status != ParseStatus::Ok) return status;
-  request.first_entry = first;
-  request.last_entry = last;
+  if (keep) {
+    for (int e = first; e <= last; ++e) request.keep.set(e);
+  } else {
+    request.first_entry = first;
+    request.last_entry = last;
+  }
   return ParseStatus::Ok;
+}
+
+// Whether a colour of the target that is not kept has no candidate left.
+bool NothingLeftToShow(const FadeRequest& request) {
+  bool candidate = false;
+  for (int e = request.first_entry; e <= request.last_entry; ++e) candidate |= !request.keep[e];
+  bool unkept = false;
+  for (int c = request.first_colour; c <= request.last_colour; ++c) unkept |= !request.keep[c];
+  return unkept && !candidate;
 }
 
 ParseStatus ReadFade(Workspace& ws, std::string_view arguments, FadeRequest& request) {
   const std::vector<std::string> fields = CommaFields(arguments);
-  if (fields.size() < kFirstOption || fields.size() > kLastOption + 1) {
-    return ParseStatus::SyntaxError;
-  }
+  if (fields.size() < kFirstOption) return ParseStatus::SyntaxError;
   ParseStatus status = ParseOperand(ws, fields[0], 0);
   if (status != ParseStatus::Ok) return status;
   if (ws.Descriptors[0].table != static_cast<int16_t>(TableId::Cmp)) {
@@ -94,10 +135,9 @@ ParseStatus ReadFade(Workspace& ws, std::string_view arguments, FadeRequest& req
     status = ReadNumberInRange(fields[1 + k], 0, colour::kMaxLevel, request.toward[k]);
     if (status != ParseStatus::Ok) return status;
   }
-  bool have_range = false;
-  bool have_linear = false;
+  FadeOptions seen;
   for (size_t f = kFirstOption; f < fields.size(); ++f) {
-    status = ReadOption(ws, fields[f], request, have_range, have_linear);
+    status = ReadOption(ws, fields[f], request, seen);
     if (status != ParseStatus::Ok) return status;
   }
   // The target's bounds are put in order and lose their signs as the range
@@ -108,6 +148,9 @@ ParseStatus ReadFade(Workspace& ws, std::string_view arguments, FadeRequest& req
   request.last_level = std::min<int>(d.last1, kLevels - 1);
   request.first_colour = d.first2;
   request.last_colour = std::min<int>(d.last2, kColours - 1);
+  // Kept ranges that take every candidate leave the other colours nothing
+  // to show.
+  if (NothingLeftToShow(request)) return ParseStatus::SyntaxError;
   return ParseStatus::Ok;
 }
 

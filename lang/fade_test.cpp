@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <random>
 #include <string>
 
 #include "lang/colour_commands.h"
 #include "lang/commands_test_support.h"
+#include "lang/parse.h"
 #include "lang/statements.h"
 #include "tests/demo_files.h"
 
@@ -34,12 +36,14 @@ Oklab PlainIdeal(const Palette& pal, int c, int level, std::array<int, 3> toward
   return colour::OklabFromLinear({channel[0], channel[1], channel[2]});
 }
 
-// Every candidate tried, the Oklab distance written out, the first of the
-// nearest kept.
-int SlowNearest(const Palette& pal, const Oklab& want, int first, int last) {
+// Every candidate tried but the kept entries, the Oklab distance written
+// out, the first of the nearest kept.
+int SlowNearest(const Palette& pal, const Oklab& want, int first, int last,
+                const std::bitset<kPalEntries>& kept = {}) {
   int best = -1;
   double best_distance = 0;
   for (int i = first; i <= last; ++i) {
+    if (kept[i]) continue;
     const Oklab p = colour::OklabOf6(pal[i][0], pal[i][1], pal[i][2]);
     const double distance =
         std::sqrt((p.L - want.L) * (p.L - want.L) + (p.a - want.a) * (p.a - want.a) +
@@ -52,13 +56,16 @@ int SlowNearest(const Palette& pal, const Oklab& want, int first, int last) {
   return best;
 }
 
-// The whole map FADE should make, the slow way.
+// The whole map FADE should make, the slow way: a kept colour shows
+// itself.
 ColourMap SlowFade(const Palette& pal, ColourMap cmp, const FadeRequest& request) {
   for (int level = request.first_level; level <= request.last_level; ++level) {
     for (int c = request.first_colour; c <= request.last_colour; ++c) {
       cmp[level * kColours + c] = static_cast<int16_t>(
-          SlowNearest(pal, PlainIdeal(pal, c, level, request.toward, request.linear),
-                      request.first_entry, request.last_entry));
+          request.keep[c]
+              ? c
+              : SlowNearest(pal, PlainIdeal(pal, c, level, request.toward, request.linear),
+                            request.first_entry, request.last_entry, request.keep));
     }
   }
   return cmp;
@@ -246,11 +253,160 @@ TEST(Fade, LinearLightKeepsMoreOfTheColourAtMiddleLevels) {
   EXPECT_EQ(swapped.ws.CMP, linear.ws.CMP);
 }
 
-TEST(Fade, RefusesABadOperandAndChangesNothing) {
+// The palette of RampPalette with full-bright colours at 224..255: each a
+// colour near a darkened one (a dark red, a grey), which a fade without
+// kept entries would pick.
+void PaletteWithGlows(Workspace& ws) {
+  RampPalette(ws);
+  for (int e = 224; e < 256; ++e) {
+    const auto v = static_cast<int16_t>((e - 224) * 2);
+    ws.PAL[e] = e % 2 ? std::array<int16_t, 3>{v, 0, 0} : std::array<int16_t, 3>{v, v, v};
+  }
+}
+
+// What every FADE with kept entries must leave: inside the target, a kept
+// colour's column is its own entry at every level, and no other cell holds
+// a kept entry; outside it every cell is as it was, the HL row too; the
+// rest is the slow search's.
+TEST(Fade, KeptColoursShowThemselvesAndNoOtherCellOfTheTargetTakesThem) {
   const struct {
-    const char* line;
-    const char* message;
+    const char* statement;
+    int first_level, last_level, first_colour, last_colour;
+    int first_entry, last_entry;
+    bool linear;
+    std::vector<std::pair<int, int>> kept;
   } cases[] = {
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP[224-255]", 0, 31, 0, 255, 0, 255, false, {{224, 255}}},
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP[224-255],KEEP[0-0]",
+       0,
+       31,
+       0,
+       255,
+       0,
+       255,
+       false,
+       {{224, 255}, {0, 0}}},
+      // Options in any order, kept ranges reversed, overlapping, single.
+      {"FADE CMP[0-31][0-255],20,24,30,KEEP[255-240],LINEAR,KEEP[7],KEEP[230-245]",
+       0,
+       31,
+       0,
+       255,
+       0,
+       255,
+       true,
+       {{224 + 6, 255}, {7, 7}}},
+      {"FADE CMP[0-31][0-255],0,0,0,LINEAR,KEEP[224-255],PAL[0-239]",
+       0,
+       31,
+       0,
+       255,
+       0,
+       239,
+       true,
+       {{224, 255}}},
+      {"FADE CMP[0-31][0-255],63,0,0,PAL[16-47],KEEP[20-30]",
+       0,
+       31,
+       0,
+       255,
+       16,
+       47,
+       false,
+       {{20, 30}}},
+      // A target of part of the map: the kept colours outside it are still
+      // no candidates, and their cells outside the target stay as they were.
+      {"FADE CMP[5-20][100-240],0,0,0,KEEP[224-255],KEEP[10-12]",
+       5,
+       20,
+       100,
+       240,
+       0,
+       255,
+       false,
+       {{224, 255}, {10, 12}}},
+      {"FADE CMP[20-5][240-100],0,0,0,KEEP[0-200]", 5, 20, 100, 240, 0, 255, false, {{0, 200}}},
+      // Every colour of the target kept: no candidate is needed.
+      {"FADE CMP[0-31][224-255],0,0,0,KEEP[0-255]", 0, 31, 224, 255, 0, 255, false, {{0, 255}}},
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP[0-127],KEEP[128-255]",
+       0,
+       31,
+       0,
+       255,
+       0,
+       255,
+       false,
+       {{0, 255}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    SessionFixture f;
+    test::CommandPattern(f.ws);
+    PaletteWithGlows(f.ws);
+    const Workspace before = f.ws;
+    f.Enter(std::string(c.statement) + " ");
+    ASSERT_TRUE(f.shown.empty()) << f.shown[0].text;
+    std::bitset<kPalEntries> kept;
+    for (const auto& [first, last] : c.kept) {
+      for (int e = first; e <= last; ++e) kept.set(e);
+    }
+    for (int level = 0; level < kLevels; ++level) {
+      for (int colour = 0; colour < kColours; ++colour) {
+        const int got = Cmp(f.ws, level, colour);
+        const bool inside = level >= c.first_level && level <= c.last_level &&
+                            colour >= c.first_colour && colour <= c.last_colour;
+        if (!inside) {
+          ASSERT_EQ(got, Cmp(before, level, colour)) << "outside, " << level << ", " << colour;
+        } else if (kept[colour]) {
+          ASSERT_EQ(got, colour) << "kept, level " << level;
+        } else {
+          ASSERT_FALSE(kept[got]) << level << ", " << colour << " shows kept entry " << got;
+          ASSERT_GE(got, c.first_entry);
+          ASSERT_LE(got, c.last_entry);
+        }
+      }
+    }
+    FadeRequest request;
+    request.first_level = c.first_level;
+    request.last_level = c.last_level;
+    request.first_colour = c.first_colour;
+    request.last_colour = c.last_colour;
+    request.first_entry = c.first_entry;
+    request.last_entry = c.last_entry;
+    request.linear = c.linear;
+    request.keep = kept;
+    request.toward = {static_cast<int>(ReadNumber(CommaField(c.statement, 2))),
+                      static_cast<int>(ReadNumber(CommaField(c.statement, 3))),
+                      static_cast<int>(ReadNumber(CommaField(c.statement, 4)))};
+    ExpectSameMap(f.ws.CMP, SlowFade(before.PAL, before.CMP, request));
+    for (int i = kHlBase; i < kCmpEntries; ++i) ASSERT_EQ(f.ws.CMP[i], before.CMP[i]) << i;
+    EXPECT_EQ(f.ws.PAL, before.PAL);
+  }
+}
+
+TEST(Fade, OneKeepDoesWhatACandidateRangeAndAnAssignmentDid) {
+  std::mt19937 g(4242);
+  std::vector<Palette> palettes = {test::DemoPalette()};
+  for (int n = 0; n < 3; ++n) palettes.push_back(RandomPalette(g));
+  for (const Palette& pal : palettes) {
+    for (const char* linear : {"", ",LINEAR"}) {
+      SessionFixture two;
+      SessionFixture one;
+      for (SessionFixture* f : {&two, &one}) {
+        f->ws.PAL = pal;
+        f->ws.CMP = test::DemoColourMap();
+      }
+      two.Enter(std::string("FADE CMP[0-31][0-223],0,0,0,PAL[0-223]") + linear + " ");
+      two.Enter("CMP[0-31][224-255]=224-255 ");
+      one.Enter(std::string("FADE CMP[0-31][0-255],0,0,0,KEEP[224-255]") + linear + " ");
+      ASSERT_TRUE(two.shown.empty() && one.shown.empty());
+      EXPECT_EQ(one.ws.CMP, two.ws.CMP) << linear;
+    }
+  }
+}
+
+TEST(Fade, RefusesABadOperandAndChangesNothing) {
+  test::ExpectRefused({
       {"FADE PAL[0][0],0,0,0 ", "Syntax Error!"},  // not the colour map
       {"FADE L0[0-255],0,0,0 ", "Syntax Error!"},
       {"FADE XYZ[0],0,0,0 ", "Unknown Array!..."},
@@ -268,19 +424,17 @@ TEST(Fade, RefusesABadOperandAndChangesNothing) {
       {"FADE CMP[0-31][0-255],0,0,0,LINEAR,LINEAR ", "Syntax Error!"},
       {"FADE CMP[0-31][0-255],0,0,0,PAL[0-9],PAL[0-9] ", "Syntax Error!"},
       {"FADE CMP[0-31][0-255],0,0,0,PAL[0-9],LINEAR, ", "Syntax Error!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    SessionFixture f;
-    test::CommandPattern(f.ws);
-    const Workspace before = f.ws;
-    f.Enter(c.line, "x");
-    ASSERT_EQ(f.shown.size(), 1u);
-    EXPECT_EQ(f.shown[0].text, c.message);
-    EXPECT_EQ(f.ws.CMP, before.CMP);
-    EXPECT_EQ(f.ws.PAL, before.PAL);
-    EXPECT_FALSE(f.ws.ColourMapUnsaved);
-  }
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP[0-256] ", "Overflow!"},
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP[0-31][0] ", "Syntax Error!"},  // components
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP ", "Syntax Error!"},
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP224 ", "Syntax Error!"},
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP[1-9],PAL[0-9],PAL[0-9] ", "Syntax Error!"},
+      {"FADE CMP[0-31][0-255],0,0,0,KEEP[1-9],, ", "Syntax Error!"},
+      // Every candidate kept, and colours that are not kept to show.
+      {"FADE CMP[0-31][0-255],0,0,0,PAL[224-255],KEEP[224-255] ", "Syntax Error!"},
+      {"FADE CMP[0-31][0-255],0,0,0,PAL[0-127],KEEP[0-99],KEEP[90-127] ", "Syntax Error!"},
+      {"FADE CMP[0-31][0-9],0,0,0,KEEP[0-8],PAL[0-8] ", "Syntax Error!"},
+  });
 }
 
 }  // namespace

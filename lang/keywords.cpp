@@ -3,6 +3,7 @@
 #include "lang/colour_commands.h"
 #include "lang/commands.h"
 #include "lang/exchange.h"
+#include "lang/ramp.h"
 #include "lang/statements.h"
 
 namespace tovik {
@@ -46,6 +47,8 @@ constexpr StatementRow kRows[] = {
      "TINT PAL[entries],R,G,B,PERCENT: the entries mixed toward a colour"},
     {Keyword::Check, "CHECK", &ExecuteCheck,
      "CHECK PAL or CHECK CMP: reports what is wrong with the table"},
+    {Keyword::Ramp, "RAMP", &ExecuteRamp,
+     "RAMP PAL[a-b][,OKLCH|LINEAR]: the entries between a and b an even ramp"},
 };
 
 constexpr bool InKeywordOrder() {

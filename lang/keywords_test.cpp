@@ -78,6 +78,7 @@ constexpr Sample kSamples[] = {
     {Keyword::Adjust, "PAL[0-255],HUE,30 "},
     {Keyword::Tint, "PAL[0-255],63,0,0,50 "},
     {Keyword::Check, "CMP "},
+    {Keyword::Ramp, "PAL[0-255],OKLCH "},
 };
 
 const char* SampleOf(Keyword k) {

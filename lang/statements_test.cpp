@@ -40,6 +40,8 @@ TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
       {"TINT PAL[0],1,2,3,4 ", 19},
       {"CHECK PAL ", 20},
       {"CHECKPAL ", 0},
+      {"RAMP PAL[0-9] ", 21},
+      {"RAMPS PAL[0-9] ", 0},
       {"RC,PAL[0][0],1,2 ", 0},  // no blank after RC
       {"RCX=5 ", 0},
       {" RC 1,2 ", 0},  // a blank before the keyword
@@ -172,6 +174,15 @@ TEST(Statement, ReturnsWhatItChangedAndWhatTheDisplayMustFollow) {
       {"TINT changes the palette", "TINT PAL[5],63,0,0,50 ", {TableId::Pal}, true, false, 0},
       {"a TINT that changes nothing", "TINT PAL[5],63,0,0,0 ", {}, true, false, 0},
       {"CHECK changes nothing", "CHECK CMP ", {}, false, false, 0},
+      {"RAMP changes the palette", "RAMP PAL[0-63],OKLCH ", {TableId::Pal}, true, false, 0},
+      {"a RAMP with nothing between", "RAMP PAL[8-7] ", {}, true, false, 0},
+      {"a RAMP that is refused", "RAMP PAL[0-63],HSV ", {}, true, false, 1},
+      {"a FADE that keeps entries",
+       "FADE CMP[0-31][0-255],0,0,0,KEEP[250-255] ",
+       {TableId::Cmp},
+       false,
+       false,
+       0},
       {"a load", "LOAD PAL,A.PAL ", {TableId::Pal}, true, false, 0},
       {"a load that is refused", "LOAD CMP,A.PAL ", {}, false, false, 1},
   };

@@ -61,6 +61,22 @@ int NearestLevel(double encoded) {
   return static_cast<int>(std::floor(encoded * 63 + 0.5));
 }
 
+int NearestShownLevel(double encoded) {
+  // The shown values lie within half a step of value x 63, so the nearest
+  // is NearestLevel's answer or one of its two neighbours.
+  const int guess = NearestLevel(encoded);
+  int best = guess;
+  double best_d = std::abs(Encoded6(guess) - encoded);
+  for (int level = std::max(guess - 1, 0); level <= std::min(guess + 1, kMaxLevel); ++level) {
+    const double d = std::abs(Encoded6(level) - encoded);
+    if (d < best_d || (d == best_d && level < best)) {
+      best = level;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
 Oklch OklchFromOklab(const Oklab& c) {
   constexpr double kDegrees = 180.0 / std::numbers::pi;
   const double h = std::atan2(c.b, c.a) * kDegrees;

@@ -59,6 +59,13 @@ Oklab OklabFromSrgb(double r, double g, double b);
 // continuous counterpart of Nearest6: NearestLevel(v / 255.0) == Nearest6(v).
 int NearestLevel(double encoded);
 
+// The 6-bit level whose value as the display shows it (Expand6To8 / 255) is
+// nearest to a gamma-encoded channel value 0..1; of two equally near, the
+// lower. It differs from NearestLevel only close to the middle between two
+// levels, where the display's expansion lies off value x 63; a shown value
+// comes back to its own level: NearestShownLevel(Encoded6(c)) == c.
+int NearestShownLevel(double encoded);
+
 // Oklab in polar form: the same lightness, the chroma C (the distance from
 // the grey axis) and the hue angle h in degrees, -180 < h <= 180.
 struct Oklch {

@@ -139,6 +139,37 @@ TEST(Colour, NearestLevelIsNearest6OnEveryEightBitValueAndHeldAtTheEnds) {
   EXPECT_EQ(NearestLevel(std::nan("")), 0);
 }
 
+// The level whose shown value is nearest, found by trying all 64, the lower
+// of two equally near.
+int SlowNearestShownLevel(double encoded) {
+  int best = 0;
+  for (int c = 1; c < 64; ++c) {
+    if (std::abs(Expand6To8(c) / 255.0 - encoded) < std::abs(Expand6To8(best) / 255.0 - encoded)) {
+      best = c;
+    }
+  }
+  return best;
+}
+
+TEST(Colour, NearestShownLevelIsTheLevelWhoseShownValueIsNearest) {
+  std::vector<double> values = {-0.5, -1e-9, 0, 1, 1 + 1e-9, 1.7};
+  for (int v = 0; v <= 100000; ++v) values.push_back(v / 100000.0);
+  // Either side of the middle between every two neighbouring shown values,
+  // where the answer changes and value x 63 would round the other way.
+  for (int c = 0; c < 63; ++c) {
+    const double middle = (Expand6To8(c) + Expand6To8(c + 1)) / 510.0;
+    values.insert(values.end(), {middle - 1e-12, middle + 1e-12});
+  }
+  int differs_from_nearest_level = 0;
+  for (const double v : values) {
+    ASSERT_EQ(NearestShownLevel(v), SlowNearestShownLevel(v)) << v;
+    differs_from_nearest_level += NearestShownLevel(v) != NearestLevel(v);
+  }
+  EXPECT_GT(differs_from_nearest_level, 0) << "the two roundings are not the same";
+  for (int c = 0; c < 64; ++c) EXPECT_EQ(NearestShownLevel(Encoded6(c)), c);
+  EXPECT_EQ(NearestShownLevel(std::nan("")), 0);
+}
+
 TEST(Colour, OklchIsOklabInPolarForm) {
   const Oklab red = OklabFrom8(255, 0, 0);
   const Oklch polar = OklchFromOklab(red);

@@ -302,8 +302,9 @@ TEST_F(BatchTest, TheReadmesCommandsRunAsWritten) {
 }
 
 TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
-  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt",
-                             "paint-program.txt", "fade-colour-map.txt", "tune-palette.txt"}) {
+  for (const char* script :
+       {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt", "paint-program.txt",
+        "fade-colour-map.txt", "tune-palette.txt", "palette-ramps.txt"}) {
     CopyDemo();
     auto r = RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/" + script}, dir);
     EXPECT_EQ(r.status, 0) << script << ": " << r.err;
@@ -329,6 +330,15 @@ TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
       }
     }
   }
+  // The ramps keep their ends and fill what lies between: the blue to the
+  // yellow by teal at its middle entry.
+  const std::string ramps = ReadFile(dir + "/RAMPS.PAL");
+  ASSERT_EQ(ramps.size(), 768u);
+  const auto entry = [&](int e) { return ramps.substr(3 * e, 3); };
+  EXPECT_EQ(entry(192), std::string("\x02\x04\x18", 3));
+  EXPECT_EQ(entry(207), std::string("\x3f\x3f\x1e", 3));
+  EXPECT_EQ(entry(199), std::string("\x00\x23\x23", 3));
+  EXPECT_EQ(entry(239), std::string("\x3f\x28\x00", 3));
 }
 
 TEST_F(BatchTest, ExportsAndImportsReportOnStandardOutputAndFaultsOnStandardError) {
