@@ -93,7 +93,8 @@ TEST(FileDrop, AFileOfNoKnownKindChangesNothing) {
   const Workspace before = e.ws;
   e.Drop({"/d/notes.txt", "/d/.pal"});
   EXPECT_EQ(e.shown, (std::vector<std::string>{UnknownKindMessage(), UnknownKindMessage()}));
-  EXPECT_EQ(UnknownKindMessage(), "Not a PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE File!");
+  EXPECT_EQ(UnknownKindMessage(), "Not PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE!");
+  EXPECT_LE(UnknownKindMessage().size(), 40u) << "one row of the main screen";
   EXPECT_TRUE(SameTables(e.ws, before));
   EXPECT_EQ(e.ws.PalFileName, before.PalFileName);
   EXPECT_FALSE(FileExists(*e.fs, "/d/.pal")) << "nothing is created for it";
@@ -162,7 +163,7 @@ TEST(FileDrop, OpensOtherProgramsFilesAsImportDoes) {
   EXPECT_EQ(e.ws.PAL[0], (std::array<int16_t, 3>{0, 0, 63}));
   e.shown.clear();
   e.Drop({"/d/notes.txt"});
-  EXPECT_EQ(e.shown, std::vector<std::string>{"Not a PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE File!"});
+  EXPECT_EQ(e.shown, std::vector<std::string>{"Not PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE!"});
 }
 
 // .TXT is the ending of every kind of text: a Paint.NET palette opens as

@@ -84,15 +84,15 @@ Outcome LoadTableFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::s
 }
 
 std::string UnknownKindMessage() {
-  // The endings go between slashes, so that the line stays short as the
-  // table grows.
+  // The endings go between slashes, without "a ... File", so that the line
+  // keeps within a 40-column row of the main screen as the table grows.
   std::string kinds;
   for (const FileFormat& f : FileFormats()) {
     if (FormatOfEnding(f.ending) != &f) continue;  // an ending said once
     if (!kinds.empty()) kinds += "/";
     kinds += f.ending + 1;
   }
-  return "Not a " + kinds + " File!";
+  return "Not " + kinds + "!";
 }
 
 Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name) {

@@ -28,7 +28,8 @@ std::optional<FileKind> TableOfName(const std::string& name);
 Outcome LoadTableFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name);
 
 // The message for a name of no format's ending:
-// "Not a PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE File!".
+// "Not PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE!", within a row of the main
+// screen.
 std::string UnknownKindMessage();
 
 // Opens `name` by its ending and ends as the statement LOAD ends (the
