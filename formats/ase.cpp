@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "model/colour.h"
@@ -86,6 +86,19 @@ size_t ChannelsOf(std::string_view model) {
   return 0;
 }
 
+// A float's IEEE 754 bits and back (std::bit_cast, which the web build's
+// library lacks).
+float FloatOfBits(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+uint32_t BitsOfFloat(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
 void PutBig(std::string& out, uint32_t v, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(v >> (8 * i) & 0xff);
 }
@@ -164,7 +177,7 @@ FormatResult<std::vector<EncodedRgb>> DecodeAse(ByteSpan bytes) {
     for (size_t k = 0; k < channels; ++k) {
       uint32_t v = 0;
       if (!entry.Take(4, &v)) return Refused(start, BlockLabel(n) + "colour entry cut short");
-      values[k] = std::bit_cast<float>(v);
+      values[k] = FloatOfBits(v);
     }
     uint32_t colour_type = 0;
     if (!entry.Take(2, &colour_type)) {
@@ -197,7 +210,7 @@ std::string EncodeAse(const Rgb8Palette& colours) {
     PutBig(out, 0, 2);
     out += "RGB ";
     for (const uint8_t v : {colours[i].r, colours[i].g, colours[i].b}) {
-      PutBig(out, std::bit_cast<uint32_t>(static_cast<float>(v / 255.0)), 4);
+      PutBig(out, BitsOfFloat(static_cast<float>(v / 255.0)), 4);
     }
     PutBig(out, kNormalColour, 2);
   }

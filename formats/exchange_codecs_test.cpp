@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -178,6 +179,12 @@ struct MalformedCase {
   const char* message;
 };
 
+uint32_t BitsOf(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
 // An ASE file of the given blocks, its count `count` (the blocks' own
 // number when negative).
 std::string AseFile(const std::vector<std::string>& blocks, int count = -1) {
@@ -211,7 +218,7 @@ std::string AseName(const std::string& ascii) {
 std::string AseColour(const std::string& model, const std::vector<float>& channels,
                       uint16_t type = 2, const std::string& name = "c") {
   std::string body = AseName(name) + model;
-  for (const float v : channels) body += Big(std::bit_cast<uint32_t>(v), 4);
+  for (const float v : channels) body += Big(BitsOf(v), 4);
   return AseBlock(0x0001, body + Big(type, 2));
 }
 
@@ -366,7 +373,8 @@ TEST(ExchangeCodecs, AseEntriesOfEveryModelAreReadInOrder) {
       AseColour("Gray", {0.5f}, 1), AseBlock(0xC002, ""), AseBlock(0x1234, "anything"),
       AseColour("CMYK", {0.5f, 0.0f, 1.0f, 0.5f}, 2), AseColour("LAB ", {1.0f, 0.0f, 0.0f}),
       AseColour("LAB ", {0.0f, 0.0f, 0.0f}),
-      AseColour("RGB ", {-1.0f, 2.0f, std::bit_cast<float>(0x7fc00000u)}),  // clipped; NaN is 0
+      AseColour("RGB ",
+                {-1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN()}),  // clipped; NaN is 0
   });
   const FormatResult<ForeignPalette> p = DecodeAnyPalette(AsBytes(file), "X.BIN");
   ASSERT_TRUE(p.ok()) << p.error->what;
