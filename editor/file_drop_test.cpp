@@ -93,7 +93,8 @@ TEST(FileDrop, AFileOfNoKnownKindChangesNothing) {
   const Workspace before = e.ws;
   e.Drop({"/d/notes.txt", "/d/.pal"});
   EXPECT_EQ(e.shown, (std::vector<std::string>{UnknownKindMessage(), UnknownKindMessage()}));
-  EXPECT_EQ(UnknownKindMessage(), "Not a PAL/CMP/BM/GPL/ACT/PNG File!");
+  EXPECT_EQ(UnknownKindMessage(), "Not PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE!");
+  EXPECT_LE(UnknownKindMessage().size(), 40u) << "one row of the main screen";
   EXPECT_TRUE(SameTables(e.ws, before));
   EXPECT_EQ(e.ws.PalFileName, before.PalFileName);
   EXPECT_FALSE(FileExists(*e.fs, "/d/.pal")) << "nothing is created for it";
@@ -162,7 +163,28 @@ TEST(FileDrop, OpensOtherProgramsFilesAsImportDoes) {
   EXPECT_EQ(e.ws.PAL[0], (std::array<int16_t, 3>{0, 0, 63}));
   e.shown.clear();
   e.Drop({"/d/notes.txt"});
-  EXPECT_EQ(e.shown, std::vector<std::string>{"Not a PAL/CMP/BM/GPL/ACT/PNG File!"});
+  EXPECT_EQ(e.shown, std::vector<std::string>{"Not PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE!"});
+}
+
+// .TXT is the ending of every kind of text: a Paint.NET palette opens as
+// IMPORT reads it, and any other text (a script, notes) is of no known kind
+// and changes nothing, as before the palette had that ending.
+TEST(FileDrop, ATextOpensOnlyWhenItIsAPalette) {
+  DropEditor e;
+  e.WriteFile("/d/warm.TXT", "; warm\r\nFFFF0000\r\n00FFFF00\r\n");
+  e.WriteFile("/d/script.txt", "L0[5]=1\nSAVE PAL,X.PAL\n");
+  e.WriteFile("/d/cool.hex", "#0000ff\n");
+  e.Drop({"/d/warm.TXT"});
+  EXPECT_EQ(e.shown, std::vector<std::string>{"note: 2 colours read (Paint.NET palette)"});
+  EXPECT_EQ(e.ws.PAL[0], (std::array<int16_t, 3>{63, 0, 0}));
+  EXPECT_EQ(e.ws.PAL[1], (std::array<int16_t, 3>{63, 63, 0}));
+  e.Drop({"/d/cool.hex"});
+  EXPECT_EQ(e.ws.PAL[0], (std::array<int16_t, 3>{0, 0, 63}));
+  const Workspace before = e.ws;
+  e.shown.clear();
+  e.Drop({"/d/script.txt", "/d/none.txt"});
+  EXPECT_EQ(e.shown, (std::vector<std::string>{UnknownKindMessage(), UnknownKindMessage()}));
+  EXPECT_TRUE(SameTables(e.ws, before));
 }
 
 }  // namespace

@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "formats/act.h"
+#include "formats/ase.h"
 #include "formats/gpl.h"
+#include "formats/hex.h"
 #include "formats/jasc.h"
+#include "formats/paint_txt.h"
 #include "formats/palette_exchange.h"
 #include "formats/png_image.h"
 #include "formats/quantise.h"
@@ -58,6 +65,9 @@ TEST(ExchangeCodecs, SixBitPalettesRoundTripThroughEveryFormat) {
         {"P.ACT", EncodeAct(colours), PaletteFormat::Act},
         {"P.PNG", *EncodeIndexedPng(16, 16, swatch_indices, colours).value,
          PaletteFormat::PngPalette},
+        {"P.HEX", EncodeHex(colours), PaletteFormat::Hex},
+        {"P.TXT", EncodePaintTxt(colours), PaletteFormat::PaintTxt},
+        {"P.ASE", EncodeAse(colours), PaletteFormat::Ase},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -169,6 +179,49 @@ struct MalformedCase {
   const char* message;
 };
 
+uint32_t BitsOf(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+// An ASE file of the given blocks, its count `count` (the blocks' own
+// number when negative).
+std::string AseFile(const std::vector<std::string>& blocks, int count = -1) {
+  const uint32_t n =
+      count < 0 ? static_cast<uint32_t>(blocks.size()) : static_cast<uint32_t>(count);
+  std::string file("ASEF\0\1\0\0", 8);
+  for (int i = 3; i >= 0; --i) file += static_cast<char>(n >> (8 * i) & 0xff);
+  for (const std::string& b : blocks) file += b;
+  return file;
+}
+
+std::string Big(uint32_t v, int bytes) {
+  std::string out;
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(v >> (8 * i) & 0xff);
+  return out;
+}
+
+// A block of `type` around `body`.
+std::string AseBlock(uint16_t type, const std::string& body) {
+  return Big(type, 2) + Big(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+// A name as ASE keeps it: its length in UTF-16 units with the closing 0.
+std::string AseName(const std::string& ascii) {
+  std::string out = Big(static_cast<uint32_t>(ascii.size() + 1), 2);
+  for (const char c : ascii) out += Big(static_cast<uint8_t>(c), 2);
+  return out + Big(0, 2);
+}
+
+// A colour entry of `model` with its channels, of colour type `type`.
+std::string AseColour(const std::string& model, const std::vector<float>& channels,
+                      uint16_t type = 2, const std::string& name = "c") {
+  std::string body = AseName(name) + model;
+  for (const float v : channels) body += Big(BitsOf(v), 4);
+  return AseBlock(0x0001, body + Big(type, 2));
+}
+
 std::vector<MalformedCase> MalformedPalettes() {
   const std::string good_png = WriteSamplePng(RgbSample(4, 4));
   std::string gpl_257 = "GIMP Palette\n";
@@ -176,7 +229,63 @@ std::vector<MalformedCase> MalformedPalettes() {
   std::string act_count(772, '\0');
   act_count[768] = 1;
   act_count[769] = 44;  // 300
+  std::string hex_257, txt_257 = "; many\n";
+  std::vector<std::string> ase_257;
+  for (int i = 0; i < 257; ++i) {
+    hex_257 += "010203\n";
+    txt_257 += "FF010203\n";
+    ase_257.push_back(AseColour("RGB ", {0, 0, 0}));
+  }
+  const std::string rgb = AseColour("RGB ", {1, 0, 0});
   return {
+      {"HEX of five digits", "X.HEX", "ff8007\n12345\n", FormatFault::BadLine,
+       "line 2: not RRGGBB"},
+      {"HEX with a name after the colour", "X.HEX", "ff8007 orange\n", FormatFault::BadLine,
+       "line 1: not RRGGBB"},
+      {"HEX of eight digits", "X.HEX", "\nFFFF8007\n", FormatFault::BadLine, "line 2: not RRGGBB"},
+      {"HEX of a letter past F", "X.HEX", "00ff0g\n", FormatFault::BadLine, "line 1: not RRGGBB"},
+      {"HEX with a comment", "X.HEX", "ff8007\n; orange\n", FormatFault::BadLine,
+       "line 2: not RRGGBB"},
+      {"HEX of 257 colours", "X.HEX", hex_257, FormatFault::TooManyColours,
+       "line 257: a 257th colour"},
+      {"HEX without colours", "X.HEX", "\r\n \r\n", FormatFault::NoColours, "no colours in it"},
+      {"TXT of six digits", "X.TXT", "; list\nFF112233\nFF1122\n", FormatFault::BadLine,
+       "line 3: not AARRGGBB"},
+      {"TXT with a name after a colour", "X.TXT", "FF112233\nFF112233 grey\n", FormatFault::BadLine,
+       "line 2: not AARRGGBB"},
+      {"TXT of 257 colours", "X.TXT", txt_257, FormatFault::TooManyColours,
+       "line 258: a 257th colour"},
+      // A text whose first line is no colour is no palette: notes, a script.
+      {"TXT that starts as no palette", "X.TXT", "; list\n112233\nFF112233\n",
+       FormatFault::NotPalette, "not a palette tovik reads"},
+      {"TXT of comments only", "X.TXT", "; nothing\n;\n", FormatFault::NotPalette,
+       "not a palette tovik reads"},
+      {"ASE without its mark", "X.ASE", "ASEX" + AseFile({rgb}).substr(4), FormatFault::NotPalette,
+       "not an ASE file (no ASEF)"},
+      {"ASE header cut short", "X.ASE", AseFile({rgb}).substr(0, 9), FormatFault::BadBlock,
+       "ASE header cut short"},
+      {"ASE of version 2", "X.ASE", "ASEF" + Big(2, 2) + AseFile({rgb}).substr(6),
+       FormatFault::BadBlock, "ASE version 2.0, not 1.0"},
+      {"ASE of fewer blocks than its count", "X.ASE", AseFile({rgb}, 2), FormatFault::BadBlock,
+       "ASE ends before block 2 of 2"},
+      {"ASE block longer than the file", "X.ASE", AseFile({rgb.substr(0, rgb.size() - 1)}),
+       FormatFault::BadBlock, "ASE block 1: longer than the rest of the file"},
+      {"ASE name longer than its block", "X.ASE",
+       AseFile({AseBlock(1, Big(40, 2) + std::string(10, '\0'))}), FormatFault::BadBlock,
+       "ASE block 1: colour entry cut short"},
+      {"ASE entry without its colour type", "X.ASE",
+       AseFile({AseBlock(1, AseName("c") + "RGB " + std::string(12, '\0'))}), FormatFault::BadBlock,
+       "ASE block 1: colour entry cut short"},
+      {"ASE entry of too few channels", "X.ASE",
+       AseFile({AseBlock(1, AseName("c") + "CMYK" + std::string(14, '\0'))}), FormatFault::BadBlock,
+       "ASE block 1: colour entry cut short"},
+      {"ASE colour model HSB", "X.ASE", AseFile({rgb, AseColour("HSB ", {0, 0, 0})}),
+       FormatFault::BadBlock, "ASE block 2: colour model \"HSB \", not RGB, Gray, CMYK or LAB"},
+      {"ASE of 257 colours", "X.ASE", AseFile(ase_257), FormatFault::TooManyColours,
+       "ASE block 257: a 257th colour"},
+      {"ASE of an empty group", "X.ASE",
+       AseFile({AseBlock(0xC001, AseName("empty")), AseBlock(0xC002, "")}), FormatFault::NoColours,
+       "no colours in it"},
       {"GPL without its first line", "X.GPL", "Name: x\n1 2 3\n", FormatFault::NotPalette,
        "line 1 is not GIMP Palette"},
       {"GPL row of two numbers", "X.GPL", "GIMP Palette\n#\n1 2 3\n4 5\n", FormatFault::BadLine,
@@ -216,6 +325,110 @@ std::vector<MalformedCase> MalformedPalettes() {
       {"PNG with a CRC error", "X.PNG", Flipped(good_png, 20), FormatFault::DamagedPng,
        "bad PNG: IHDR: CRC error"},
   };
+}
+
+// The swatch lists as their programs write them: HEX in lower case, LF;
+// Paint.NET's in upper case, opaque, after a header of comments, CR LF;
+// ASE as RGB entries of type normal named after their entry.
+TEST(ExchangeCodecs, TheSwatchFormatsLookAsTheirProgramsWriteThem) {
+  Rgb8Palette colours(256);
+  colours[1] = {255, 128, 7};
+  const std::string hex = EncodeHex(colours);
+  EXPECT_TRUE(hex.starts_with("000000\nff8007\n000000\n")) << hex.substr(0, 30);
+  EXPECT_EQ(hex.size(), 256u * 7);
+  const std::string txt = EncodePaintTxt(colours);
+  EXPECT_TRUE(
+      txt.starts_with("; Paint.NET Palette File\r\n; 256 colours written by tovik, "
+                      "AARRGGBB a line\r\nFF000000\r\nFFFF8007\r\n"))
+      << txt.substr(0, 90);
+  const std::string ase = EncodeAse(colours);
+  EXPECT_EQ(ase.substr(0, 12), std::string("ASEF\0\1\0\0\0\0\1\0", 12));
+  // The second entry: type, length 34, "PAL(1)" in 7 units, RGB, then 2.
+  const std::string second = ase.substr(12 + 40, 40);
+  EXPECT_EQ(second, AseColour("RGB ", {1.0f, 128 / 255.0f, 7 / 255.0f}, 2, "PAL(1)"));
+}
+
+// The forms other programs write: either case, a '#', CR LF, blanks, blank
+// lines, a byte order mark; Paint.NET's comments and any alpha, transparent
+// too, which keeps the entry in its place.
+TEST(ExchangeCodecs, SwatchListsAcceptWhatTheirProgramsWrite) {
+  const FormatResult<Rgb8Palette> hex =
+      DecodeHex(AsBytes("\xEF\xBB\xBF#FF8007\r\n\r\n  a0B1c2\t\r\n#000000"));
+  ASSERT_TRUE(hex.ok()) << hex.error->what;
+  EXPECT_EQ(*hex.value, (Rgb8Palette{{255, 128, 7}, {160, 177, 194}, {0, 0, 0}}));
+  const FormatResult<Rgb8Palette> txt = DecodePaintTxt(
+      AsBytes(";paint.net Palette File\n; Colors: 3\nFFff8007\n\n  00A0B1C2\n;x\n80000000"));
+  ASSERT_TRUE(txt.ok()) << txt.error->what;
+  EXPECT_EQ(*txt.value, (Rgb8Palette{{255, 128, 7}, {160, 177, 194}, {0, 0, 0}}));
+  // A list is known by its first colour line whatever its name.
+  EXPECT_EQ(DecodeAnyPalette(AsBytes("\n#ff8007\n"), "X").value->format, PaletteFormat::Hex);
+  EXPECT_EQ(DecodeAnyPalette(AsBytes(";\nFFff8007\n"), "X").value->format, PaletteFormat::PaintTxt);
+}
+
+// Each model of an ASE colour entry, inside a group and out, of every
+// colour type, with blocks of other types passed over.
+TEST(ExchangeCodecs, AseEntriesOfEveryModelAreReadInOrder) {
+  const std::string file = AseFile({
+      AseBlock(0xC001, AseName("warm")), AseColour("RGB ", {1.0f, 0.5f, 0.0f}, 0),
+      AseColour("Gray", {0.5f}, 1), AseBlock(0xC002, ""), AseBlock(0x1234, "anything"),
+      AseColour("CMYK", {0.5f, 0.0f, 1.0f, 0.5f}, 2), AseColour("LAB ", {1.0f, 0.0f, 0.0f}),
+      AseColour("LAB ", {0.0f, 0.0f, 0.0f}),
+      AseColour("RGB ",
+                {-1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN()}),  // clipped; NaN is 0
+  });
+  const FormatResult<ForeignPalette> p = DecodeAnyPalette(AsBytes(file), "X.BIN");
+  ASSERT_TRUE(p.ok()) << p.error->what;
+  EXPECT_EQ(p.value->format, PaletteFormat::Ase);
+  EXPECT_EQ(p.value->entries, (PaletteEntries{{63, 32, 0},
+                                              {32, 32, 32},
+                                              {16, 32, 0},  // 0.25, 0.5, 0
+                                              {63, 63, 63},
+                                              {0, 0, 0},
+                                              {0, 63, 0}}));
+}
+
+// The colours of the display written as CIE Lab against D50, worked out the
+// other way here (sRGB to XYZ, Bradford to D50, Lab), come back as the
+// levels they were.
+TEST(ExchangeCodecs, AseLabColoursComeBackAsTheLevelsTheyWere) {
+  const auto lab_of = [](std::array<int, 3> level) {
+    std::array<double, 3> lin{};
+    for (int i = 0; i < 3; ++i) lin[i] = colour::SrgbToLinear(colour::Encoded6(level[i]));
+    const double m[3][3] = {{0.4124564, 0.3575761, 0.1804375},
+                            {0.2126729, 0.7151522, 0.0721750},
+                            {0.0193339, 0.1191920, 0.9503041}};
+    const double to_d50[3][3] = {{1.0478112, 0.0228866, -0.0501270},
+                                 {0.0295424, 0.9904844, -0.0170491},
+                                 {-0.0092345, 0.0150436, 0.7521316}};
+    std::array<double, 3> xyz{}, xyz50{};
+    for (int i = 0; i < 3; ++i) xyz[i] = m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2];
+    for (int i = 0; i < 3; ++i)
+      xyz50[i] = to_d50[i][0] * xyz[0] + to_d50[i][1] * xyz[1] + to_d50[i][2] * xyz[2];
+    const double white[3] = {0.96422, 1.0, 0.82521};
+    double f[3];
+    for (int i = 0; i < 3; ++i) {
+      const double t = xyz50[i] / white[i];
+      f[i] = t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16) / 116;
+    }
+    return std::vector<float>{static_cast<float>((116 * f[1] - 16) / 100),
+                              static_cast<float>(500 * (f[0] - f[1])),
+                              static_cast<float>(200 * (f[1] - f[2]))};
+  };
+  std::mt19937 g(7);
+  std::vector<std::string> blocks;
+  PaletteEntries want;
+  for (int i = 0; i < 256; ++i) {
+    std::array<int, 3> level{};
+    for (int& c : level) c = i < 64 ? i : static_cast<int>(g() % 64);
+    if (i == 64) level = {63, 0, 0};
+    if (i == 65) level = {0, 0, 63};
+    blocks.push_back(AseColour("LAB ", lab_of(level)));
+    want.push_back({static_cast<int16_t>(level[0]), static_cast<int16_t>(level[1]),
+                    static_cast<int16_t>(level[2])});
+  }
+  const FormatResult<ForeignPalette> p = DecodeAnyPalette(AsBytes(AseFile(blocks)), "X.ASE");
+  ASSERT_TRUE(p.ok()) << p.error->what;
+  EXPECT_EQ(p.value->entries, want);
 }
 
 TEST(ExchangeCodecs, EachMalformedPaletteIsRefusedWithItsOwnWords) {

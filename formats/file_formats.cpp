@@ -4,12 +4,16 @@
 #include <memory>
 
 #include "formats/act.h"
+#include "formats/ase.h"
 #include "formats/bm.h"
 #include "formats/cmp.h"
 #include "formats/gpl.h"
+#include "formats/hex.h"
 #include "formats/jasc.h"
+#include "formats/paint_txt.h"
 #include "formats/pal.h"
 #include "formats/png_image.h"
+#include "model/colour.h"
 
 namespace tovik {
 
@@ -139,27 +143,59 @@ FormatResult<std::string> EncodePngFile(const FileContent& c, std::string_view) 
   return EncodeIndexedPng(c.width, c.height, c.cells, ShownColours(c));
 }
 
+FormatResult<std::string> EncodeHexFile(const FileContent& c, std::string_view) {
+  return {EncodeHex(ShownColours(c)), {}};
+}
+FormatResult<std::string> EncodePaintTxtFile(const FileContent& c, std::string_view) {
+  return {EncodePaintTxt(ShownColours(c)), {}};
+}
+FormatResult<std::string> EncodeAseFile(const FileContent& c, std::string_view) {
+  return {EncodeAse(ShownColours(c)), {}};
+}
+
+// Swatches of colours 0..1, each channel at the nearest 6-bit level, as an
+// 8-bit channel is rounded.
+FormatResult<FileContent> DecodeAseFile(ByteSpan bytes) {
+  FormatResult<std::vector<EncodedRgb>> decoded = DecodeAse(bytes);
+  if (!decoded.ok()) return Refused(*decoded.error);
+  PaletteEntries entries;
+  for (const EncodedRgb& c : *decoded.value) {
+    entries.push_back({static_cast<int16_t>(colour::NearestLevel(c.r)),
+                       static_cast<int16_t>(colour::NearestLevel(c.g)),
+                       static_cast<int16_t>(colour::NearestLevel(c.b))});
+  }
+  return Palette6(std::move(entries));
+}
+
 bool ActSniff(ByteSpan bytes) {
   return bytes.size() == kActSize || bytes.size() == kActSizeWithCount;
 }
 
 constexpr FileFormat kFormats[] = {
-    {FileFormatId::Pal, ".PAL", FileKind::Palette, true, PaletteFormat::Pal, 0, &PalSniff,
+    {FileFormatId::Pal, ".PAL", FileKind::Palette, true, PaletteFormat::Pal, 0, &PalSniff, false,
      &DecodePalFile, &EncodePalFile},
     // A JASC palette shares the ending of the editor's own.
     {FileFormatId::Jasc, ".PAL", FileKind::Palette, false, PaletteFormat::Jasc, kJascMark.size(),
-     &HasJascMark, &DecodeColours<&DecodeJasc>, &EncodeJascFile},
-    {FileFormatId::Cmp, ".CMP", FileKind::ColourMap, true, std::nullopt, 0, &CmpSniff,
+     &HasJascMark, false, &DecodeColours<&DecodeJasc>, &EncodeJascFile},
+    {FileFormatId::Cmp, ".CMP", FileKind::ColourMap, true, std::nullopt, 0, &CmpSniff, false,
      &DecodeCmpFile, &EncodeCmpFile},
-    {FileFormatId::Bm, ".BM", FileKind::Bitmap, true, std::nullopt, kBmMarkSize, &HasBmMark,
+    {FileFormatId::Bm, ".BM", FileKind::Bitmap, true, std::nullopt, kBmMarkSize, &HasBmMark, false,
      &DecodeBmFile, &EncodeBmFile},
     {FileFormatId::Gpl, ".GPL", FileKind::Palette, false, PaletteFormat::Gpl, kGplMark.size(),
-     &HasGplMark, &DecodeColours<&DecodeGpl>, &EncodeGplFile},
-    {FileFormatId::Act, ".ACT", FileKind::Palette, false, PaletteFormat::Act, 0, &ActSniff,
+     &HasGplMark, false, &DecodeColours<&DecodeGpl>, &EncodeGplFile},
+    {FileFormatId::Act, ".ACT", FileKind::Palette, false, PaletteFormat::Act, 0, &ActSniff, false,
      &DecodeColours<&DecodeAct>, &EncodeActFile},
     // A picture opens as the bitmap; its palette is what IMPORT PAL takes.
     {FileFormatId::Png, ".PNG", FileKind::Bitmap, false, PaletteFormat::PngPalette,
-     kPngSignatureSize, &HasPngSignature, &DecodePngFile, &EncodePngFile},
+     kPngSignatureSize, &HasPngSignature, false, &DecodePngFile, &EncodePngFile},
+    // The swatch lists of palette sites and painting programs. A .HEX or
+    // .TXT list has no mark; its first colour line is how it is known.
+    {FileFormatId::Hex, ".HEX", FileKind::Palette, false, PaletteFormat::Hex, 0, &LooksLikeHex,
+     false, &DecodeColours<&DecodeHex>, &EncodeHexFile},
+    {FileFormatId::PaintTxt, ".TXT", FileKind::Palette, false, PaletteFormat::PaintTxt, 0,
+     &LooksLikePaintTxt, true, &DecodeColours<&DecodePaintTxt>, &EncodePaintTxtFile},
+    {FileFormatId::Ase, ".ASE", FileKind::Palette, false, PaletteFormat::Ase, kAseMarkSize,
+     &HasAseMark, false, &DecodeAseFile, &EncodeAseFile},
 };
 
 constexpr bool InIdOrder() {

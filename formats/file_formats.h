@@ -38,7 +38,7 @@ struct FileContent {
   std::vector<uint8_t> cells;
 };
 
-enum class FileFormatId { Pal, Jasc, Cmp, Bm, Gpl, Act, Png };
+enum class FileFormatId { Pal, Jasc, Cmp, Bm, Gpl, Act, Png, Hex, PaintTxt, Ase };
 
 struct FileFormat {
   FileFormatId id;
@@ -50,9 +50,14 @@ struct FileFormat {
   std::optional<PaletteFormat> palette;
   // Whether bytes are of this format by their content: by a mark of
   // `mark_length` bytes at their start, or (mark_length 0) by their length
-  // alone, which a file of another format can share.
+  // or their first line of content, which a file of another format can
+  // share.
   size_t mark_length;
   bool (*sniff)(ByteSpan bytes);
+  // The ending is that of files of every kind (.TXT): a file of it is taken
+  // for this format only when `sniff` knows its content, and opening by
+  // ending and IMPORT treat any other as a file of no known ending.
+  bool shared_ending;
   FormatResult<FileContent> (*decode)(ByteSpan bytes);
   // `name` is the file's name, which a GIMP palette keeps as its title. The
   // palette formats write the palette as the display shows it, entries past

@@ -36,6 +36,7 @@ enum class FormatFault {
   PictureSize,     // a picture of a size the table cannot take
   NotIndexed,      // a true-colour picture where palette indices are needed
   BadPixelIndex,   // a pixel index past the picture's own palette
+  BadBlock,        // a swatch file's header or block that is cut short or malformed
 };
 
 struct FormatError {

@@ -38,15 +38,9 @@ FormatResult<Rgb8Palette> DecodeGpl(ByteSpan bytes) {
           {},
           FormatError{FormatFault::BadLine, number, LineLabel(number) + "not 3 numbers 0..255"}};
     }
-    if (colours.size() == 256) {
-      return {
-          {},
-          FormatError{FormatFault::TooManyColours, number, LineLabel(number) + "a 257th colour"}};
-    }
-    colours.push_back(c);
+    if (auto refused = AddLineColour(colours, c, number)) return {{}, std::move(refused)};
   }
-  if (colours.empty()) return {{}, FormatError{FormatFault::NoColours, 0, "no colours in it"}};
-  return {std::move(colours), {}};
+  return ColoursOfText(std::move(colours));
 }
 
 std::string EncodeGpl(const Rgb8Palette& colours, std::string_view name) {

@@ -64,6 +64,12 @@ const char* PaletteFormatName(PaletteFormat format) {
       return "PNG palette";
     case PaletteFormat::PngColours:
       return "picture's colours";
+    case PaletteFormat::Hex:
+      return "HEX palette";
+    case PaletteFormat::PaintTxt:
+      return "Paint.NET palette";
+    case PaletteFormat::Ase:
+      return "ASE swatches";
     case PaletteFormat::Pal:
       break;
   }
@@ -76,7 +82,8 @@ FormatResult<ForeignPalette> DecodeAnyPalette(ByteSpan bytes, std::string_view n
   const FileFormat* format = SniffedPalette(bytes, true);
   if (format == nullptr) {
     format = FormatOfEnding(name);
-    if (format != nullptr && !format->palette) format = nullptr;
+    if (format != nullptr && (!format->palette || (format->shared_ending && !format->sniff(bytes))))
+      format = nullptr;
   }
   if (format == nullptr) format = SniffedPalette(bytes, false);
   if (format == nullptr) {

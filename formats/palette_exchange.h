@@ -33,6 +33,9 @@ enum class PaletteFormat {
   PngPalette,  // the palette (PLTE) of an indexed PNG
   PngColours,  // the colours of a true-colour PNG
   Pal,         // the editor's own 768-byte palette
+  Hex,         // a list of RRGGBB colours
+  PaintTxt,    // Paint.NET's AARRGGBB text palette
+  Ase,         // Adobe's swatch exchange file
 };
 const char* PaletteFormatName(PaletteFormat format);
 
@@ -49,9 +52,11 @@ inline constexpr uint64_t kMaxPalettePicturePixels = 16u << 20;
 // Reads a palette in any of the formats of formats/file_formats.h that hold
 // one. A file with a mark of its own (a PNG signature, "GIMP Palette",
 // "JASC-PAL") is read by its content; otherwise the ending of `name` says:
-// .GPL, .ACT, .PNG, and .PAL for the editor's own palette. A file of
-// neither is read as a 772-byte ACT table, or at 768 bytes as the editor's
-// palette when every byte is 0..63 and as an ACT table when not.
+// .GPL, .ACT, .PNG, .HEX, .TXT (only when its content is a palette: the
+// ending of every kind of text), .ASE, and .PAL for the editor's own
+// palette. A file of neither is read as a 772-byte ACT table, or at 768
+// bytes as the editor's palette when every byte is 0..63 and as an ACT
+// table when not, or by its first colour line as a .HEX or .TXT list.
 FormatResult<ForeignPalette> DecodeAnyPalette(ByteSpan bytes, std::string_view name);
 
 }  // namespace tovik

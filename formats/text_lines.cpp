@@ -1,6 +1,7 @@
 #include "formats/text_lines.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace tovik {
@@ -78,6 +79,93 @@ bool ReadColourRow(std::string_view line, Rgb8* colour, std::string_view* rest) 
   if (!line.empty() && !IsSpace(line.front())) return false;
   *rest = line;
   return true;
+}
+
+bool ReadHexDigits(std::string_view digits, size_t count, uint32_t* value) {
+  if (digits.size() != count || count == 0 || count > 8) return false;
+  uint32_t v = 0;
+  for (const char c : digits) {
+    int d = 0;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else {
+      return false;
+    }
+    v = v << 4 | static_cast<uint32_t>(d);
+  }
+  *value = v;
+  return true;
+}
+
+std::string_view FirstContentLine(ByteSpan bytes, char comment) {
+  TextLineReader lines(bytes);
+  for (std::string_view line; lines.Next(&line);) {
+    line = TrimSpace(line);
+    if (!line.empty() && (comment == '\0' || line.front() != comment)) return line;
+  }
+  return {};
+}
+
+namespace {
+
+bool ReadHexLine(std::string_view line, const HexLineForm& form, Rgb8* colour) {
+  if (form.hash_allowed && line.starts_with('#')) line.remove_prefix(1);
+  uint32_t v = 0;
+  if (!ReadHexDigits(line, form.digits, &v)) return false;
+  *colour = {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+  return true;
+}
+
+}  // namespace
+
+bool IsHexLine(std::string_view line, const HexLineForm& form) {
+  Rgb8 c;
+  return ReadHexLine(line, form, &c);
+}
+
+FormatResult<Rgb8Palette> ReadHexLines(ByteSpan bytes, const HexLineForm& form) {
+  TextLineReader lines(bytes);
+  Rgb8Palette colours;
+  for (std::string_view line; lines.Next(&line);) {
+    line = TrimSpace(line);
+    const size_t number = lines.number();
+    if (line.empty() || (form.comment != '\0' && line.front() == form.comment)) continue;
+    Rgb8 c;
+    if (!ReadHexLine(line, form, &c)) {
+      return {{},
+              FormatError{FormatFault::BadLine, number,
+                          LineLabel(number) + "not " + std::string(form.shape)}};
+    }
+    if (auto refused = AddLineColour(colours, c, number)) return {{}, std::move(refused)};
+  }
+  return ColoursOfText(std::move(colours));
+}
+
+std::optional<FormatError> AddLineColour(Rgb8Palette& colours, Rgb8 colour, size_t number) {
+  if (colours.size() == 256) {
+    return FormatError{FormatFault::TooManyColours, number, LineLabel(number) + "a 257th colour"};
+  }
+  colours.push_back(colour);
+  return std::nullopt;
+}
+
+FormatResult<Rgb8Palette> ColoursOfText(Rgb8Palette colours) {
+  if (colours.empty()) return {{}, FormatError{FormatFault::NoColours, 0, "no colours in it"}};
+  return {std::move(colours), {}};
+}
+
+std::string HexLines(const Rgb8Palette& colours, const char* row) {
+  std::string text;
+  for (const Rgb8& c : colours) {
+    char line[16];
+    std::snprintf(line, sizeof line, row, c.r, c.g, c.b);
+    text += line;
+  }
+  return text;
 }
 
 std::string LineLabel(size_t number) { return "line " + std::to_string(number) + ": "; }

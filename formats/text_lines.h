@@ -1,6 +1,8 @@
 // The small pieces the text palettes are read with.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,36 @@ std::string_view TrimSpace(std::string_view text);
 // and between them), for red, green and blue. `rest` gets what follows the
 // third, which must be the end of the line or start with a blank or tab.
 bool ReadColourRow(std::string_view line, Rgb8* colour, std::string_view* rest);
+
+// The value of `digits` when it is exactly `count` hexadecimal digits (either
+// case, nothing else), count 1..8.
+bool ReadHexDigits(std::string_view digits, size_t count, uint32_t* value);
+
+// The first line of a text that is neither blank nor, when `comment` is not
+// NUL, a comment starting with it, trimmed; empty when there is none.
+std::string_view FirstContentLine(ByteSpan bytes, char comment);
+
+// A text palette of one hexadecimal colour a line, the colour in its last
+// six digits: blanks and tabs at a line's ends and blank lines are passed
+// over, and so are comment lines when the form has a comment mark.
+struct HexLineForm {
+  size_t digits;      // 6 (RRGGBB) or 8 (AARRGGBB)
+  bool hash_allowed;  // a '#' may stand before the digits
+  char comment;       // the mark a comment line starts with, or NUL
+  const char* shape;  // the line's shape in the messages: "RRGGBB"
+};
+// Reads 1..256 colours; a refusal names the line.
+FormatResult<Rgb8Palette> ReadHexLines(ByteSpan bytes, const HexLineForm& form);
+// Whether `line` (trimmed) is one colour of the form.
+bool IsHexLine(std::string_view line, const HexLineForm& form);
+
+// Adds the colour of line `number` to `colours`; the refusal of a 257th.
+std::optional<FormatError> AddLineColour(Rgb8Palette& colours, Rgb8 colour, size_t number);
+// The colours read, or the refusal of none.
+FormatResult<Rgb8Palette> ColoursOfText(Rgb8Palette colours);
+
+// The colours one line each, `row` a printf pattern of the three channels.
+std::string HexLines(const Rgb8Palette& colours, const char* row);
 
 // "line N: " for the messages of a text palette.
 std::string LineLabel(size_t number);

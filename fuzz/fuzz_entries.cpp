@@ -9,7 +9,8 @@ const std::vector<Target>& Targets() {
       {"pal", PalReaderInput},       {"cmp", CmpReaderInput},  {"bm", BmReaderInput},
       {"statement", StatementInput}, {"names", NameRuleInput}, {"editor", EditorInput},
       {"script", ScriptInput},       {"gpl", GplReaderInput},  {"jasc", JascReaderInput},
-      {"act", ActReaderInput},       {"png", PngReaderInput},
+      {"act", ActReaderInput},       {"png", PngReaderInput},  {"hex", HexReaderInput},
+      {"txt", TxtReaderInput},       {"ase", AseReaderInput},
   };
   return targets;
 }

@@ -38,11 +38,15 @@ void EditorInput(Input data);
 // The bytes as a script of the batch mode.
 void ScriptInput(Input data);
 // The readers of the other programs' files, through IMPORT (and REMAP's
-// palette reading): GIMP, JASC and ACT palettes, and PNG pictures.
+// palette reading): GIMP, JASC and ACT palettes, PNG pictures, and the
+// HEX, Paint.NET (.TXT) and ASE swatch lists.
 void GplReaderInput(Input data);
 void JascReaderInput(Input data);
 void ActReaderInput(Input data);
 void PngReaderInput(Input data);
+void HexReaderInput(Input data);
+void TxtReaderInput(Input data);
+void AseReaderInput(Input data);
 
 struct Target {
   const char* name;  // the folders under fuzz/seeds and fuzz/corpus, the program fuzz_NAME

@@ -77,7 +77,8 @@ PngPicture ReadPng(Harness& h, const std::string& path) {
 }
 
 TEST(Exchange, PalettesRoundTripThroughEveryFormat) {
-  for (const char* line : {"OUT.GPL", "OUT.ACT", "OUT.PNG", "OUT.PAL,JASC"}) {
+  for (const char* line :
+       {"OUT.GPL", "OUT.ACT", "OUT.PNG", "OUT.PAL,JASC", "OUT.HEX", "OUT.TXT", "OUT.ASE"}) {
     SCOPED_TRACE(line);
     Harness h;
     RandomTables(h.ws, 5);
@@ -380,6 +381,39 @@ TEST(Exchange, AShorterPaletteFillsTheFirstEntriesAndLeavesTheRest) {
   EXPECT_EQ(h.ws.PAL[0], (std::array<int16_t, 3>{0, 0, 32}));
 }
 
+// The swatch lists of fewer colours, as the other formats: the first
+// entries from the file, the rest as they were.
+TEST(Exchange, AShorterSwatchListFillsTheFirstEntriesAndLeavesTheRest) {
+  std::string ase("ASEF\0\1\0\0\0\0\0\1", 12);
+  ase += std::string("\0\1\0\0\0\x0e\0\1\0\0Gray\x3f\x80\0\0\0\2", 20);
+  const struct {
+    const char* name;
+    std::string file;
+    const char* notice;
+    size_t count;
+    std::array<int16_t, 3> last;
+  } cases[] = {
+      {"TWO.HEX", "#FF0000\r\n0000ff\r\n", "2 colours read (HEX palette)", 2, {0, 0, 63}},
+      {"TWO.TXT",
+       ";a list\nFFFF0000\n000000FF\n",
+       "2 colours read (Paint.NET palette)",
+       2,
+       {0, 0, 63}},
+      {"ONE.ASE", ase, "1 colours read (ASE swatches)", 1, {63, 63, 63}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    RandomTables(h.ws, 14);
+    const Palette before = h.ws.PAL;
+    h.Put(std::string("/") + c.name, c.file);
+    const Outcome out = RunLine(h, std::string("IMPORT PAL,") + c.name);
+    EXPECT_EQ(NoticesOf(out), std::vector<std::string>{c.notice});
+    EXPECT_EQ(h.ws.PAL[c.count - 1], c.last);
+    EXPECT_TRUE(std::equal(h.ws.PAL.begin() + c.count, h.ws.PAL.end(), before.begin() + c.count));
+  }
+}
+
 TEST(Exchange, APictureGivesThePaletteItsColours) {
   Harness h;
   std::vector<Rgba8> pixels;
@@ -493,7 +527,8 @@ TEST(Exchange, EachRefusalHasItsMessageAndChangesNothing) {
       {"REMAP from nothing", "REMAP BM,NOPE.ACT", "NOPE.ACT: no such file"},
       {"REMAP from a bad file", "REMAP BM,BAD.GPL", "BAD.GPL: line 3: not 3 numbers 0..255"},
       {"EXPORT of HL", "EXPORT HL,H.PNG", "Export HL? PAL, CMP or BM"},
-      {"EXPORT to an unknown ending", "EXPORT PAL,P.TXT", "End it .GPL, .ACT or .PNG (or ,JASC)"},
+      {"EXPORT to an unknown ending", "EXPORT PAL,P.DOC",
+       "End it .GPL/ACT/PNG/HEX/TXT/ASE or ,JASC"},
       {"EXPORT to .PAL", "EXPORT PAL,P.PAL", ".PAL is SAVE PAL's; JASC needs ,JASC"},
       {"EXPORT of a map as GPL", "EXPORT CMP,C.GPL", "Export CMP as .PNG"},
       {"EXPORT of level 32", "EXPORT BM,B.PNG,32", "EXPORT BM takes 0..31 or ALL"},

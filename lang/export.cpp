@@ -59,7 +59,7 @@ bool PaletteFile(const Workspace& ws, const ExchangeArguments& a, Outcome& out, 
     return false;
   }
   if (format == nullptr || format->native || !format->palette) {
-    out.Message("End it .GPL, .ACT or .PNG (or ,JASC)");
+    out.Message("End it .GPL/ACT/PNG/HEX/TXT/ASE or ,JASC");
     return false;
   }
   // A picture of the palette: its entries as swatches.

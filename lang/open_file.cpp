@@ -33,6 +33,16 @@ const FileFormat& FormatOfFile(FileSystem& fs, const std::string& name, const Fi
   return first;
 }
 
+// Whether the file starts as one of `format`: its first kSharedEndingHead
+// bytes are read, enough for any header of comments before the first
+// colour. A file that cannot be read is none.
+constexpr size_t kSharedEndingHead = 64 * 1024;
+bool HeadIsOf(FileSystem& fs, const std::string& name, const FileFormat& format) {
+  std::string head;
+  return ReadFileUpTo(fs, ResolveName(fs, name), kSharedEndingHead, &head) == 0 &&
+         format.sniff(AsBytes(head));
+}
+
 Outcome Open(Workspace& ws, FileSystem& fs, const FileFormat& format, const std::string& name) {
   if (format.native) return LoadTableFile(ws, fs, format.kind, name);
   return ImportFile(ws, fs, format.kind, name);
@@ -74,15 +84,15 @@ Outcome LoadTableFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::s
 }
 
 std::string UnknownKindMessage() {
-  // The endings go between slashes, so that the line keeps within a row of
-  // the main screen as the table grows.
+  // The endings go between slashes, without "a ... File", so that the line
+  // keeps within a 40-column row of the main screen as the table grows.
   std::string kinds;
   for (const FileFormat& f : FileFormats()) {
     if (FormatOfEnding(f.ending) != &f) continue;  // an ending said once
     if (!kinds.empty()) kinds += "/";
     kinds += f.ending + 1;
   }
-  return "Not a " + kinds + " File!";
+  return "Not " + kinds + "!";
 }
 
 Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name) {
@@ -99,6 +109,9 @@ Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name) {
     }
   }
   Outcome out;
+  // A text of another kind (notes, a script) under an ending that every
+  // kind of text carries is a file of no known kind.
+  if (best != nullptr && best->shared_ending && !HeadIsOf(fs, name, *best)) best = nullptr;
   if (best == nullptr) {
     out.Message(UnknownKindMessage());
     return out;

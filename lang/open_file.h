@@ -28,7 +28,8 @@ std::optional<FileKind> TableOfName(const std::string& name);
 Outcome LoadTableFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name);
 
 // The message for a name of no format's ending:
-// "Not a PAL/CMP/BM/GPL/ACT/PNG File!".
+// "Not PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE!", within a row of the main
+// screen.
 std::string UnknownKindMessage();
 
 // Opens `name` by its ending and ends as the statement LOAD ends (the
@@ -37,7 +38,9 @@ std::string UnknownKindMessage();
 // reads them into the table of their row; where two formats share the
 // ending, the mark at the file's start chooses, and a file of neither mark
 // is the first row's. A name of no known ending, or whose part after its
-// folder is only the ending, changes nothing and gets UnknownKindMessage.
+// folder is only the ending, changes nothing and gets UnknownKindMessage;
+// so does a file under an ending every kind of text carries (.TXT) that
+// does not start as a palette of its row, or cannot be read.
 Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name);
 
 }  // namespace tovik

@@ -24,6 +24,7 @@
 #   --keep-corpus  write the minimised corpus to fuzz/corpus as well
 #   SECONDS        per target, 60 by default
 #   TARGET         pal cmp bm statement names editor script gpl jasc act png
+#                  hex txt ase
 #                  (all by default)
 # Environment:
 #   FUZZ_BUILD        the build folder (build-fuzz)
@@ -38,7 +39,7 @@ for a in "$@"; do
   if [ "$a" = --keep-corpus ]; then keep_corpus=1; else args+=("$a"); fi
 done
 seconds=${args[0]:-60}
-all=(pal cmp bm statement names editor script gpl jasc act png)
+all=(pal cmp bm statement names editor script gpl jasc act png hex txt ase)
 targets=("${args[@]:1}")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 build=${FUZZ_BUILD:-build-fuzz}
@@ -65,7 +66,7 @@ mkdir -p "$findings"
 limits() {
   case $1 in
     bm|png) echo "-max_len=65536" ;;
-    pal|cmp|gpl|jasc|act) echo "-max_len=16384" ;;
+    pal|cmp|gpl|jasc|act|hex|txt|ase) echo "-max_len=16384" ;;
     statement) echo "-max_len=1280" ;;
     editor) echo "-max_len=1024" ;;
     *) echo "-max_len=4096" ;;

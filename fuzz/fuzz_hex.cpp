@@ -1,0 +1,10 @@
+// libFuzzer target: the HEX swatch-list reader fed a file of arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tovik::fuzz::HexReaderInput({data, size});
+  return 0;
+}
