@@ -97,6 +97,21 @@ TEST_F(BatchTest, CheckWritesItsReportToStandardOutputAndFailsOnAFinding) {
   EXPECT_TRUE(Exists(dir + "/OK.CMP"));
 }
 
+TEST_F(BatchTest, CheckPalPassesASoundPaletteWhateverTheBitmapLeavesUnused) {
+  CopyDemo();
+  // The demo palette repeats one brown (212 and 243): a finding.
+  EXPECT_EQ(RunTovik({"-e", "CHECK PAL"}, dir).status, 1);
+  // With 243 another colour nothing is wrong, although the demo bitmap
+  // uses only a few entries: those are listed as information.
+  auto sound = RunTovik({"-e", "PAL[243][0-2]=1", "-e", "PAL[243][2]=50", "-e", "CHECK PAL"}, dir);
+  EXPECT_EQ(sound.status, 0) << sound.err;
+  EXPECT_EQ(sound.out,
+            "BM File!\n"
+            "Palette check: 256 entries, the colour map's 32 levels, the bitmap of 64 x 64\n"
+            "Entries the bitmap leaves unused (not a finding): 0-9 13-197 207-255\n"
+            "Findings: 0 duplicate colours, 0 shown at no level\n");
+}
+
 TEST_F(BatchTest, UsageErrorsExitWithStatusTwo) {
   EXPECT_EQ(RunTovik({"--no-such-option"}, dir).status, 2);
   EXPECT_EQ(RunTovik({"-f", "missing.txt"}, dir).status, 2);
