@@ -40,6 +40,10 @@ TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
       {"TINT PAL[0],1,2,3,4 ", 19},
       {"CHECK PAL ", 20},
       {"CHECKPAL ", 0},
+      {"MOVE PAL[0-9],20 ", 21},
+      {"SWAP PAL[0],PAL[1] ", 22},
+      {"ORDER PAL[0-255],HUE ", 23},
+      {"MOVEPAL[0],1 ", 0},
       {"RC,PAL[0][0],1,2 ", 0},  // no blank after RC
       {"RCX=5 ", 0},
       {" RC 1,2 ", 0},  // a blank before the keyword
