@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/bm.h"
+#include "formats/cmp.h"
+#include "formats/pal.h"
 #include "tests/process.h"
 
 namespace tovik {
@@ -266,6 +269,31 @@ TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
         EXPECT_EQ(e, c) << level;
       } else {
         EXPECT_LT(e, 224) << level << ", " << c;
+      }
+    }
+  }
+}
+
+TEST_F(BatchTest, TheReorderExampleKeepsTheColoursOfEveryPixelAtEveryLevel) {
+  CopyDemo();
+  auto r = RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/reorder-palette.txt"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto pal = DecodePal(AsBytes(DemoFile("secbase.PAL"))).value;
+  const auto cmp = DecodeCmp(AsBytes(DemoFile("secbase.CMP"))).value;
+  const auto bm = DecodeBm(AsBytes(DemoFile("SEC_CMP.bm"))).value;
+  const auto new_pal = DecodePal(AsBytes(ReadFile(dir + "/REORDER.PAL"))).value;
+  const auto new_cmp = DecodeCmp(AsBytes(ReadFile(dir + "/REORDER.CMP"))).value;
+  const auto new_bm = DecodeBm(AsBytes(ReadFile(dir + "/REORDER.BM"))).value;
+  ASSERT_TRUE(pal && cmp && bm && new_pal && new_cmp && new_bm);
+  ASSERT_EQ(new_bm->size_x, bm->size_x);
+  ASSERT_EQ(new_bm->size_y, bm->size_y);
+  EXPECT_NE(*new_pal, *pal) << "the example changed the order";
+  for (int level = 0; level < 32; ++level) {
+    for (int y = 0; y < bm->size_y; ++y) {
+      for (int x = 0; x < bm->size_x; ++x) {
+        const int old_entry = (*cmp)[level * 256 + bm->at(y, x)];
+        const int new_entry = (*new_cmp)[level * 256 + new_bm->at(y, x)];
+        ASSERT_EQ((*new_pal)[new_entry], (*pal)[old_entry]) << level << ": " << y << ", " << x;
       }
     }
   }
