@@ -178,7 +178,7 @@ void ExpectSameColours(Workspace& ws, const std::string& line, bool whole_sheet)
   }
   EXPECT_EQ(Shown(ws.PAL, ws.TextColour), Shown(before->PAL, 30));
   // The HL row holds light values: it stays.
-  EXPECT_TRUE(std::equal(&ws.CMP[kHlBase], &ws.CMP[kCmpEntries], &before->CMP[kHlBase]));
+  EXPECT_TRUE(std::equal(ws.CMP.begin() + kHlBase, ws.CMP.end(), before->CMP.begin() + kHlBase));
 }
 
 TEST(PaletteOrder, TheDemoFilesShowTheSameColoursAfterEveryStatement) {
