@@ -112,6 +112,11 @@ std::unique_ptr<Workspace> MakeTables(Tables kind) {
 // Which tables a statement changes, restored before each run.
 enum Restore { kNothing = 0, kPalette = 1, kColourMap = 2, kRows = 4, kBitmap = 8 };
 
+// What MOVE, SWAP and ORDER change, and the cells they renumber.
+constexpr int kReordered = kPalette | kColourMap | kRows | kBitmap;
+constexpr int64_t kReorderedCells = tovik::kPalEntries + tovik::kLevels * tovik::kColours +
+                                    4 * 256 + tovik::kBmRows * tovik::kBmColumns;
+
 struct Case {
   const char* name;
   const char* statement;
@@ -169,6 +174,13 @@ const Case kCases[] = {
     {"TINT", "TINT PAL[0-255],63,20,0,40", kPalette, 256},
     {"CHECK_CMP", "CHECK CMP", kNothing, 32LL * 256},
     {"CHECK_PAL", "CHECK PAL", kNothing, 256LL + 32 * 256 + 320 * 182},
+    // The whole palette reordered, and every cell that names an entry
+    // renumbered: the map, the L rows and the whole bitmap table.
+    {"MOVE", "MOVE PAL[0-127],128", kReordered, kReorderedCells},
+    {"SWAP", "SWAP PAL[0-127],PAL[128-255]", kReordered, kReorderedCells},
+    {"ORDER_LIGHTNESS", "ORDER PAL[0-255],LIGHTNESS", kReordered, kReorderedCells},
+    {"ORDER_HUE", "ORDER PAL[0-255],HUE", kReordered, kReorderedCells},
+    {"ORDER_USAGE", "ORDER PAL[0-255],USAGE", kReordered, kReorderedCells},
     {"RAMP", "RAMP PAL[0-255],OKLCH", kPalette, 256},
 };
 

@@ -175,6 +175,13 @@ const Sequence kSequences[] = {
      // The random rows never hold colour 0.
      {Stmt("RC L0[0-255],0,5", false), Stmt("PAL[0]=", false), Stmt("PAL[0][0]=PAL[0][0]", false),
       Stmt("SAVE CMP,COPY.CMP", false), KeyStep(keys::Extended(keys::kF9), nullptr), Undo()}},
+    // Each reorders the palette and renumbers the map, the bitmap and the
+    // L rows: one step that an undo takes back whole.
+    {"PaletteReorderings",
+     "MOVE, SWAP and ORDER",
+     {Stmt("MOVE PAL[0-9],100"), Stmt("SWAP PAL[0-15],PAL[240-255]"), Stmt("ORDER PAL[0-255],HUE"),
+      Undo(), Undo(), Redo(), Undo(), Undo(), Redo(), Redo(), Redo(),
+      Stmt("MOVE PAL[3],3", false)}},
     {"ColourStatements",
      "RAMP and FADE with kept entries, a step each",
      {Stmt("RAMP PAL[0-255],OKLCH"), Stmt("RAMP PAL[9-0]"), Stmt("RAMP PAL[7-8]", false),

@@ -97,26 +97,25 @@ Listing CheckPalette(const Workspace& ws) {
     ++unshown;
   }
 
-  int unused = 0;
+  // A palette serves many bitmaps, so the entries one bitmap leaves unused
+  // are information, not a finding: nearly every entry is one of them.
   if (bitmap) {
     std::array<bool, kPalEntries> used{};
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < columns; ++c) used[EntryOf(ws.BM[r][c])] = true;
     }
+    std::vector<int> unused;
     for (int e = 0; e < kPalEntries; ++e) {
-      if (used[e]) continue;
-      out.lines.push_back("Entry " + EntryText(pal, e) + " is used by no pixel of the bitmap");
-      ++unused;
+      if (!used[e]) unused.push_back(e);
     }
+    out.lines.push_back("Entries the bitmap leaves unused (not a finding): " + RangeList(unused));
   } else {
     out.lines.push_back("No bitmap is loaded, so the entries it uses are not checked");
   }
 
-  out.findings = duplicates + unshown + unused;
-  // The counts fit one line of the text screen even at their largest.
+  out.findings = duplicates + unshown;
   out.lines.push_back("Findings: " + Counted(duplicates, "duplicate colour", "duplicate colours") +
-                      ", " + std::to_string(unshown) + " shown at no level, " +
-                      std::to_string(unused) + " unused by the bitmap");
+                      ", " + std::to_string(unshown) + " shown at no level");
   return out;
 }
 

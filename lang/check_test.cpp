@@ -62,7 +62,8 @@ TEST(Check, APaletteWithoutFaultsReportsNoFinding) {
   EXPECT_EQ(l.findings, 0);
   EXPECT_EQ(l.lines,
             (Lines{"Palette check: 256 entries, the colour map's 32 levels, the bitmap of 16 x 16",
-                   "Findings: 0 duplicate colours, 0 shown at no level, 0 unused by the bitmap"}));
+                   "Entries the bitmap leaves unused (not a finding): none",
+                   "Findings: 0 duplicate colours, 0 shown at no level"}));
 }
 
 TEST(Check, PalFindsDuplicatesAndEntriesNoLevelShowsOrTheBitmapUses) {
@@ -85,19 +86,19 @@ TEST(Check, PalFindsDuplicatesAndEntriesNoLevelShowsOrTheBitmapUses) {
   ws->BM[0][1] = 2;
   ws->BM[0][2] = 0;
   const Listing l = Check(*ws, "PAL");
-  ASSERT_GE(l.lines.size(), 8u);
+  ASSERT_GE(l.lines.size(), 7u);
   EXPECT_EQ(l.lines[0],
             "Palette check: 256 entries, the colour map's 32 levels, the bitmap of 2 x 1");
   EXPECT_EQ(l.lines[1], "Same colour 3,3,3: entries 3 70 200");
   EXPECT_EQ(l.lines[2], "Same colour 27,1,36: entries 90 91");
   EXPECT_EQ(l.lines[3], "Entry 5 (5,5,5) is shown at no light level");
   EXPECT_EQ(l.lines[4], "Entry 250 (58,3,5) is shown at no light level");
-  EXPECT_EQ(l.lines[5], "Entry 0 (0,0,0) is used by no pixel of the bitmap");
-  EXPECT_EQ(l.lines[6], "Entry 3 (3,3,3) is used by no pixel of the bitmap");
-  EXPECT_EQ(l.lines.back(),
-            "Findings: 2 duplicate colours, 2 shown at no level, 254 unused by the bitmap");
-  EXPECT_EQ(l.lines.size(), 1u + 2 + 2 + 254 + 1);
-  EXPECT_EQ(l.findings, 2 + 2 + 254);
+  // The entries the bitmap leaves unused are one line of information: a
+  // palette serves many bitmaps, so they count as no finding.
+  EXPECT_EQ(l.lines[5], "Entries the bitmap leaves unused (not a finding): 0 3-255");
+  EXPECT_EQ(l.lines.back(), "Findings: 2 duplicate colours, 2 shown at no level");
+  EXPECT_EQ(l.lines.size(), 1u + 2 + 2 + 1 + 1);
+  EXPECT_EQ(l.findings, 2 + 2);
 }
 
 TEST(Check, PalWithoutABitmapSaysSoAndCountsNothingForIt) {
@@ -110,8 +111,7 @@ TEST(Check, PalWithoutABitmapSaysSoAndCountsNothingForIt) {
   EXPECT_EQ(l.lines[1], "Same colour 0,0,0: entries 0 64 128 192");
   EXPECT_EQ(l.lines[l.lines.size() - 2],
             "No bitmap is loaded, so the entries it uses are not checked");
-  EXPECT_EQ(l.lines.back(),
-            "Findings: 64 duplicate colours, 0 shown at no level, 0 unused by the bitmap");
+  EXPECT_EQ(l.lines.back(), "Findings: 64 duplicate colours, 0 shown at no level");
   EXPECT_EQ(l.findings, 64);
 }
 
@@ -148,8 +148,7 @@ TEST(Check, TheDemoFilesAndAFadedMap) {
   // The demo palette repeats one brown; its map shows every entry.
   const Listing pal = Check(*ws, "PAL");
   EXPECT_EQ(pal.lines[1], "Same colour 13,11,9: entries 212 243");
-  EXPECT_EQ(pal.lines.back(),
-            "Findings: 1 duplicate colour, 0 shown at no level, 0 unused by the bitmap");
+  EXPECT_EQ(pal.lines.back(), "Findings: 1 duplicate colour, 0 shown at no level");
   // Its map was made by the nearest entry by RGB distance: many colours
   // get lighter somewhere as the light falls. FADE's map has far fewer.
   const Listing demo = Check(*ws, "CMP");

@@ -3,6 +3,7 @@
 #include "lang/colour_commands.h"
 #include "lang/commands.h"
 #include "lang/exchange.h"
+#include "lang/palette_order.h"
 #include "lang/ramp.h"
 #include "lang/statements.h"
 
@@ -47,6 +48,12 @@ constexpr StatementRow kRows[] = {
      "TINT PAL[entries],R,G,B,PERCENT: the entries mixed toward a colour"},
     {Keyword::Check, "CHECK", &ExecuteCheck,
      "CHECK PAL or CHECK CMP: reports what is wrong with the table"},
+    {Keyword::Move, "MOVE", &ExecuteMove,
+     "MOVE PAL[a-b],c: entries a..b start at c, everything naming them follows"},
+    {Keyword::Swap, "SWAP", &ExecuteSwap,
+     "SWAP PAL[a-b],PAL[c-d]: two ranges exchange places, everything follows"},
+    {Keyword::Order, "ORDER", &ExecuteOrder,
+     "ORDER PAL[a-b],KEY: sorts by LIGHTNESS, HUE, CHROMA or USAGE; all follows"},
     {Keyword::Ramp, "RAMP", &ExecuteRamp,
      "RAMP PAL[a-b][,OKLCH|LINEAR]: the entries between a and b an even ramp"},
 };

@@ -39,13 +39,16 @@ enum class Keyword : int {
   Adjust = 18,
   Tint = 19,
   Check = 20,
-  Ramp = 21,
+  Move = 21,
+  Swap = 22,
+  Order = 23,
+  Ramp = 24,
 };
 
 // The original's keywords, 1..13.
 inline constexpr int kCommandKeywordCount = 13;
 // Every keyword, the additions included: 1..kKeywordCount.
-inline constexpr int kKeywordCount = 21;
+inline constexpr int kKeywordCount = 24;
 
 // The shape of a character of the editor's font: its eight pixel rows, top
 // first, bit 7 the leftmost pixel. The font belongs to the platform layer,

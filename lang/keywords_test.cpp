@@ -78,6 +78,9 @@ constexpr Sample kSamples[] = {
     {Keyword::Adjust, "PAL[0-255],HUE,30 "},
     {Keyword::Tint, "PAL[0-255],63,0,0,50 "},
     {Keyword::Check, "CMP "},
+    {Keyword::Move, "PAL[0-9],100 "},
+    {Keyword::Swap, "PAL[0-9],PAL[100-109] "},
+    {Keyword::Order, "PAL[0-255],LIGHTNESS "},
     {Keyword::Ramp, "PAL[0-255],OKLCH "},
 };
 

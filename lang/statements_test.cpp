@@ -40,7 +40,11 @@ TEST(Statement, RecognisesAKeywordOnlyWhenABlankFollowsIt) {
       {"TINT PAL[0],1,2,3,4 ", 19},
       {"CHECK PAL ", 20},
       {"CHECKPAL ", 0},
-      {"RAMP PAL[0-9] ", 21},
+      {"MOVE PAL[0-9],20 ", 21},
+      {"SWAP PAL[0],PAL[1] ", 22},
+      {"ORDER PAL[0-255],HUE ", 23},
+      {"MOVEPAL[0],1 ", 0},
+      {"RAMP PAL[0-9] ", 24},
       {"RAMPS PAL[0-9] ", 0},
       {"RC,PAL[0][0],1,2 ", 0},  // no blank after RC
       {"RCX=5 ", 0},

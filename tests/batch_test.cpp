@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/bm.h"
+#include "formats/cmp.h"
+#include "formats/pal.h"
 #include "tests/process.h"
 
 namespace tovik {
@@ -97,6 +100,21 @@ TEST_F(BatchTest, CheckWritesItsReportToStandardOutputAndFailsOnAFinding) {
             "Full-bright colours, the same entry at every level (not a finding): 0-255\n"
             "Findings: 0 brighter as the light falls, 0 not their own at level 31\n");
   EXPECT_TRUE(Exists(dir + "/OK.CMP"));
+}
+
+TEST_F(BatchTest, CheckPalPassesASoundPaletteWhateverTheBitmapLeavesUnused) {
+  CopyDemo();
+  // The demo palette repeats one brown (212 and 243): a finding.
+  EXPECT_EQ(RunTovik({"-e", "CHECK PAL"}, dir).status, 1);
+  // With 243 another colour nothing is wrong, although the demo bitmap
+  // uses only a few entries: those are listed as information.
+  auto sound = RunTovik({"-e", "PAL[243][0-2]=1", "-e", "PAL[243][2]=50", "-e", "CHECK PAL"}, dir);
+  EXPECT_EQ(sound.status, 0) << sound.err;
+  EXPECT_EQ(sound.out,
+            "BM File!\n"
+            "Palette check: 256 entries, the colour map's 32 levels, the bitmap of 64 x 64\n"
+            "Entries the bitmap leaves unused (not a finding): 0-9 13-197 207-255\n"
+            "Findings: 0 duplicate colours, 0 shown at no level\n");
 }
 
 TEST_F(BatchTest, UsageErrorsExitWithStatusTwo) {
@@ -339,6 +357,31 @@ TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
   EXPECT_EQ(entry(207), std::string("\x3f\x3f\x1e", 3));
   EXPECT_EQ(entry(199), std::string("\x00\x23\x23", 3));
   EXPECT_EQ(entry(239), std::string("\x3f\x28\x00", 3));
+}
+
+TEST_F(BatchTest, TheReorderExampleKeepsTheColoursOfEveryPixelAtEveryLevel) {
+  CopyDemo();
+  auto r = RunTovik({"-f", std::string(TOVIK_SOURCE_DIR) + "/examples/reorder-palette.txt"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto pal = DecodePal(AsBytes(DemoFile("secbase.PAL"))).value;
+  const auto cmp = DecodeCmp(AsBytes(DemoFile("secbase.CMP"))).value;
+  const auto bm = DecodeBm(AsBytes(DemoFile("SEC_CMP.bm"))).value;
+  const auto new_pal = DecodePal(AsBytes(ReadFile(dir + "/REORDER.PAL"))).value;
+  const auto new_cmp = DecodeCmp(AsBytes(ReadFile(dir + "/REORDER.CMP"))).value;
+  const auto new_bm = DecodeBm(AsBytes(ReadFile(dir + "/REORDER.BM"))).value;
+  ASSERT_TRUE(pal && cmp && bm && new_pal && new_cmp && new_bm);
+  ASSERT_EQ(new_bm->size_x, bm->size_x);
+  ASSERT_EQ(new_bm->size_y, bm->size_y);
+  EXPECT_NE(*new_pal, *pal) << "the example changed the order";
+  for (int level = 0; level < 32; ++level) {
+    for (int y = 0; y < bm->size_y; ++y) {
+      for (int x = 0; x < bm->size_x; ++x) {
+        const int old_entry = (*cmp)[level * 256 + bm->at(y, x)];
+        const int new_entry = (*new_cmp)[level * 256 + new_bm->at(y, x)];
+        ASSERT_EQ((*new_pal)[new_entry], (*pal)[old_entry]) << level << ": " << y << ", " << x;
+      }
+    }
+  }
 }
 
 TEST_F(BatchTest, ExportsAndImportsReportOnStandardOutputAndFaultsOnStandardError) {

@@ -421,8 +421,14 @@ TEST_F(WindowEditor, FunctionKeysLeadToEveryScreenAndBack) {
   if (Replay().Screen().TextRowString(1).find_first_not_of(' ') == std::string::npos) {
     Fail("the reference text's first line is blank");
   }
+  // The text pages 23 lines at a time; a page more than its lines need is
+  // a text that never ends.
+  int lines = 0;
+  std::ifstream ref(std::filesystem::path(TOVIK_BINARY_DIR) / "share" / "tovik" / "tovik.ref");
+  for (std::string line; std::getline(ref, line);) ++lines;
+  const int last_page = lines / 23 + 2;
   for (int page = 2; Replay().Screen().Mode() == DisplayMode::Text; ++page) {
-    if (page > 60) Fail("the reference text never ends");
+    if (page > last_page) Fail("the reference text never ends");
     Press(key::kSpace);
     ExpectWindowShowsReplay("page " + std::to_string(page));
   }
