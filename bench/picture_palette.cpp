@@ -4,10 +4,11 @@
 // Oklab distance between each pixel's colour and the entry the picture is
 // mapped onto, as IMPORT BM maps it without dithering).
 //
-// Usage: tovik_picture_palette [--write PICTURE.PNG] [--runs N] [OTHER.PNG...]
+// Usage: tovik_picture_palette [--picture IN.PNG] [--write PICTURE.PNG]
+//                               [--runs N] [OTHER.PNG...]
 //
 // The picture is the made-up landscape of bench/sample_pictures.h at
-// 320 x 182, or the one given by --write, which is written there first so
+// 320 x 182, or the true-colour picture IN.PNG; --write writes it first, so
 // that another program can choose its palette. Each OTHER.PNG is an indexed
 // picture whose palette, rounded to 6 bits a channel as IMPORT PAL rounds
 // it, is judged the same way beside ours; bench/picture_palette.sh runs
@@ -89,12 +90,14 @@ Palette Padded(const std::vector<std::array<int16_t, 3>>& entries) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string write_to;
+  std::string write_to, read_from;
   int runs = 15;
   std::vector<const char*> others;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--write" && i + 1 < argc) {
+    if (a == "--picture" && i + 1 < argc) {
+      read_from = argv[++i];
+    } else if (a == "--write" && i + 1 < argc) {
       write_to = argv[++i];
     } else if (a == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
@@ -102,9 +105,15 @@ int main(int argc, char** argv) {
       others.push_back(argv[i]);
     }
   }
-  const std::string file = tovik::test::WriteSamplePng(tovik::bench::PhotoLikePicture(320, 182));
+  const std::string file =
+      read_from.empty() ? tovik::test::WriteSamplePng(tovik::bench::PhotoLikePicture(320, 182))
+                        : ReadFile(read_from.c_str());
   if (!write_to.empty()) std::ofstream(write_to, std::ios::binary) << file;
-  const PngPicture picture = Decode(file, "the landscape");
+  const PngPicture picture = Decode(file, "the picture");
+  if (picture.indexed) {
+    std::fprintf(stderr, "the picture is indexed: IMPORT PAL takes its own palette\n");
+    return 2;
+  }
 
   // Each run's CPU time is read a while after it returns, so that what
   // threads left waiting busily spend after it counts too.

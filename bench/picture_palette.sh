@@ -7,18 +7,21 @@
 # pngquant is only measured against, never used by the editor; without it
 # only IMPORT PAL's own figures are printed.
 #
-# Usage: bench/picture_palette.sh [BUILD_FOLDER] [RUNS]   (default build, 15)
+# Usage: bench/picture_palette.sh [BUILD_FOLDER] [RUNS] [PICTURE.PNG]
+#   (default build, 15 runs, the landscape; PICTURE.PNG any true-colour PNG)
 set -euo pipefail
 build=${1:-build}
 runs=${2:-15}
+picture=()
+[ -z "${3:-}" ] || picture=(--picture "$3")
 cmake --build "$build" --target tovik_picture_palette >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The picture first, for pngquant, then the figures beside pngquant's.
-"$build/bench/tovik_picture_palette" --runs 1 --write "$work/landscape.png" >/dev/null
+"$build/bench/tovik_picture_palette" "${picture[@]}" --runs 1 --write "$work/landscape.png" >/dev/null
 others=()
 if command -v pngquant >/dev/null; then
   pngquant --force --output "$work/pngquant-256.png" 256 "$work/landscape.png"
   others+=("$work/pngquant-256.png")
 fi
-"$build/bench/tovik_picture_palette" --runs "$runs" "${others[@]}" | sed "s|$work/||"
+"$build/bench/tovik_picture_palette" "${picture[@]}" --runs "$runs" "${others[@]}" | sed "s|$work/||"
