@@ -225,12 +225,14 @@ FormatResult<PaletteEntries> PaletteOfPicture(std::span<const Rgba8> pixels) {
   if (!attr) return {{}, QuantiserFailed(LIQ_OUT_OF_MEMORY)};
   liq_set_max_colors(attr.get(), kPalEntries);
   liq_set_min_posterization(attr.get(), 2);
-  // Speed 7: libimagequant's median cut and one pass of its own k-means,
-  // without its slower rounds of trial and feedback. Refine's passes in
-  // Oklab then do better than those rounds did (the landscape of
-  // bench/picture_palette.sh maps 0.998 times pngquant's error, against 1.056
-  // times at the default speed 4 without them) in a third of the time.
-  liq_set_speed(attr.get(), 7);
+  // Speed 6: libimagequant's median cut with fewer of its rounds of trial
+  // and feedback than the default 4; Refine's passes in Oklab then do
+  // better than those rounds did (the landscape of bench/picture_palette.sh
+  // maps at 0.993 times pngquant's error, against 1.056 times at speed 4
+  // without them) in about the time they took. From speed 7 up
+  // libimagequant's choice is no longer the same with and without SSE, so
+  // the page would choose other colours than the desktop.
+  liq_set_speed(attr.get(), 6);
   LiqPtr<liq_histogram> histogram(liq_histogram_create(attr.get()));
   if (!histogram) return {{}, QuantiserFailed(LIQ_OUT_OF_MEMORY)};
   if (const liq_error e = liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(),
