@@ -394,9 +394,8 @@ TEST(PictureColours, PictureColoursAreKeptExactlyUpTo256) {
   EXPECT_EQ(PaletteOfPicture(std::vector<Rgba8>{{1, 2, 3, 0}}).error->what, "no opaque pixel");
 }
 
-// More colours than a palette holds are chosen by libimagequant: 256 of
-// them, each a 6-bit colour, the same for the same picture.
-TEST(PictureColours, ManyColoursAreReducedTo256) {
+// 4096 colours: every red and green level, blue between them.
+std::vector<Rgba8> RedGreenPicture() {
   std::vector<Rgba8> pixels;
   for (int r = 0; r < 64; ++r) {
     for (int g = 0; g < 64; ++g) {
@@ -404,6 +403,13 @@ TEST(PictureColours, ManyColoursAreReducedTo256) {
                         static_cast<uint8_t>((r + g) * 2), 255});
     }
   }
+  return pixels;
+}
+
+// More colours than a palette holds are chosen by libimagequant: 256 of
+// them, each a 6-bit colour, the same for the same picture.
+TEST(PictureColours, ManyColoursAreReducedTo256) {
+  const std::vector<Rgba8> pixels = RedGreenPicture();
   const FormatResult<PaletteEntries> p = PaletteOfPicture(pixels);
   ASSERT_TRUE(p.ok()) << p.error->what;
   EXPECT_EQ(p.value->size(), 256u);
@@ -507,13 +513,7 @@ TEST(PictureColours, NoEntryIsWastedOnACopy) {
 // chooses. A new libimagequant may change the sum; the check is that both
 // builds agree on it.
 TEST(PictureColours, TheChoiceIsTheSameInEveryBuild) {
-  std::vector<Rgba8> pixels;
-  for (int r = 0; r < 64; ++r) {
-    for (int g = 0; g < 64; ++g) {
-      pixels.push_back({static_cast<uint8_t>(r * 4), static_cast<uint8_t>(g * 4),
-                        static_cast<uint8_t>((r + g) * 2), 255});
-    }
-  }
+  const std::vector<Rgba8> pixels = RedGreenPicture();
   const FormatResult<PaletteEntries> p = PaletteOfPicture(pixels);
   ASSERT_TRUE(p.ok()) << p.error->what;
   uint32_t sum = 2166136261u;  // FNV-1a over the 768 components
