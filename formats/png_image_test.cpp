@@ -520,7 +520,7 @@ TEST(PictureColours, TheChoiceIsTheSameInEveryBuild) {
   for (const auto& e : *p.value) {
     for (const int16_t c : e) sum = (sum ^ static_cast<uint32_t>(c)) * 16777619u;
   }
-  EXPECT_EQ(sum, 1726536689u);
+  EXPECT_EQ(sum, 1831745420u);
 }
 }  // namespace
 }  // namespace tovik

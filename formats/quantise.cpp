@@ -117,7 +117,11 @@ std::array<int16_t, 3> Nearest6Bit(const colour::Oklab& want) {
 // keeping the best palette. Every step is in a fixed order over the colours
 // sorted by their 6-bit value, so the result depends on the colours alone.
 void Refine(const std::vector<Counted>& colours, Palette* palette) {
-  constexpr int kPasses = 6;
+  // Two moves and a last look: most of the gain is in the first two (on the
+  // landscape of bench/picture_palette.sh, 0.994 times pngquant's error
+  // after two, 0.993 after four), and each pass costs about 1 ms for a
+  // photograph of the bitmap's size.
+  constexpr int kPasses = 2;
   double best_error = 0;
   Palette best = *palette;
   std::vector<int16_t> nearest(colours.size());
@@ -228,8 +232,8 @@ FormatResult<PaletteEntries> PaletteOfPicture(std::span<const Rgba8> pixels) {
   // Speed 6: libimagequant's median cut with fewer of its rounds of trial
   // and feedback than the default 4; Refine's passes in Oklab then do
   // better than those rounds did (the landscape of bench/picture_palette.sh
-  // maps at 0.993 times pngquant's error, against 1.056 times at speed 4
-  // without them) in about the time they took. From speed 7 up
+  // maps at 0.994 times pngquant's error, against 1.056 times at speed 4
+  // without them) in less time than they took. From speed 7 up
   // libimagequant's choice is no longer the same with and without SSE, so
   // the page would choose other colours than the desktop.
   liq_set_speed(attr.get(), 6);
