@@ -27,14 +27,13 @@ namespace {
 
 // libimagequant's threads wait busily between its loops (libgomp spins
 // before it sleeps), and on a histogram of at most 2^18 colours the waiting
-// of every core costs many times the work: 0.2 to 1.5 s of CPU for a
-// 320 x 182 photograph where one thread needs about 30 ms, with no gain in
-// wall time. So the call runs on the calling thread alone, for every
-// picture. libgomp reads OMP_NUM_THREADS and OMP_WAIT_POLICY when it is
-// loaded, before main, so the number is set here, for this thread, and put
-// back afterwards. One thread is also what the page's libimagequant does,
-// so both builds sum libimagequant's k-means in the same order and choose
-// the same colours.
+// of every core costs many times the work: 1 to 2 s of CPU for a 320 x 182
+// picture where one thread needs 10 to 60 ms, and on a busy machine the
+// wall time grows too (docs/PERFORMANCE.md). So the call runs on the
+// calling thread alone, for every picture. libgomp reads OMP_NUM_THREADS and OMP_WAIT_POLICY when
+// it is loaded, before main, so the number is set here, for this thread, and put back afterwards.
+// One thread is also what the page's libimagequant does, so both builds sum libimagequant's k-means
+// in the same order and choose the same colours.
 class OneQuantiserThread {
  public:
 #ifdef TOVIK_BOUND_LIQ_THREADS
