@@ -123,9 +123,7 @@ void Refine(const std::vector<Counted>& colours, Palette* palette) {
   constexpr int kPasses = 2;
   double best_error = 0;
   Palette best = *palette;
-  std::vector<int16_t> nearest(colours.size());
   std::vector<double> error(colours.size());
-  std::vector<uint32_t> worst(colours.size());
   for (int pass = 0; pass <= kPasses; ++pass) {
     const colour::NearestSearch search(colour::PaletteOklab(*palette));
     std::array<colour::Oklab, kPalEntries> sum{};
@@ -136,7 +134,6 @@ void Refine(const std::vector<Counted>& colours, Palette* palette) {
       const int e = search.Nearest(c.lab);
       const colour::Oklab at =
           colour::OklabOf6((*palette)[e][0], (*palette)[e][1], (*palette)[e][2]);
-      nearest[j] = static_cast<int16_t>(e);
       error[j] = c.count * colour::Distance2(c.lab, at);
       total += error[j];
       sum[e].L += c.count * c.lab.L;
@@ -161,7 +158,7 @@ void Refine(const std::vector<Counted>& colours, Palette* palette) {
       if (weight[e] == 0) unused.push_back(e);
     }
     if (!unused.empty()) {
-      worst.resize(colours.size());
+      std::vector<uint32_t> worst(colours.size());
       for (uint32_t j = 0; j < worst.size(); ++j) worst[j] = j;
       const size_t n = std::min(unused.size(), worst.size());
       std::partial_sort(worst.begin(), worst.begin() + static_cast<ptrdiff_t>(n), worst.end(),
