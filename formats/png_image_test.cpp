@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -393,9 +394,8 @@ TEST(PictureColours, PictureColoursAreKeptExactlyUpTo256) {
   EXPECT_EQ(PaletteOfPicture(std::vector<Rgba8>{{1, 2, 3, 0}}).error->what, "no opaque pixel");
 }
 
-// More colours than a palette holds are chosen by libimagequant: 256 of
-// them, each a 6-bit colour, the same for the same picture.
-TEST(PictureColours, ManyColoursAreReducedTo256) {
+// 4096 colours: every red and green level, blue between them.
+std::vector<Rgba8> RedGreenPicture() {
   std::vector<Rgba8> pixels;
   for (int r = 0; r < 64; ++r) {
     for (int g = 0; g < 64; ++g) {
@@ -403,6 +403,13 @@ TEST(PictureColours, ManyColoursAreReducedTo256) {
                         static_cast<uint8_t>((r + g) * 2), 255});
     }
   }
+  return pixels;
+}
+
+// More colours than a palette holds are chosen by libimagequant: 256 of
+// them, each a 6-bit colour, the same for the same picture.
+TEST(PictureColours, ManyColoursAreReducedTo256) {
+  const std::vector<Rgba8> pixels = RedGreenPicture();
   const FormatResult<PaletteEntries> p = PaletteOfPicture(pixels);
   ASSERT_TRUE(p.ok()) << p.error->what;
   EXPECT_EQ(p.value->size(), 256u);
@@ -470,5 +477,50 @@ TEST(PictureColours, ManyColoursGiveTwoHundredAndFiftySixNearThem) {
   EXPECT_EQ(*PaletteOfPicture(pixels).value, *p.value) << "the same every time";
 }
 
+// A block of 512 neighbouring colours: libimagequant's 256, rounded to 6
+// bits, fall onto fewer colours, and the entries left over go to the
+// colours served worst, so that every entry is a different colour and the
+// nearest one of some colour of the picture.
+TEST(PictureColours, NoEntryIsWastedOnACopy) {
+  std::vector<Rgba8> pixels;
+  std::vector<colour::Oklab> colours;
+  for (int r = 0; r < 16; ++r) {
+    for (int g = 0; g < 16; ++g) {
+      for (int b = 0; b < 2; ++b) {
+        const Rgba8 c{colour::Expand6To8(20 + r), colour::Expand6To8(30 + g),
+                      colour::Expand6To8(40 + b), 255};
+        for (int k = 0; k < 1 + (r * g + b) % 7; ++k) pixels.push_back(c);
+        colours.push_back(colour::OklabFrom8(c.r, c.g, c.b));
+      }
+    }
+  }
+  const FormatResult<PaletteEntries> p = PaletteOfPicture(pixels);
+  ASSERT_TRUE(p.ok()) << p.error->what;
+  ASSERT_EQ(p.value->size(), 256u);
+  const std::set<std::array<int16_t, 3>> different(p.value->begin(), p.value->end());
+  EXPECT_EQ(different.size(), 256u);
+  Palette pal{};
+  std::copy(p.value->begin(), p.value->end(), pal.begin());
+  const colour::PaletteLab lab = colour::PaletteOklab(pal);
+  std::set<int> used;
+  for (const colour::Oklab& c : colours) used.insert(colour::NearestEntry(lab, c));
+  EXPECT_EQ(used.size(), 256u);
+}
+
+// The palette of one picture, entry by entry, as a check sum: the web
+// build's unit tests run this too, and its libimagequant (without OpenMP
+// and SSE) and its floating point must choose exactly what the desktop
+// chooses. A new libimagequant may change the sum; the check is that both
+// builds agree on it.
+TEST(PictureColours, TheChoiceIsTheSameInEveryBuild) {
+  const std::vector<Rgba8> pixels = RedGreenPicture();
+  const FormatResult<PaletteEntries> p = PaletteOfPicture(pixels);
+  ASSERT_TRUE(p.ok()) << p.error->what;
+  uint32_t sum = 2166136261u;  // FNV-1a over the 768 components
+  for (const auto& e : *p.value) {
+    for (const int16_t c : e) sum = (sum ^ static_cast<uint32_t>(c)) * 16777619u;
+  }
+  EXPECT_EQ(sum, 1831745420u);
+}
 }  // namespace
 }  // namespace tovik

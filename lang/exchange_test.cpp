@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,7 +218,8 @@ TEST(Exchange, TheLevelSheetShowsEveryViewWithItsLabel) {
 }
 
 // What the user sees: the nearest colour by the plain definition, an exact
-// one first.
+// one first: a pixel that is an entry's colour written in 8 bits the
+// display's way, scaled and rounded, or shifted, all channels alike.
 struct SlowMap {
   std::vector<int> indices;
   size_t inexact = 0;
@@ -229,10 +231,16 @@ SlowMap SlowObviousMap(const std::vector<Rgba8>& pixels, const Palette& pal) {
       m.indices.push_back(0);
       continue;
     }
-    const int r6 = colour::Nearest6(p.r), g6 = colour::Nearest6(p.g), b6 = colour::Nearest6(p.b);
+    const auto written = [&](int i, auto expand) {
+      return p.r == expand(pal[i][0]) && p.g == expand(pal[i][1]) && p.b == expand(pal[i][2]);
+    };
     int best = -1;
     for (int i = 0; i < 256 && best < 0; ++i) {
-      if (pal[i][0] == r6 && pal[i][1] == g6 && pal[i][2] == b6) best = i;
+      if (written(i, [](int v) { return (v << 2) | (v >> 4); }) ||
+          written(i, [](int v) { return static_cast<int>(std::lround(v * 255.0 / 63)); }) ||
+          written(i, [](int v) { return v << 2; })) {
+        best = i;
+      }
     }
     if (best < 0) {
       ++m.inexact;

@@ -16,31 +16,46 @@ using colour::Oklab;
 constexpr int kTransparentIndex = 0;
 constexpr int kNoEntry = -1;
 
-int Key6(int r6, int g6, int b6) { return (r6 << 12) | (g6 << 6) | b6; }
-int Key6Of8(const Rgba8& c) {
-  return Key6(colour::Nearest6(c.r), colour::Nearest6(c.g), colour::Nearest6(c.b));
+uint32_t Key8(int r8, int g8, int b8) {
+  return (static_cast<uint32_t>(r8) << 16) | (static_cast<uint32_t>(g8) << 8) |
+         static_cast<uint32_t>(b8);
 }
 
-// For every 6-bit colour the lowest entry that shows it, or kNoEntry: the
-// palette's colours (256 at most) in a small open-addressed table, which is
-// made for every statement at the cost of a few kilobytes.
+// The ways other programs write a 6-bit level in 8 bits: the display's (the
+// six bits on top and their two high bits repeated below), the level scaled
+// to 255 and rounded, and the six bits on top alone. A level's three values
+// lie within 3 of 4 x level, so no two levels share one.
+using Expansion = int (*)(int level);
+constexpr std::array<Expansion, 3> kExpansions = {
+    [](int v) { return static_cast<int>(colour::Expand6To8(v)); },
+    [](int v) { return (v * 255 + 31) / 63; },
+    [](int v) { return v << 2; },
+};
+
+// For every 8-bit colour that is exactly a palette entry's colour under one
+// of kExpansions the lowest such entry, or kNoEntry: at most 768 colours in
+// a small open-addressed table, which is made for every statement at the
+// cost of a few kilobytes.
 class ExactEntries {
  public:
   explicit ExactEntries(const Palette& pal) {
     keys_.fill(kEmpty);
     // In ascending order, so the first entry of a colour keeps its slot.
     for (int i = 0; i < kPalEntries; ++i) {
-      const auto key = static_cast<uint32_t>(Key6(pal[i][0] & 63, pal[i][1] & 63, pal[i][2] & 63));
-      size_t slot = Slot(key);
-      while (keys_[slot] != kEmpty && keys_[slot] != key) slot = (slot + 1) & kMask;
-      if (keys_[slot] == kEmpty) {
-        keys_[slot] = key;
-        entry_[slot] = static_cast<int16_t>(i);
+      for (const Expansion expand : kExpansions) {
+        const uint32_t key =
+            Key8(expand(pal[i][0] & 63), expand(pal[i][1] & 63), expand(pal[i][2] & 63));
+        size_t slot = Slot(key);
+        while (keys_[slot] != kEmpty && keys_[slot] != key) slot = (slot + 1) & kMask;
+        if (keys_[slot] == kEmpty) {
+          keys_[slot] = key;
+          entry_[slot] = static_cast<int16_t>(i);
+        }
       }
     }
   }
   int Of(const Rgba8& c) const {
-    const auto key = static_cast<uint32_t>(Key6Of8(c));
+    const uint32_t key = Key8(c.r, c.g, c.b);
     for (size_t slot = Slot(key);; slot = (slot + 1) & kMask) {
       if (keys_[slot] == key) return entry_[slot];
       if (keys_[slot] == kEmpty) return kNoEntry;
@@ -48,8 +63,9 @@ class ExactEntries {
   }
 
  private:
-  // Four slots for every colour a palette holds, so a probe seldom goes on.
-  static constexpr int kSlotBits = 10;
+  // More than five slots for every colour the table can hold, so a probe
+  // seldom goes on.
+  static constexpr int kSlotBits = 12;
   static constexpr size_t kMask = (size_t{1} << kSlotBits) - 1;
   static constexpr uint32_t kEmpty = UINT32_MAX;
   static size_t Slot(uint32_t key) { return (key * 2654435761u) >> (32 - kSlotBits); }

@@ -26,9 +26,14 @@ bool PaletteMatches(const PngPicture& p, const Palette& pal);
 
 // The picture in indices of `pal`:
 // - an indexed picture whose palette matches keeps its indices;
-// - otherwise a pixel whose colour, rounded to 6 bits, is an entry's takes
-//   the lowest such entry, and any other the entry nearest in Oklab (the
-//   lowest of equally near ones), counted as inexact. FloydSteinberg
+// - otherwise a pixel whose colour is exactly an entry's colour in one of
+//   the ways programs write 6-bit levels in 8 bits (the display's
+//   (v << 2) | (v >> 4), v x 255 / 63 rounded, or v << 2, the same way for
+//   all three channels) takes the lowest such entry, and any other the
+//   entry nearest in Oklab (the lowest of equally near ones), counted as
+//   inexact. A colour that merely rounds to an entry's 6-bit colour is not
+//   kept: (2,2,0) rounds to black, yet (1,1,1), shown as (4,4,4), is far
+//   nearer. FloydSteinberg
 //   spreads each inexact pixel's error, in linear light, over the pixels
 //   to its right and below (7, 3, 5 and 1 sixteenths), so that an area
 //   keeps its light; an exact pixel stays exact and passes no error on.
