@@ -60,15 +60,20 @@ bool ReadForeignFile(FileSystem& fs, const std::string& name, Outcome& out, std:
     out.Message(FileMessage(name, "a folder, not a file"));
     return false;
   }
-  // One byte more than the limit tells a larger file without reading it all.
+  // A file that says it is larger is refused unread; one byte more than the
+  // limit tells a file that grew, or one that gives no size (a kernel's
+  // file), without reading it all.
+  const auto too_large = [&] {
+    out.Message(FileMessage(name, "too large (over 64 MB)"));
+    return false;
+  };
+  if (info.size > kMaxForeignFileSize) return too_large();
+  data->reserve(static_cast<size_t>(info.size) + 1);
   if (const int code = ReadFileUpTo(fs, path, kMaxForeignFileSize + 1, data)) {
     out.Message(FileMessage(name, "not read: " + FailureReason(code)));
     return false;
   }
-  if (data->size() > kMaxForeignFileSize) {
-    out.Message(FileMessage(name, "too large (over 64 MB)"));
-    return false;
-  }
+  if (data->size() > kMaxForeignFileSize) return too_large();
   return true;
 }
 

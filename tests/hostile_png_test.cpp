@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -23,22 +25,37 @@ namespace {
 using test::IhdrData;
 using test::PngChunk;
 
+// A line "Name:   N kB" of this process's status, in KiB.
+long StatusKib(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+  }
+  return -1;
+}
+
 // Runs `read` in a child allowed `seconds` of processor time; true when it
-// ended by itself, `read` said yes, and the child's peak of memory was at
-// most `mib` MiB over this process's.
+// ended by itself and `read` said yes, with its peak of memory at most
+// `mib` MiB over what the child had when it began.
 bool EndsWithin(int seconds, long mib, const std::function<bool()>& read) {
-  rusage self{};
-  getrusage(RUSAGE_SELF, &self);
   const pid_t child = fork();
   if (child == 0) {
     const rlimit limit{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds)};
     setrlimit(RLIMIT_CPU, &limit);
-    _exit(read() ? 0 : 1);
+    // The peak starts again from what is resident now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKib("VmRSS");
+    if (!read()) _exit(1);
+    const long grown = StatusKib("VmHWM") - before;
+    if (grown > mib * 1024) {
+      std::fprintf(stderr, "grew by %ld KiB\n", grown);
+      _exit(2);
+    }
+    _exit(0);
   }
   int status = 0;
-  rusage used{};
-  wait4(child, &status, 0, &used);
-  EXPECT_LE(used.ru_maxrss - self.ru_maxrss, mib * 1024) << "KiB of memory";
+  waitpid(child, &status, 0);
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "too much memory";
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -77,6 +94,14 @@ TEST(HostilePng, PixelDataAfterTheRowsIsIgnored) {
     return p.ok() && p.value->indices == std::vector<uint8_t>(320 * 182, 1);
   }));
   EXPECT_TRUE(EndsWithin(2, 64, [&] { return DecodeAnyPalette(AsBytes(file), "A.PNG").ok(); }));
+}
+
+// A picture's colours cost the picture, four bytes a pixel, and little
+// more: its rows are unpacked straight into it (here 4096 x 4096, 64 MiB).
+TEST(HostilePng, APictureCostsFourBytesAPixel) {
+  const std::string file = test::WriteSamplePng(test::RgbSample(4096, 4096));
+  EXPECT_TRUE(
+      EndsWithin(20, 64 + 16, [&] { return DecodeAnyPalette(AsBytes(file), "A.PNG").ok(); }));
 }
 
 }  // namespace
