@@ -1,6 +1,7 @@
 #include "files/exchange_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "files/failure_codes.h"
@@ -52,8 +53,10 @@ bool ReadForeignFile(FileSystem& fs, const std::string& name, Outcome& out, std:
     return false;
   }
   FileInfo info;
-  if (path.empty() || fs.Stat(path, true, &info) != 0) {
-    out.Message(FileMessage(name, PathExists(fs, path) ? "link to nothing" : "no such file"));
+  if (const int e = path.empty() ? ENOENT : fs.Stat(path, true, &info)) {
+    out.Message(FileMessage(name, e == ELOOP             ? "link loop"
+                                  : PathExists(fs, path) ? "link to nothing"
+                                                         : "no such file"));
     return false;
   }
   if (info.type == EntryType::Directory) {
@@ -81,6 +84,15 @@ bool WriteForeignFile(FileSystem& fs, const std::string& name, const std::string
                       Outcome& out) {
   std::string path;
   int code = ResolvePath(fs, name, &path);
+  // A link loop and a folder are named, where the save itself would only
+  // find its access refused.
+  FileInfo info;
+  const int e = code ? 0 : fs.Stat(path, true, &info);
+  if (e == ELOOP || (e == 0 && !code && info.type == EntryType::Directory)) {
+    out.Message(FileMessage(
+        name, e == ELOOP ? "not written: link loop" : "not written: a folder, not a file"));
+    return false;
+  }
   if (!code) code = WriteWholeFile(fs, path, data);
   if (code) {
     out.Message(FileMessage(name, "not written: " + FailureReason(code)));

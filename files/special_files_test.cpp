@@ -223,6 +223,37 @@ TEST(SpecialFiles, TheKernelLogIsReadWithoutWaiting) {
   }
 }
 
+// A link loop is named as one by IMPORT and EXPORT alike, and a folder
+// given to EXPORT as a folder; nothing changes.
+TEST(SpecialFiles, ALinkLoopAndAFolderAreNamedByImportAndExport) {
+  TempFolder dir;
+  ASSERT_EQ(symlink("LOOP2.GPL", (dir / "LOOP1.GPL").c_str()), 0);
+  ASSERT_EQ(symlink("LOOP1.GPL", (dir / "LOOP2.GPL").c_str()), 0);
+  ASSERT_EQ(mkdir((dir / "FOLDER.GPL").c_str(), 0755), 0);
+  struct Case {
+    std::string line;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"IMPORT PAL," + dir / "LOOP1.GPL", ": link loop"},
+      {"EXPORT PAL," + dir / "LOOP1.GPL", ": not written: link loop"},
+      {"IMPORT PAL," + dir / "FOLDER.GPL", ": a folder, not a file"},
+      {"EXPORT PAL," + dir / "FOLDER.GPL", ": not written: a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Harness h(MakePosixFileSystem());
+    const Workspace before = h.ws;
+    Type(h, c.line);
+    ASSERT_EQ(h.messages.size(), 1u);
+    const std::string& m = h.messages[0];
+    EXPECT_EQ(m.substr(m.size() - std::string(c.said).size()), c.said) << m;
+    EXPECT_EQ(h.ws.PAL, before.PAL);
+  }
+  EXPECT_EQ(TypeOf(dir / "LOOP1.GPL"), static_cast<mode_t>(S_IFLNK));
+  EXPECT_EQ(TypeOf(dir / "FOLDER.GPL"), static_cast<mode_t>(S_IFDIR));
+}
+
 TEST(SpecialFiles, AHeaderSourceThatIsNoFileGivesThePlainHeader) {
   TempFolder dir;
   ASSERT_EQ(mkfifo((dir / "fifo.bm").c_str(), 0666), 0);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "files/exchange_io.h"
 #include "files/guard.h"
 #include "files/table_io.h"
 #include "formats/file_formats.h"
@@ -101,6 +102,11 @@ Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name) {
   Outcome out;
   if (best == nullptr) {
     out.Message(UnknownKindMessage());
+    return out;
+  }
+  // Said in words: the file system would refuse it with only a code.
+  if (name.size() > kLongestPath) {
+    out.Message(FileMessage(name, "path over " + std::to_string(kLongestPath) + " bytes"));
     return out;
   }
   out = Open(ws, fs, FormatOfFile(fs, name, *best), name);
