@@ -17,6 +17,11 @@ std::string FileMessage(const std::string& name, const std::string& what) {
   return std::string(kCut) + name.substr(name.size() - (room - kCut.size())) + ": " + what;
 }
 
+std::string PathTooLong(const std::string& name) {
+  if (name.size() <= kLongestPath) return "";
+  return FileMessage(name, "path over " + std::to_string(kLongestPath) + " bytes");
+}
+
 std::string FailureReason(int code) {
   switch (code) {
     case kBadFileName:

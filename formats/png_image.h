@@ -33,9 +33,10 @@ struct PngHeader {
   bool indexed = false;  // colour type 3: palette indices
 };
 
-// The header alone, for a caller that checks the size before the pixels
-// are unpacked. The palette and the other chunks before the pixels are
-// checked on the way.
+// The header alone. The palette and the other chunks before the pixels are
+// checked on the way. A caller that judges the header before the pixels
+// are unpacked gives DecodePng its check instead, so that the file is read
+// once.
 FormatResult<PngHeader> DecodePngHeader(ByteSpan bytes);
 
 // A whole picture, rows from the top. An indexed picture keeps its indices

@@ -105,8 +105,8 @@ Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name) {
     return out;
   }
   // Said in words: the file system would refuse it with only a code.
-  if (name.size() > kLongestPath) {
-    out.Message(FileMessage(name, "path over " + std::to_string(kLongestPath) + " bytes"));
+  if (const std::string why = PathTooLong(name); !why.empty()) {
+    out.Message(why);
     return out;
   }
   out = Open(ws, fs, FormatOfFile(fs, name, *best), name);
