@@ -3,12 +3,14 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "editor/edits.h"
 #include "editor/main_loop.h"
 #include "editor/messages.h"
 #include "editor/statement.h"
+#include "files/exchange_io.h"
 #include "files/guard.h"
 #include "files/table_io.h"
 #include "lang/open_file.h"
@@ -207,7 +209,11 @@ Next StartUp(Session& s, const TakenNames& names) {
       continue;
     }
     Outcome guard;
-    const bool failed = FileGuard(s.files, files[i].name, guard) > 0;
+    // A path longer than the system opens is said in words, where the
+    // guard would give only the code of a refused name.
+    const std::string too_long = PathTooLong(files[i].name);
+    if (!too_long.empty()) guard.Message(too_long);
+    const bool failed = !too_long.empty() || FileGuard(s.files, files[i].name, guard) > 0;
     if (failed) {
       StartEditHistory(s);
       return FinishStatement(s, std::move(guard));

@@ -16,6 +16,14 @@ namespace tovik {
 // The largest file that IMPORT and REMAP read.
 inline constexpr size_t kMaxForeignFileSize = size_t{64} << 20;
 
+// The longest path the system opens (PATH_MAX, 4096 bytes with the NUL
+// that ends it); a longer one is refused by every call that takes a path.
+inline constexpr size_t kLongestPath = 4095;
+
+// The refusal of a name longer than kLongestPath, in words: "NAME: path
+// over 4095 bytes"; "" for a name the system can open.
+std::string PathTooLong(const std::string& name);
+
 // "NAME: what", the message of a file that cannot be used. A message waits
 // on one text row of the window (40 columns), and a longer one would wrap
 // and scroll the screen, so a long name is shortened at its front

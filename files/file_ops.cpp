@@ -38,6 +38,7 @@ int FailureCodeFor(int error) {
       return kTooManyFiles;
     case ENODEV:
     case ENXIO:
+    case EAGAIN:  // a read that would wait: a kernel's file, not a file
       return kDeviceUnavailable;
     case ENOMEDIUM:
       return kDiskNotReady;

@@ -45,6 +45,7 @@ TEST(FailureCodes, OperatingSystemErrorsMapToTheTable) {
       {"a file grown too large", EFBIG, 61},
       {"a device, a FIFO or a socket", ENODEV, 68},
       {"a device that is not there", ENXIO, 68},
+      {"a read that would wait", EAGAIN, 68},
       {"no medium in the drive", ENOMEDIUM, 71},
       {"anything else: a folder", EISDIR, 75},
       {"anything else: busy", EBUSY, 75},

@@ -15,14 +15,17 @@ namespace tovik {
 
 namespace {
 
-// Refuses what is not a regular file on an open descriptor, and puts the
-// descriptor back to blocking reads and writes. The open itself did not wait
-// (O_NONBLOCK): a FIFO without a writer would otherwise block it for ever.
-int KeepOnlyRegular(int fd) {
+// Refuses what is not a regular file on an open descriptor. The open itself
+// did not wait (O_NONBLOCK): a FIFO without a writer would otherwise block
+// it for ever. A descriptor for reading stays so: a kernel's file that
+// stats as a regular file but waits for what it gives (/proc/kmsg) then
+// says EAGAIN instead of blocking, and a real file reads as it would. One
+// for writing goes back to blocking writes.
+int KeepOnlyRegular(int fd, bool reading) {
   struct stat st {};
   int e = ::fstat(fd, &st) == 0 ? 0 : errno;
   if (!e && !S_ISREG(st.st_mode)) e = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-  if (!e) {
+  if (!e && !reading) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) e = errno;
   }
@@ -70,7 +73,7 @@ class PosixFileSystem final : public FileSystem {
     } while (fd < 0 && errno == EINTR);
     // A socket cannot be opened at all.
     if (fd < 0) return errno == ENXIO ? ENODEV : errno;
-    if (const int e = KeepOnlyRegular(fd)) return e;
+    if (const int e = KeepOnlyRegular(fd, mode == OpenMode::Read)) return e;
     *handle = fd;
     return 0;
   }

@@ -1,6 +1,9 @@
 // What the three readers share: every refusal shows its message and changes
 // nothing, and a failing file system costs one soft report and nothing else.
+#include <unistd.h>
+
 #include <cerrno>
+#include <fstream>
 
 #include "tests/file_harness.h"
 
@@ -10,6 +13,7 @@ namespace {
 using testing_files::BmFile;
 using testing_files::Bytes;
 using testing_files::Harness;
+using testing_files::TempFolder;
 
 enum class Reader { Pal, Cmp, Bm };
 
@@ -174,6 +178,23 @@ TEST(Readers, ReadTheCaseInsensitiveMatchOfTheName) {
   ReadPal(h, "MY.PAL");
   EXPECT_TRUE(h.messages.empty());
   EXPECT_EQ(h.ws.PAL[0][0], 5);
+}
+
+// Another program's file that says it is larger than any of them is
+// refused by its size, before a byte of it is read (here 65 MiB, sparse);
+// one that gives no size is read up to the limit and a byte.
+TEST(Readers, AForeignFileTooLargeIsRefusedUnread) {
+  TempFolder dir;
+  { std::ofstream(dir / "big.gpl"); }
+  ASSERT_EQ(truncate((dir / "big.gpl").c_str(), off_t{65} << 20), 0);
+  Harness h(MakePosixFileSystem());
+  const Workspace before = h.ws;
+  h.ws.CommandLine = "IMPORT PAL," + (dir / "big.gpl") + " ";
+  testing_files::RunStatement(h);
+  ASSERT_EQ(h.messages.size(), 1u);
+  EXPECT_NE(h.messages[0].find(": too large (over 64 MB)"), std::string::npos) << h.messages[0];
+  EXPECT_EQ(h.fs.Calls(FsCall::Read), 0);
+  EXPECT_EQ(h.ws.PAL, before.PAL);
 }
 
 }  // namespace

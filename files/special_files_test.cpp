@@ -1,10 +1,12 @@
 // Devices, FIFOs, sockets and folders given where a file belongs: each is
 // refused with a clear code before a byte is read, without waiting, and a
 // save never puts a file in its place.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -155,6 +157,101 @@ TEST(SpecialFiles, TheFileLayerRefusesThemAndFoldersByKind) {
   EXPECT_EQ(WriteWholeFile(*fs, dir / "link", "x"), kDeviceUnavailable)
       << "a link is followed to the FIFO, which stays";
   EXPECT_EQ(TypeOf(dir / "fifo"), static_cast<mode_t>(S_IFIFO));
+}
+
+// A kernel's file that stats as a regular file of no size but waits for
+// what it gives (/proc/kmsg) reads without blocking: a descriptor opened
+// for reading keeps O_NONBLOCK, which changes nothing for a real file.
+TEST(SpecialFiles, AFileOpenedForReadingNeverWaits) {
+  TempFolder dir;
+  auto fs = MakePosixFileSystem();
+  ASSERT_EQ(WriteWholeFile(*fs, dir / "a.pal", "abc"), 0);
+  int handle = -1;
+  ASSERT_EQ(fs->Open(dir / "a.pal", OpenMode::Read, &handle), 0);
+  EXPECT_NE(fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
+  char buffer[8];
+  size_t got = 0;
+  EXPECT_EQ(fs->Read(handle, buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "abc");
+  fs->Close(handle);
+  ASSERT_EQ(fs->Open(dir / "a.pal", OpenMode::Write, &handle), 0);
+  EXPECT_EQ(fcntl(handle, F_GETFL) & O_NONBLOCK, 0) << "writes block as they always did";
+  fs->Close(handle);
+}
+
+// A read that would wait (EAGAIN) is refused as a device is, by every reader.
+TEST(SpecialFiles, AReadThatWouldWaitIsRefusedAsADevice) {
+  for (const char* statement : {"LOAD PAL,", "IMPORT PAL,"}) {
+    SCOPED_TRACE(statement);
+    Harness h;
+    h.Put("/kmsg", std::string(768, '\1'));
+    h.fs.FailAlways(FsCall::Read, EAGAIN, "kmsg");
+    const Workspace before = h.ws;
+    Type(h, std::string(statement) + "/kmsg");
+    ASSERT_EQ(h.messages.size(), 1u);
+    EXPECT_TRUE(h.messages[0] == "68 Bad Filename or Device!" ||
+                h.messages[0] == "/kmsg: not read: a device, not a file")
+        << h.messages[0];
+    EXPECT_EQ(h.ws.PAL, before.PAL);
+  }
+}
+
+// As root, the kernel's log: each statement ends (in a child given ten
+// seconds) and the palette stays. The log's pending messages, if any, are
+// what the reads take: they are refused as a palette, and the read after
+// them would wait.
+TEST(SpecialFiles, TheKernelLogIsReadWithoutWaiting) {
+  if (geteuid() != 0 || access("/proc/kmsg", R_OK) != 0) GTEST_SKIP() << "needs root";
+  TempFolder dir;
+  ASSERT_EQ(symlink("/proc/kmsg", (dir / "link").c_str()), 0);
+  for (const std::string& name : {std::string("/proc/kmsg"), dir / "link"}) {
+    for (const char* statement : {"LOAD PAL,", "IMPORT PAL,"}) {
+      SCOPED_TRACE(statement + name);
+      const pid_t child = fork();
+      if (child == 0) {
+        alarm(10);
+        Harness h(MakePosixFileSystem());
+        const Workspace before = h.ws;
+        Type(h, statement + name);
+        _exit(h.messages.size() == 1 && h.ws.PAL == before.PAL ? 0 : 1);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+  }
+}
+
+// A link loop is named as one by IMPORT and EXPORT alike, and a folder
+// given to EXPORT as a folder; nothing changes.
+TEST(SpecialFiles, ALinkLoopAndAFolderAreNamedByImportAndExport) {
+  TempFolder dir;
+  ASSERT_EQ(symlink("LOOP2.GPL", (dir / "LOOP1.GPL").c_str()), 0);
+  ASSERT_EQ(symlink("LOOP1.GPL", (dir / "LOOP2.GPL").c_str()), 0);
+  ASSERT_EQ(mkdir((dir / "FOLDER.GPL").c_str(), 0755), 0);
+  struct Case {
+    std::string line;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"IMPORT PAL," + dir / "LOOP1.GPL", ": link loop"},
+      {"EXPORT PAL," + dir / "LOOP1.GPL", ": not written: link loop"},
+      {"IMPORT PAL," + dir / "FOLDER.GPL", ": a folder, not a file"},
+      {"EXPORT PAL," + dir / "FOLDER.GPL", ": not written: a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Harness h(MakePosixFileSystem());
+    const Workspace before = h.ws;
+    Type(h, c.line);
+    ASSERT_EQ(h.messages.size(), 1u);
+    const std::string& m = h.messages[0];
+    EXPECT_EQ(m.substr(m.size() - std::string(c.said).size()), c.said) << m;
+    EXPECT_EQ(h.ws.PAL, before.PAL);
+  }
+  EXPECT_EQ(TypeOf(dir / "LOOP1.GPL"), static_cast<mode_t>(S_IFLNK));
+  EXPECT_EQ(TypeOf(dir / "FOLDER.GPL"), static_cast<mode_t>(S_IFDIR));
 }
 
 TEST(SpecialFiles, AHeaderSourceThatIsNoFileGivesThePlainHeader) {

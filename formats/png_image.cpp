@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,12 @@ struct PngHooks {
   size_t size = 0;
   size_t at = 0;
   bool ended_early = false;
+  // Set once every row is unpacked: where the file was then, and whether
+  // the reading stopped there (kAfterRows on) rather than ended by itself.
+  bool rows_complete = false;
+  size_t rows_end = 0;
+  bool stopped_after_rows = false;
+  uint64_t rows_left = 0;        // rows of every pass still to come
   unsigned char* out = nullptr;  // writing: the file so far (malloc'd)
   size_t out_size = 0;
   size_t out_capacity = 0;
@@ -38,8 +45,18 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// What is read once the rows are complete: the end of the pixel data and
+// its checksum, and the chunks after it up to IEND, within this much of the
+// file. What lies further is not read: a stream that inflates to gigabytes
+// of surplus after the rows costs at most a thousand times this.
+constexpr size_t kAfterRows = 64 << 10;
+
 void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
   auto* hooks = static_cast<PngHooks*>(png_get_io_ptr(png));
+  if (hooks->rows_complete && hooks->at + count - hooks->rows_end > kAfterRows) {
+    hooks->stopped_after_rows = true;
+    png_longjmp(png, 1);
+  }
   if (count > hooks->size - hooks->at) {
     hooks->ended_early = true;
     png_error(png, "the file ends early");
@@ -63,6 +80,42 @@ void WriteToMemory(png_structp png, png_bytep data, size_t count) {
 }
 
 void FlushNothing(png_structp) {}
+
+// Called on each row libpng unpacks, before the row is copied out: after
+// the last one, the file's place marks the end of the picture.
+void CountRow(png_structp png, png_row_infop, png_bytep) {
+  auto* hooks = static_cast<PngHooks*>(png_get_io_ptr(png));
+  if (hooks->rows_left > 0 && --hooks->rows_left == 0) {
+    hooks->rows_complete = true;
+    hooks->rows_end = hooks->at;
+  }
+}
+
+// How many rows libpng unpacks: the picture's height, or for an interlaced
+// one the rows of each of its seven passes that has any pixel.
+uint64_t RowsToUnpack(png_uint_32 width, png_uint_32 height, bool interlaced) {
+  if (!interlaced) return height;
+  uint64_t rows = 0;
+  for (int pass = 0; pass < 7; ++pass) {
+    if (PNG_PASS_COLS(width, pass) != 0) rows += PNG_PASS_ROWS(height, pass);
+  }
+  return rows;
+}
+
+// The chunks libpng keeps besides those of the picture itself (IHDR, PLTE,
+// IDAT, IEND, and tRNS, the transparency): none. Text, profiles, and every
+// other chunk are skipped with their checksums checked, and a chunk that
+// would inflate or be kept is bounded.
+constexpr png_uint_32 kChunkCacheMax = 16;
+constexpr png_alloc_size_t kChunkMallocMax = 1 << 20;
+
+void SkipChunksNotUsed(png_structp png) {
+  static const png_byte kTransparency[] = {'t', 'R', 'N', 'S', '\0'};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kTransparency, 1);
+  png_set_chunk_cache_max(png, kChunkCacheMax);
+  png_set_chunk_malloc_max(png, kChunkMallocMax);
+}
 
 // The reading side's libpng structures, released however the reading ends.
 struct PngReadState {
@@ -89,6 +142,7 @@ struct PngInfo {
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   int colour_type = 0;
+  bool interlaced = false;
   int palette_size = 0;
   std::array<Rgba8, 256> palette{};
 };
@@ -101,6 +155,7 @@ bool ReadInfo(PngReadState& s, PngInfo* out) {
   // The size is the callers' to judge, against what their table holds;
   // libpng is left to refuse only what no PNG may be.
   png_set_user_limits(s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  SkipChunksNotUsed(s.png);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   // A fuzzer cannot mend checksums, so in its build they are not checked,
   // and its inputs reach the code behind them.
@@ -111,6 +166,7 @@ bool ReadInfo(PngReadState& s, PngInfo* out) {
   out->width = png_get_image_width(s.png, s.info);
   out->height = png_get_image_height(s.png, s.info);
   out->colour_type = png_get_color_type(s.png, s.info);
+  out->interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
   if (out->colour_type == PNG_COLOR_TYPE_PALETTE) {
     png_colorp plte = nullptr;
     int count = 0;
@@ -133,9 +189,12 @@ bool ReadInfo(PngReadState& s, PngInfo* out) {
 }
 
 // The second stage: the pixels, one byte an index or four an RGBA pixel,
-// into `rows`, then the chunks after them.
-bool ReadPixels(PngReadState& s, bool indexed, size_t row_bytes, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(s.png))) return false;
+// into `rows`, then the chunks after them (see kAfterRows).
+bool ReadPixels(PngReadState& s, const PngInfo& info, size_t row_bytes, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(s.png))) return s.hooks.stopped_after_rows;
+  const bool indexed = info.colour_type == PNG_COLOR_TYPE_PALETTE;
+  s.hooks.rows_left = RowsToUnpack(info.width, info.height, info.interlaced);
+  png_set_read_user_transform_fn(s.png, CountRow);
   if (indexed) {
     png_set_packing(s.png);
   } else {
@@ -209,12 +268,21 @@ FormatResult<PngHeader> DecodePngHeader(ByteSpan bytes) {
   return {PngHeader{info.width, info.height, info.colour_type == PNG_COLOR_TYPE_PALETTE}, {}};
 }
 
-FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels) {
+FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels, PngHeaderCheck check) {
   if (!HasPngSignature(bytes)) return {{}, NotPngError()};
   PngReadState s(bytes);
   if (!s.ready()) return {{}, FormatError{FormatFault::DamagedPng, 0, "out of memory"}};
   PngInfo info;
   if (!ReadInfo(s, &info)) return {{}, PngFailure(s)};
+  PngPicture p;
+  p.width = info.width;
+  p.height = info.height;
+  p.indexed = info.colour_type == PNG_COLOR_TYPE_PALETTE;
+  if (check != nullptr) {
+    if (std::string why = check(PngHeader{p.width, p.height, p.indexed}); !why.empty()) {
+      return {{}, FormatError{FormatFault::PictureSize, 16, std::move(why)}};
+    }
+  }
   const uint64_t count = uint64_t{info.width} * info.height;
   if (count > max_pixels) {
     return {{},
@@ -223,33 +291,33 @@ FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels) {
                             " is too large"}};
   }
 
-  PngPicture p;
-  p.width = info.width;
-  p.height = info.height;
-  p.indexed = info.colour_type == PNG_COLOR_TYPE_PALETTE;
-  const size_t bytes_per_pixel = p.indexed ? 1 : 4;
-  const size_t row_bytes = static_cast<size_t>(p.width) * bytes_per_pixel;
-  std::vector<uint8_t> buffer(static_cast<size_t>(count) * bytes_per_pixel);
+  // The rows go straight into the picture: its indices, or its RGBA pixels,
+  // which are four bytes each in the order libpng writes them.
+  static_assert(sizeof(Rgba8) == 4 && offsetof(Rgba8, a) == 3);
+  png_bytep first = nullptr;
+  size_t row_bytes = p.width;
+  if (p.indexed) {
+    p.indices.resize(static_cast<size_t>(count));
+    first = p.indices.data();
+  } else {
+    p.pixels.resize(static_cast<size_t>(count));
+    first = reinterpret_cast<png_bytep>(p.pixels.data());
+    row_bytes *= sizeof(Rgba8);
+  }
   std::vector<png_bytep> rows(p.height);
-  for (png_uint_32 y = 0; y < p.height; ++y) rows[y] = buffer.data() + y * row_bytes;
-  if (!ReadPixels(s, p.indexed, row_bytes, rows.data())) return {{}, PngFailure(s)};
+  for (png_uint_32 y = 0; y < p.height; ++y) rows[y] = first + y * row_bytes;
+  if (!ReadPixels(s, info, row_bytes, rows.data())) return {{}, PngFailure(s)};
 
   if (p.indexed) {
     p.palette.assign(info.palette.begin(), info.palette.begin() + info.palette_size);
-    const auto past = std::find_if(buffer.begin(), buffer.end(),
+    const auto past = std::find_if(p.indices.begin(), p.indices.end(),
                                    [&](uint8_t i) { return i >= info.palette_size; });
-    if (past != buffer.end()) {
-      const size_t at = static_cast<size_t>(past - buffer.begin());
+    if (past != p.indices.end()) {
+      const size_t at = static_cast<size_t>(past - p.indices.begin());
       return {{},
               FormatError{FormatFault::BadPixelIndex, at,
                           "pixel " + std::to_string(at % p.width) + "," +
                               std::to_string(at / p.width) + " past the palette"}};
-    }
-    p.indices = std::move(buffer);
-  } else {
-    p.pixels.resize(static_cast<size_t>(count));
-    for (size_t i = 0; i < p.pixels.size(); ++i) {
-      p.pixels[i] = {buffer[4 * i], buffer[4 * i + 1], buffer[4 * i + 2], buffer[4 * i + 3]};
     }
   }
   return {std::move(p), {}};

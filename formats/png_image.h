@@ -33,9 +33,10 @@ struct PngHeader {
   bool indexed = false;  // colour type 3: palette indices
 };
 
-// The header alone, for a caller that checks the size before the pixels
-// are unpacked. The palette and the other chunks before the pixels are
-// checked on the way.
+// The header alone. The palette and the other chunks before the pixels are
+// checked on the way. A caller that judges the header before the pixels
+// are unpacked gives DecodePng its check instead, so that the file is read
+// once.
 FormatResult<PngHeader> DecodePngHeader(ByteSpan bytes);
 
 // A whole picture, rows from the top. An indexed picture keeps its indices
@@ -55,9 +56,19 @@ struct PngPicture {
   Rgba8 Colour(size_t i) const { return indexed ? palette[indices[i]] : pixels[i]; }
 };
 
-// Refuses a picture of more than `max_pixels` pixels before anything is
-// unpacked, and an indexed one whose pixels name entries past its palette.
-FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels);
+// What keeps a picture out, judged by its header: "" when nothing, else
+// the words of the refusal.
+using PngHeaderCheck = std::string (*)(const PngHeader&);
+
+// Refuses a picture that `check` refuses, or of more than `max_pixels`
+// pixels, before anything is unpacked (in one pass over the file: the
+// chunks before the pixels are read once), and an indexed one whose pixels
+// name entries past its palette. Only the chunks of the picture are kept
+// (IHDR, PLTE, tRNS, IDAT); text and the other chunks are skipped. Once
+// the rows are complete, at most 64 KiB more of the file is read: pixel
+// data beyond the rows is ignored, and so is what lies past that.
+FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels,
+                                   PngHeaderCheck check = nullptr);
 
 // An 8-bit indexed PNG of `width` x `height` indices (rows from the top) with
 // `palette` (1..256 colours) as its PLTE. The caller keeps every index below

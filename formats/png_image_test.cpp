@@ -375,6 +375,39 @@ TEST(PngImage, EachMalformedPngIsRefusedWithItsOwnWords) {
   }
 }
 
+// Only the picture's own chunks are read: text, a colour profile, and
+// chunks of any other kind before or after the pixels leave the picture as
+// it is, in both builds; so does pixel data that goes on after the rows,
+// which is not inflated.
+TEST(PngImage, WhatIsNotThePictureIsSkipped) {
+  std::string rows;
+  for (int y = 0; y < 3; ++y) rows += std::string(1, '\0') + Bytes({y, 1, 2, 3});
+  const std::string ihdr = IhdrData(4, 3, 8, PNG_COLOR_TYPE_PALETTE);
+  const std::string plte = PngChunk("PLTE", std::string(3 * 4, '\x40'));
+  const std::string text = PngChunk("tEXt", std::string("Comment\0words", 13)) +
+                           test::CompressedTextChunks(3, 1 << 20) +
+                           PngChunk("iCCP", std::string("p\0\0", 3) + test::Deflated("none")) +
+                           PngChunk("prVt", "anything");
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"text before the pixels", PngOfStream(ihdr, plte + text, test::Deflated(rows))},
+      {"text after the pixels", test::PngSignature() + PngChunk("IHDR", ihdr) + plte +
+                                    PngChunk("IDAT", test::Deflated(rows)) + text +
+                                    PngChunk("IEND", "")},
+      {"zeros after the rows",
+       test::PngOfIdats(ihdr, plte, test::DeflatedWithZerosAfter(rows, 64))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FormatResult<PngPicture> p = DecodePng(AsBytes(c.file), 12);
+    ASSERT_TRUE(p.ok()) << p.error->what;
+    EXPECT_EQ(p.value->indices, std::vector<uint8_t>({0, 1, 2, 3, 1, 1, 2, 3, 2, 1, 2, 3}));
+  }
+}
+
 // A picture of at most 256 colours after rounding keeps exactly those, in
 // the order they first appear; transparent pixels have no say.
 TEST(PictureColours, PictureColoursAreKeptExactlyUpTo256) {

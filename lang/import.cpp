@@ -53,18 +53,10 @@ std::string ColourMapRefusal(const PngHeader& h) {
 // The picture of a PNG that `refusal` lets in, judged by its header before
 // any pixel is unpacked; nullopt after a refusal reported into `out`.
 std::optional<PngPicture> ReadPicture(const ExchangeArguments& a, const std::string& data,
-                                      std::string (*refusal)(const PngHeader&), Outcome& out) {
-  const FormatResult<PngHeader> header = DecodePngHeader(AsBytes(data));
-  if (!header.ok()) {
-    out.Message(FileMessage(a.name, header.error->what));
-    return std::nullopt;
-  }
-  if (const std::string why = refusal(*header.value); !why.empty()) {
-    out.Message(FileMessage(a.name, why));
-    return std::nullopt;
-  }
-  FormatResult<PngPicture> png =
-      DecodePng(AsBytes(data), uint64_t{header.value->width} * header.value->height);
+                                      PngHeaderCheck refusal, Outcome& out) {
+  // Both refusals keep the picture within the bitmap's size.
+  constexpr uint64_t kMostPixels = uint64_t{kBmMaxSizeX} * kBmMaxSizeY;
+  FormatResult<PngPicture> png = DecodePng(AsBytes(data), kMostPixels, refusal);
   if (!png.ok()) {
     out.Message(FileMessage(a.name, png.error->what));
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "files/exchange_io.h"
 #include "files/guard.h"
 #include "files/table_io.h"
 #include "formats/file_formats.h"
@@ -114,6 +115,11 @@ Outcome OpenByEnding(Workspace& ws, FileSystem& fs, const std::string& name) {
   if (best != nullptr && best->shared_ending && !HeadIsOf(fs, name, *best)) best = nullptr;
   if (best == nullptr) {
     out.Message(UnknownKindMessage());
+    return out;
+  }
+  // Said in words: the file system would refuse it with only a code.
+  if (const std::string why = PathTooLong(name); !why.empty()) {
+    out.Message(why);
     return out;
   }
   out = Open(ws, fs, FormatOfFile(fs, name, *best), name);

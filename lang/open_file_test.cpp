@@ -66,5 +66,34 @@ TEST(OpenByEnding, EveryFormatsFileOpensIntoItsRowsTable) {
   }
 }
 
+// A path longer than the system opens is refused in words, with the limit,
+// for each kind of file, and nothing changes; one of the longest opens.
+TEST(OpenByEnding, APathLongerThanTheSystemOpensIsRefusedInWords) {
+  auto fs = MakeMemoryFileSystem();
+  std::string folder;
+  while (folder.size() + 250 < 4095 - 16) {
+    folder += "/" + std::string(200, 'd');
+    ASSERT_EQ(fs->MakeDir(folder), 0);
+  }
+  ASSERT_EQ(WriteWholeFile(*fs, folder + "/x.pal", std::string(768, '\1')), 0) << folder.size();
+  for (const char* ending : {".pal", ".cmp", ".bm", ".gpl", ".png"}) {
+    SCOPED_TRACE(ending);
+    Workspace ws;
+    const Workspace before = ws;
+    const std::string name = "/" + std::string(5042 - 1 - std::string(ending).size(), 'd') + ending;
+    const Outcome out = OpenByEnding(ws, *fs, name);
+    ASSERT_EQ(out.reports.size(), 1u);
+    EXPECT_EQ(out.reports[0].kind, Report::Kind::Message);
+    EXPECT_NE(out.reports[0].text.find(": path over 4095 bytes"), std::string::npos)
+        << out.reports[0].text;
+    EXPECT_EQ(ws.PAL, before.PAL);
+    EXPECT_EQ(ws.PalFileName, before.PalFileName);
+  }
+  Workspace ws;
+  const Outcome out = OpenByEnding(ws, *fs, folder + "/x.pal");
+  EXPECT_TRUE(out.reports.empty());
+  EXPECT_EQ(ws.PAL[0], (std::array<int16_t, 3>{1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace tovik

@@ -73,17 +73,37 @@ limits() {
   esac
 }
 
+# The readers of pictures fuzz the last third of their time on inputs of up
+# to 8 MiB, the size of a file whose chunks inflate to gigabytes (the seeds
+# many-text-chunks and zeros-after-rows are small ones); the replay and the
+# merge take inputs of that length too.
+picture_reader() { [ "$1" = bm ] || [ "$1" = png ]; }
+widest() {
+  if picture_reader "$1"; then echo "-max_len=8388608"; else limits "$1"; fi
+}
+
+# The memory an input may take before it is a finding. A picture reader
+# holds at most a 64 MiB picture beside its file, so more than 1 GiB
+# resident, or one allocation over 256 MiB, is a blow-up to report.
+memory() {
+  if picture_reader "$1"; then
+    echo "-rss_limit_mb=1024 -malloc_limit_mb=256"
+  else
+    echo "-rss_limit_mb=2048"
+  fi
+}
+
 # The options of every run. The power schedule favours the inputs that run
 # fast, so that the slow ones do not take most of the time.
 common() {
-  echo "-timeout=10 -rss_limit_mb=2048 -entropic_scale_per_exec_time=1 -print_final_stats=1"
+  echo "-timeout=10 $(memory "$1") -entropic_scale_per_exec_time=1 -print_final_stats=1"
 }
 
 run_target() {
   local t=$1
   local corpus="$scratch/$t"
   local log="$findings/$t.log"
-  rm -f "$findings/$t"-*
+  rm -f "$findings/$t"-* "$findings/$t.long-inputs.log"
   mkdir -p "$corpus"
   cp "fuzz/seeds/$t"/* "$corpus"/
   local from
@@ -91,17 +111,25 @@ run_target() {
     if [ -d "$from" ]; then cp "$from"/* "$corpus"/ 2>/dev/null || true; fi
   done
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  local short=$seconds
+  if picture_reader "$t"; then short=$((seconds - seconds / 3)); fi
   # shellcheck disable=SC2046
-  "$build/fuzz/fuzz_$t" "$corpus" $(limits "$t") $(common) -detect_leaks=0 \
-    -max_total_time="$seconds" -artifact_prefix="$findings/$t-" >"$log" 2>&1 || return 1
+  "$build/fuzz/fuzz_$t" "$corpus" $(limits "$t") $(common "$t") -detect_leaks=0 \
+    -max_total_time="$short" -artifact_prefix="$findings/$t-" >"$log" 2>&1 || return 1
+  if [ "$short" -lt "$seconds" ]; then
+    # shellcheck disable=SC2046
+    "$build/fuzz/fuzz_$t" "$corpus" $(widest "$t") $(common "$t") -detect_leaks=0 \
+      -max_total_time=$((seconds - short)) -artifact_prefix="$findings/$t-" \
+      >"$findings/$t.long-inputs.log" 2>&1 || return 1
+  fi
   # shellcheck disable=SC2046
-  "$build/fuzz/fuzz_$t" "$corpus" $(limits "$t") $(common) -detect_leaks=1 -runs=0 \
+  "$build/fuzz/fuzz_$t" "$corpus" $(widest "$t") $(common "$t") -detect_leaks=1 -runs=0 \
     -artifact_prefix="$findings/$t-leak-" >"$findings/$t.leaks.log" 2>&1 || return 2
   local minimised="$scratch/$t.minimised"
   mkdir -p "$minimised" "$build/corpus"
   # shellcheck disable=SC2046
-  "$build/fuzz/fuzz_$t" -merge=1 -use_counters=0 "$minimised" "$corpus" $(limits "$t") \
-    -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 >"$findings/$t.merge.log" 2>&1 || return 3
+  "$build/fuzz/fuzz_$t" -merge=1 -use_counters=0 "$minimised" "$corpus" $(widest "$t") \
+    -timeout=10 $(memory "$t") -detect_leaks=0 >"$findings/$t.merge.log" 2>&1 || return 3
   rm -rf "$build/corpus/$t"
   cp -r "$minimised" "$build/corpus/$t"
   if [ "$keep_corpus" = 1 ]; then
@@ -121,12 +149,20 @@ summary() {
   grown=$(find "$scratch/$t" -type f 2>/dev/null | wc -l)
   inputs="minimised to $(find "$build/corpus/$t" -type f 2>/dev/null | wc -l) in $build/corpus/$t"
   if [ "$keep_corpus" = 1 ]; then inputs="$inputs and kept in fuzz/corpus/$t"; fi
+  local long_log="$findings/$t.long-inputs.log" long=""
+  if [ -f "$long_log" ]; then
+    long=" and $(sed -n 's/^stat::number_of_executed_units: *//p' "$long_log" | tail -1)"
+    long="$long on inputs up to 8 MiB"
+  fi
   if [ "$rc" -eq 0 ] && [ -z "$artifact" ]; then
-    echo "fuzz_$t: ${runs:-?} executions in ${time:-$seconds} s (${rate:-?}/s), no finding;" \
+    echo "fuzz_$t: ${runs:-?} executions (${rate:-?}/s)$long in $seconds s, no finding;" \
       "no leak in the $grown inputs replayed, $inputs"
     return 0
   fi
   local what=fuzzing
+  if [ "$rc" -eq 1 ] && [ -f "$long_log" ] && ! grep -q -E '^==|runtime error|finding' "$log"; then
+    what="fuzzing on long inputs" && log=$long_log
+  fi
   [ "$rc" -eq 2 ] && what="the leak check" && log="$findings/$t.leaks.log"
   [ "$rc" -eq 3 ] && what="minimising the corpus" && log="$findings/$t.merge.log"
   echo "fuzz_$t: FINDING in $what (exit $rc) after ${runs:-?} executions"

@@ -169,6 +169,16 @@ TEST_F(BatchTest, AGivenNameIsGuardedAsInTheWindow) {
   EXPECT_TRUE(Exists(dir + "/NEW.PAL"));
 }
 
+TEST_F(BatchTest, AGivenPathLongerThanTheSystemOpensIsSaidInWords) {
+  std::string path = dir;
+  while (path.size() < 5042 - 6) path += "/" + std::string(200, 'd');
+  path = path.substr(0, 5042 - 6) + "/x.pal";
+  auto r = RunTovik({path, "-e", "L0[0]=1"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(": path over 4095 bytes\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Bad Filename"), std::string::npos) << r.err;
+}
+
 TEST_F(BatchTest, ScreenshotShowsTheScreenAfterTheLastStatement) {
   CopyDemo();
   auto r = RunTovik({"--screenshot", "shot.png", "--scale", "1", "-e", "PAL[0-255][0-2]=0-0"}, dir);

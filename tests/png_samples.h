@@ -142,4 +142,60 @@ inline std::string Deflated(const std::string& raw) {
   return out;
 }
 
+// zlib's stream of `rows` followed by `surplus_mib` MiB of zeros, made
+// without deflating them: one MiB of zeros is deflated on its own (a full
+// flush on each side, so it names nothing before it) and its blocks are
+// repeated, with the checksum of the whole.
+inline std::string DeflatedWithZerosAfter(const std::string& rows, size_t surplus_mib) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  const auto deflate_part = [&z](const std::string& in, int flush) {
+    std::string out(compressBound(static_cast<uLong>(in.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  const std::string zeros(size_t{1} << 20, '\0');
+  std::string stream("\x78\xda", 2);
+  stream += deflate_part(rows, Z_FULL_FLUSH);
+  const std::string block = deflate_part(zeros, Z_FULL_FLUSH);
+  for (size_t i = 0; i < surplus_mib; ++i) stream += block;
+  stream += deflate_part("", Z_FINISH);
+  deflateEnd(&z);
+  uLong sum =
+      adler32(1, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uInt>(rows.size()));
+  const uLong zeros_sum =
+      adler32(1, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+  for (size_t i = 0; i < surplus_mib; ++i) {
+    sum = adler32_combine(sum, zeros_sum, static_cast<z_off_t>(zeros.size()));
+  }
+  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<char>(sum >> shift));
+  return stream;
+}
+
+// A PNG whose chunks are split as a writer splits them: IDATs of 64 KiB.
+inline std::string PngOfIdats(const std::string& ihdr, const std::string& before,
+                              const std::string& stream) {
+  std::string file = PngSignature() + PngChunk("IHDR", ihdr) + before;
+  constexpr size_t kIdat = size_t{1} << 16;
+  for (size_t at = 0; at < stream.size(); at += kIdat) {
+    file += PngChunk("IDAT", stream.substr(at, kIdat));
+  }
+  return file + PngChunk("IEND", "");
+}
+
+// `count` zTXt chunks, each of which inflates to `inflated` bytes of text.
+inline std::string CompressedTextChunks(size_t count, size_t inflated) {
+  const std::string chunk =
+      PngChunk("zTXt", std::string("Comment\0\0", 9) + Deflated(std::string(inflated, 'x')));
+  std::string chunks;
+  chunks.reserve(chunk.size() * count);
+  for (size_t i = 0; i < count; ++i) chunks += chunk;
+  return chunks;
+}
+
 }  // namespace tovik::test
