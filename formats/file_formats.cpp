@@ -131,7 +131,7 @@ FormatResult<FileContent> DecodePngFile(ByteSpan bytes) {
     content.cells = std::move(p.indices);
     return {std::move(content), {}};
   }
-  FormatResult<PaletteEntries> chosen = PaletteOfPicture(p.pixels);
+  FormatResult<PaletteEntries> chosen = PaletteOfPicture(std::move(p.pixels));
   if (!chosen.ok()) return Refused(*chosen.error);
   content.palette = std::move(*chosen.value);
   content.colours_chosen = true;

@@ -175,7 +175,13 @@ void Refine(const std::vector<Counted>& colours, Palette* palette) {
 
 }  // namespace
 
-FormatResult<PaletteEntries> PaletteOfPicture(std::span<const Rgba8> pixels) {
+namespace {
+
+// PaletteOfPicture's work. `owned`, when given, holds the pixels, and is
+// emptied once they are counted: what follows needs only the counts, and a
+// large picture's pixels are most of what the choice would hold on to.
+FormatResult<PaletteEntries> ChoosePalette(std::span<const Rgba8> pixels,
+                                           std::vector<Rgba8>* owned) {
   // How often each colour occurs as the display shows it (6 bits a
   // channel), and those colours in the order they first appear. The display
   // cannot tell the 8-bit colours of one 6-bit colour apart, so they are
@@ -197,6 +203,7 @@ FormatResult<PaletteEntries> PaletteOfPicture(std::span<const Rgba8> pixels) {
       }
     }
   }
+  if (owned != nullptr) std::vector<Rgba8>().swap(*owned);
   if (distinct == 0) {
     return {{}, FormatError{FormatFault::NoColours, 0, "no opaque pixel"}};
   }
@@ -256,6 +263,16 @@ FormatResult<PaletteEntries> PaletteOfPicture(std::span<const Rgba8> pixels) {
   }
   Refine(colours, &refined);
   return {PaletteEntries(refined.begin(), refined.end()), {}};
+}
+
+}  // namespace
+
+FormatResult<PaletteEntries> PaletteOfPicture(std::span<const Rgba8> pixels) {
+  return ChoosePalette(pixels, nullptr);
+}
+
+FormatResult<PaletteEntries> PaletteOfPicture(std::vector<Rgba8>&& pixels) {
+  return ChoosePalette(pixels, &pixels);
 }
 
 }  // namespace tovik

@@ -20,5 +20,8 @@ using PaletteEntries = std::vector<std::array<int16_t, 3>>;
 // when there are 256 or fewer; otherwise the 256 that libimagequant chooses
 // to stand for them. A picture without an opaque pixel has no colours.
 FormatResult<PaletteEntries> PaletteOfPicture(std::span<const Rgba8> pixels);
+// The same, letting the pixels go once they are counted, so that a large
+// picture's pixels and libimagequant's histogram are not held at once.
+FormatResult<PaletteEntries> PaletteOfPicture(std::vector<Rgba8>&& pixels);
 
 }  // namespace tovik

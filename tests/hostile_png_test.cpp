@@ -104,5 +104,39 @@ TEST(HostilePng, APictureCostsFourBytesAPixel) {
       EndsWithin(20, 64 + 16, [&] { return DecodeAnyPalette(AsBytes(file), "A.PNG").ok(); }));
 }
 
+// Whether the memory a reading takes is the program's own: the address
+// sanitizer keeps freed memory resident for a while to catch its later use.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsTheProgramsOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryIsTheProgramsOwn = false;
+#else
+constexpr bool kMemoryIsTheProgramsOwn = true;
+#endif
+#else
+constexpr bool kMemoryIsTheProgramsOwn = true;
+#endif
+
+// A picture of every colour the display shows, 64 pixels of each: the
+// choice of its palette holds libimagequant's histogram of 2^18 colours,
+// for which the pixels are let go once they are counted, so the reading
+// still costs the pixels and little more.
+TEST(HostilePng, ChoosingThePaletteOfEveryColourCostsNoMoreThanThePixels) {
+  test::SamplePng s;
+  s.width = 4096;
+  s.height = 4096;
+  s.rows.resize(size_t{4096} * 4096 * 3);
+  for (uint32_t i = 0; i < 4096u * 4096u; ++i) {
+    const uint32_t c = i & 0x3FFFF;
+    s.rows[3 * size_t{i}] = static_cast<uint8_t>((c >> 12) << 2);
+    s.rows[3 * size_t{i} + 1] = static_cast<uint8_t>(((c >> 6) & 63) << 2);
+    s.rows[3 * size_t{i} + 2] = static_cast<uint8_t>((c & 63) << 2);
+  }
+  const std::string file = test::WriteSamplePng(s);
+  const long mib = kMemoryIsTheProgramsOwn ? 64 + 16 : 4096;
+  EXPECT_TRUE(EndsWithin(20, mib, [&] { return DecodeAnyPalette(AsBytes(file), "A.PNG").ok(); }));
+}
+
 }  // namespace
 }  // namespace tovik
