@@ -19,6 +19,21 @@ void RecoverUnsavedWork(Session& s);
 // tables go to the recovery folder as on every other way out.
 void RecoverAfterLostDisplay(Session& s);
 
+// The end of a start-up: the newest recovery folder kept by a run started
+// in this same folder, unless it was answered before, is offered. A window
+// shows a notice that names its tables and when they were kept; R restores
+// them into the tables as one undo step (unsaved: they differ from their
+// files), Esc forgets them, and either answer marks the folder so that it is
+// not offered again (it stays for `tovik --recover`); any other key goes on
+// and the offer comes back at the next start. The key is consumed. A batch
+// run says on standard error that the work is there. Then `then`.
+Next OfferKeptWork(Session& s, Then then);
+// The two lines of the window's offer: what was kept and when ("" when
+// nothing is offered), and the keys that answer it.
+inline constexpr const char* kKeptWorkKeys = "R restores, Esc forgets, other: later";
+// The name of the step that restores kept work.
+inline constexpr const char* kRestoreLabel = "restore kept work";
+
 // Removes recovery folders older than 30 days.
 void PruneRecoveryFolders(FileSystem& files);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ inline constexpr const char* kNoteName = "RECOVERED.txt";
 // same second adds "-2", "-3" and so on.
 inline constexpr const char* kFolderTimeFormat = "%Y-%m-%d_%H-%M-%S";
 
+// The time a folder name stands for, or -1 when it is not one of ours.
+std::time_t TimeOfName(const std::string& name);
+
 // $XDG_STATE_HOME/tovik/recovery, or ~/.local/state/tovik/recovery.
 std::string RecoveryBase();
 
@@ -34,6 +38,18 @@ struct NoteLine {
   std::string file;
   std::string original;
 };
+// The note's first line names the folder the run was started in:
+// kNoteOpening, the folder, kNoteEnded, the folder's time name and ":".
+inline constexpr const char* kNoteOpening = "tovik kept these unsaved tables when a run in ";
+inline constexpr const char* kNoteEnded = " ended on ";
+// The folder this run was started in (the process's current folder).
+std::string CurrentFolder();
+
+// A folder whose work a windowed start has offered and the user answered
+// (restored or forgotten) holds this file, and is not offered again; it
+// stays for `tovik --recover`.
+inline constexpr const char* kAnsweredName = "ANSWERED.txt";
+
 // A name may hold a tab or a line break, which would split its line. A note
 // with such a name writes every field with backslash escapes ("\t", "\n",
 // "\\") and holds the line kEscapedMark to say so; a note without that line,
@@ -50,6 +66,15 @@ std::string ShownName(const std::string& name);
 // Reads the note of `folder` (at most kNoteMostBytes of it); 0 or the
 // failure code of the read. Lines that are not of that form are skipped.
 int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines);
+// The folder the run that kept `folder` was started in, as its note's first
+// line says; "" when the note cannot be read or says none.
+std::string RunFolderOfNote(FileSystem& fs, const std::string& folder);
+
+// Why the file `line` of `folder` is not one recovery wrote for its table,
+// or "" when it is one; its bytes go to `data`. Only a file of the folder
+// itself is read, and each is checked by its codec.
+std::string CheckRecoveredFile(FileSystem& fs, const std::string& folder, const NoteLine& line,
+                               std::string* data);
 inline constexpr size_t kNoteMostBytes = 1 << 16;
 
 // `tovik --recover` with no arguments: prints the folders with what each

@@ -22,8 +22,9 @@ namespace {
 
 constexpr int kKeepDays = 30;
 
-// The time a folder name stands for, or -1 when it is not one of ours. The
-// pattern reads what kFolderTimeFormat writes.
+}  // namespace
+
+// The pattern reads what kFolderTimeFormat writes.
 std::time_t TimeOfName(const std::string& name) {
   std::tm local{};
   int extra = 0;
@@ -37,8 +38,6 @@ std::time_t TimeOfName(const std::string& name) {
   local.tm_isdst = -1;
   return std::mktime(&local);
 }
-
-}  // namespace
 
 std::string RecoveryBase() {
   const char* state = std::getenv("XDG_STATE_HOME");
@@ -127,6 +126,21 @@ int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* l
     lines->push_back(std::move(l));
   }
   return 0;
+}
+
+std::string RunFolderOfNote(FileSystem& fs, const std::string& folder) {
+  std::string text;
+  if (ReadFileUpTo(fs, folder + "/" + kNoteName, kNoteMostBytes, &text) != 0) return {};
+  const std::string first = text.substr(0, text.find('\n'));
+  const std::string opening = kNoteOpening;
+  const size_t ended = first.rfind(kNoteEnded);
+  if (first.compare(0, opening.size(), opening) != 0 || ended == std::string::npos ||
+      ended < opening.size()) {
+    return {};
+  }
+  const std::string where = first.substr(opening.size(), ended - opening.size());
+  const std::string mark = std::string("\n") + kEscapedMark + "\n";
+  return ("\n" + text).find(mark) != std::string::npos ? UnescapeField(where) : where;
 }
 
 int ListRecoveredWork(FileSystem& fs, const std::string& base,

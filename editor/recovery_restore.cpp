@@ -73,6 +73,27 @@ std::string Refusal(const std::string& kind, const std::string& data) {
 
 }  // namespace
 
+std::string recovery::CheckRecoveredFile(FileSystem& fs, const std::string& folder,
+                                         const NoteLine& line, std::string* data) {
+  const std::string source = folder + "/" + line.file;
+  // The note names a file of the folder itself; "../" or a link would let
+  // it name any file this user may read.
+  FileInfo info;
+  if (!PlainName(line.file) || fs.Stat(source, false, &info) != 0 ||
+      info.type != EntryType::Regular) {
+    return "the note " + folder + "/" + kNoteName + " names " + ShownName(line.file) +
+           ", which is not a file of that folder; nothing was copied for it";
+  }
+  if (const int code = ReadFileUpTo(fs, source, kLargestRecovered + 1, data)) {
+    return "the recovered " + line.kind + " " + ShownName(source) +
+           " cannot be read (failure code " + std::to_string(code) + ")";
+  }
+  if (const std::string why = Refusal(line.kind, *data); !why.empty()) {
+    return "the recovered " + line.kind + " " + ShownName(source) + " was not copied: " + why;
+  }
+  return "";
+}
+
 int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
   using namespace recovery;
   const std::string base = RecoveryBase();
@@ -101,27 +122,9 @@ int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
   int status = 0;
   for (const NoteLine& line : lines) {
     const std::string source = folder + "/" + line.file;
-    // The note names a file of the folder itself; "../" or a link would let
-    // it name any file this user may read.
-    FileInfo info;
-    if (!PlainName(line.file) || fs.Stat(source, false, &info) != 0 ||
-        info.type != EntryType::Regular) {
-      std::cerr << "tovik: the note " << folder << "/" << kNoteName << " names "
-                << ShownName(line.file)
-                << ", which is not a file of that folder; nothing was copied for it\n";
-      status = 1;
-      continue;
-    }
     std::string data;
-    if (const int code = ReadFileUpTo(fs, source, kLargestRecovered + 1, &data)) {
-      std::cerr << "tovik: the recovered " << line.kind << " " << ShownName(source)
-                << " cannot be read (failure code " << code << ")\n";
-      status = 1;
-      continue;
-    }
-    if (const std::string why = Refusal(line.kind, data); !why.empty()) {
-      std::cerr << "tovik: the recovered " << line.kind << " " << ShownName(source)
-                << " was not copied: " << why << "\n";
+    if (const std::string why = CheckRecoveredFile(fs, folder, line, &data); !why.empty()) {
+      std::cerr << "tovik: " << why << "\n";
       status = 1;
       continue;
     }

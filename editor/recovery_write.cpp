@@ -94,12 +94,12 @@ std::string TimeName(std::time_t t) {
   return buffer;
 }
 
-std::string CurrentFolder() {
+}  // namespace
+
+std::string recovery::CurrentFolder() {
   char buffer[4096];
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
-
-}  // namespace
 
 void RecoverUnsavedWork(Session& s) {
   if (s.mode != RunMode::Window) return;
@@ -160,7 +160,7 @@ void RecoverUnsavedWork(Session& s) {
     if (!kinds.empty()) kinds += ", ";
     kinds += kind;
   }
-  const std::string where = CurrentFolder();
+  const std::string where = recovery::CurrentFolder();
   bool escaped = recovery::NeedsEscapes(where);
   for (const auto& fields : entries) {
     for (const std::string& field : fields) escaped = escaped || recovery::NeedsEscapes(field);
@@ -168,8 +168,7 @@ void RecoverUnsavedWork(Session& s) {
   const auto field = [escaped](const std::string& text) {
     return escaped ? recovery::EscapeField(text) : text;
   };
-  std::string note = "tovik kept these unsaved tables when a run in " + field(where) +
-                     " ended on " + stamp + ":\n";
+  std::string note = recovery::kNoteOpening + field(where) + recovery::kNoteEnded + stamp + ":\n";
   if (escaped) note += std::string(recovery::kEscapedMark) + "\n";
   for (const auto& fields : entries) {
     // A remark for people is one field, and never holds a name.

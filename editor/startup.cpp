@@ -9,6 +9,7 @@
 #include "editor/edits.h"
 #include "editor/main_loop.h"
 #include "editor/messages.h"
+#include "editor/recovery.h"
 #include "editor/statement.h"
 #include "files/exchange_io.h"
 #include "files/guard.h"
@@ -156,7 +157,9 @@ Next ReadDemoFiles(Session& s, const std::string& folder, size_t i = 0) {
   Outcome said;
   said.Note(kDemoFilesNote);
   said.Message(kDemoFilesMessage);
-  return ShowOutcome(s, std::move(said), [](Session&) { return Next::MainLoopFullEntry; });
+  return ShowOutcome(s, std::move(said), [](Session& s) {
+    return OfferKeptWork(s, ThenStep(Next::MainLoopFullEntry));
+  });
 }
 
 // Reads the files of start-up from the `i`th on, each shown as it is read:
@@ -172,7 +175,7 @@ Next ReadStartFiles(Session& s, std::array<bool, kFileTables.size()> read, size_
                        [read, i](Session& s) { return ReadStartFiles(s, read, i + 1); });
   }
   StartEditHistory(s);
-  return Next::MainLoopFullEntry;
+  return OfferKeptWork(s, ThenStep(Next::MainLoopFullEntry));
 }
 
 }  // namespace

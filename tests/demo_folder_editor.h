@@ -15,6 +15,23 @@
 
 namespace tovik::test {
 
+// A windowed editor named to the three demo files in `dir`, as a start
+// given all three names leaves it.
+inline void NameDemoFiles(HeadlessEditor& e, const std::string& dir) {
+  InitialiseWorkspace(e.ws, 7);
+  e.ws.PalFileName = dir + "/secbase.PAL";
+  e.ws.CmpFileName = dir + "/secbase.CMP";
+  e.ws.BmFileName = dir + "/SEC_CMP.bm";
+  e.s.mode = RunMode::Window;
+}
+
+// What a start given the three names takes.
+inline TakenNames AllThreeNames() {
+  TakenNames all;
+  all.palette = all.colour_map = all.bitmap = true;
+  return all;
+}
+
 class DemoFolderEditor : public ::testing::Test, public HeadlessEditor {
  protected:
   DemoFolderEditor() : HeadlessEditor(MakePosixFileSystem()) {}
@@ -23,11 +40,7 @@ class DemoFolderEditor : public ::testing::Test, public HeadlessEditor {
     state = dir + "/state";
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     testing::CopyDemoFiles(dir);
-    InitialiseWorkspace(ws, 7);
-    ws.PalFileName = dir + "/secbase.PAL";
-    ws.CmpFileName = dir + "/secbase.CMP";
-    ws.BmFileName = dir + "/SEC_CMP.bm";
-    s.mode = RunMode::Window;
+    NameDemoFiles(*this, dir);
   }
   void TearDown() override { unsetenv("XDG_STATE_HOME"); }
 
@@ -38,11 +51,7 @@ class DemoFolderEditor : public ::testing::Test, public HeadlessEditor {
     return names;
   }
   // Runs the editor on the three named files until the input runs out.
-  int Run() {
-    TakenNames all;
-    all.palette = all.colour_map = all.bitmap = true;
-    return RunEditor(s, all);
-  }
+  int Run() { return RunEditor(s, AllThreeNames()); }
 
   std::string dir;
   std::string state;

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "app/program.h"
 #include "editor/dispatch.h"
@@ -444,6 +447,174 @@ TEST_F(RecoveryTest, FoldersOlderThanThirtyDaysAreRemoved) {
   PruneRecoveryFolders(*fs);
   EXPECT_FALSE(Exists(base + "/2001-01-01_00-00-00"));
   EXPECT_TRUE(Exists(base + "/" + recent));
+}
+
+// A run that kept work, then the next start on the same files in the same
+// folder: the offer, and what each answer leaves.
+class KeptWorkOfferTest : public RecoveryTest {
+ protected:
+  // A run that paints the colour map and changes the palette, then ends as
+  // a run ended by SIGTERM does.
+  void KeepWorkByAKilledRun() {
+    PaintColourMap();
+    backend.PushText("PAL[3][0]=9");
+    backend.PushKey(keys::Char(keys::kEnter));
+    backend.on_idle = [](HeadlessBackend&) { throw RunEnd{143}; };
+    ASSERT_EQ(Run(), 143);
+    ASSERT_EQ(Folders().size(), 1u);
+    kept = OnlyFolder();
+  }
+
+  struct Start : test::HeadlessEditor {
+    Start() : HeadlessEditor(MakePosixFileSystem()) {}
+    // The rows of the offer, as the screen showed them while it waited;
+    // empty when nothing was offered.
+    std::vector<std::string> offer;
+  };
+  // Starts again on the same files. The first wait that finds no key is the
+  // offer's, when there is one; `answer` (when not "") answers it. The run
+  // goes on to the main screen and ends there, its work not kept.
+  std::unique_ptr<Start> StartAgain(const std::string& answer) {
+    auto e = std::make_unique<Start>();
+    test::NameDemoFiles(*e, dir);
+    bool first = true;
+    Start& run = *e;
+    e->backend.on_idle = [&run, &first, answer](HeadlessBackend& b) {
+      if (!std::exchange(first, false)) return;
+      for (int row = 1; row < Display::kRows; ++row) {
+        const std::string text = run.d().TextRowString(row);
+        if (text.find("Work kept") != std::string::npos) {
+          run.offer = {text, run.d().TextRowString(row + 1)};
+        }
+      }
+      if (!run.offer.empty() && !answer.empty()) b.PushKey(answer);
+    };
+    RunUntilIdle(e->s, StartUp(e->s, test::AllThreeNames()));
+    e->backend.on_idle = nullptr;
+    return e;
+  }
+
+  static std::string Trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
+  std::string kept;  // the recovery folder of the killed run
+};
+
+TEST_F(KeptWorkOfferTest, TheOfferNamesTheTablesAndTheTimeTheyWereKept) {
+  KeepWorkByAKilledRun();
+  const std::unique_ptr<Start> e = StartAgain("");
+  ASSERT_EQ(e->offer.size(), 2u);
+  const std::string first = Trimmed(e->offer[0]);
+  // Kept today: the time alone, as the folder's name says it.
+  const std::string name = kept.substr(kept.rfind('/') + 1);
+  EXPECT_EQ(first, "Work kept " + name.substr(11, 2) + ":" + name.substr(14, 2) + ": PAL CMP");
+  EXPECT_TRUE(first.starts_with("Work kept ")) << first;
+  EXPECT_TRUE(first.ends_with(":" + std::string(" PAL CMP"))) << first;
+  EXPECT_EQ(first.size(), std::string("Work kept 00:00: PAL CMP").size()) << first;
+  EXPECT_EQ(Trimmed(e->offer[1]), kKeptWorkKeys);
+  EXPECT_LE(std::string(kKeptWorkKeys).size(), 40u);
+
+  // Kept on another day, the date is named too; it still fits the row.
+  const std::string older = state + "/tovik/recovery/2020-05-06_07-08-09";
+  ASSERT_EQ(std::rename(kept.c_str(), older.c_str()), 0);
+  const std::unique_ptr<Start> later = StartAgain("");
+  ASSERT_EQ(later->offer.size(), 2u);
+  EXPECT_EQ(Trimmed(later->offer[0]), "Work kept 2020-05-06 07:08: PAL CMP");
+}
+
+// Each answer, and what it leaves: the tables, their marks, the key, and
+// whether the next start offers the work again. The folder always stays for
+// --recover.
+TEST_F(KeptWorkOfferTest, EachAnswerRestoresForgetsOrPutsOff) {
+  struct Case {
+    std::string key;
+    bool restored;
+    bool offered_again;
+  };
+  const Case cases[] = {
+      {"R", true, false},
+      {"r", true, false},
+      {keys::Char(keys::kEsc), false, false},
+      {"x", false, true},
+      {keys::Char(keys::kEnter), false, true},
+  };
+  // The command line of a start that offers nothing.
+  const std::string blank_line = StartAgain("")->ws.CommandLine;
+  KeepWorkByAKilledRun();
+  const Palette kept_palette = ws.PAL;
+  const ColourMap kept_map = ws.CMP;
+  const std::string env = "XDG_STATE_HOME=" + state;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("answer " + std::to_string(static_cast<unsigned char>(c.key[0])));
+    std::remove((kept + "/ANSWERED.txt").c_str());
+    const std::unique_ptr<Start> e = StartAgain(c.key);
+    ASSERT_EQ(e->offer.size(), 2u);
+    // The key answered the offer and went no further.
+    EXPECT_EQ(e->ws.CommandLine, blank_line);
+    EXPECT_EQ(e->ws.PAL == kept_palette, c.restored);
+    EXPECT_EQ(e->ws.CMP == kept_map, c.restored);
+    EXPECT_EQ(e->ws.PaletteUnsaved, c.restored);
+    EXPECT_EQ(e->ws.ColourMapUnsaved, c.restored);
+    EXPECT_FALSE(e->ws.BitmapUnsaved);
+    if (c.restored) {
+      EXPECT_EQ(e->backend.Title(), "tovik - " + dir + "/secbase.PAL* " + dir + "/secbase.CMP* " +
+                                        dir + "/SEC_CMP.bm - F1 help");
+      // One step, which takes the tables back to their files.
+      EXPECT_EQ(MoveThroughHistory(e->s, HistoryMove::Undo),
+                std::string("Undone: ") + kRestoreLabel);
+      EXPECT_NE(e->ws.PAL, kept_palette);
+      EXPECT_NE(e->ws.CMP, kept_map);
+      EXPECT_FALSE(e->ws.PaletteUnsaved);
+      EXPECT_EQ(MoveThroughHistory(e->s, HistoryMove::Undo), "Nothing to undo");
+    }
+    EXPECT_EQ(StartAgain("")->offer.size(), c.offered_again ? 2u : 0u);
+    // The user's files are as they were.
+    EXPECT_EQ(ReadFile(dir + "/secbase.CMP"), Demo("secbase.CMP"));
+    EXPECT_EQ(ReadFile(dir + "/secbase.PAL"), Demo("secbase.PAL"));
+    auto list = RunTovik({"--recover"}, dir, {env});
+    EXPECT_NE(list.out.find("  1  "), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("colour map"), std::string::npos) << list.out;
+  }
+}
+
+// Only the newest folder kept by a run in this folder is offered; work
+// kept by a run elsewhere is not.
+TEST_F(KeptWorkOfferTest, OnlyTheNewestWorkKeptHereIsOffered) {
+  KeepWorkByAKilledRun();
+  // An older folder, answered long ago, and a newer one of another folder.
+  const std::string base = state + "/tovik/recovery/";
+  const std::string note = ReadFile(kept + "/RECOVERED.txt");
+  const std::string here = note.substr(0, note.find(" ended on "));
+  fs->MakeDir(base + "2020-01-01_00-00-00");
+  WriteFile(base + "2020-01-01_00-00-00/RECOVERED.txt", note);
+  fs->MakeDir(base + "2999-01-01_00-00-00");
+  std::string elsewhere = note;
+  elsewhere.replace(0, here.size(), "tovik kept these unsaved tables when a run in /elsewhere");
+  WriteFile(base + "2999-01-01_00-00-00/RECOVERED.txt", elsewhere);
+  ASSERT_EQ(StartAgain(keys::Char(keys::kEsc))->offer.size(), 2u);
+  EXPECT_TRUE(Exists(kept + "/ANSWERED.txt"));
+  EXPECT_FALSE(Exists(base + "2020-01-01_00-00-00/ANSWERED.txt"));
+  // The newest here is answered: the older one is not offered in its place.
+  EXPECT_EQ(StartAgain("")->offer.size(), 0u);
+}
+
+// A batch run says that the work is there, in one line, and ends as it would.
+TEST_F(KeptWorkOfferTest, ABatchRunSaysWorkIsKept) {
+  KeepWorkByAKilledRun();
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  const std::string env = "XDG_STATE_HOME=" + state;
+  auto run = RunTovik({"-e", "PAL[0][0]=1"}, here, {env});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string folder_name = kept.substr(kept.rfind('/') + 1);
+  const std::string line = "tovik: work kept at " + folder_name.substr(11, 2) + ":" +
+                           folder_name.substr(14, 2) + " in " + kept +
+                           "; tovik --recover lists it\n";
+  EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  // Elsewhere it says nothing.
+  EXPECT_EQ(RunTovik({"-e", "PAL[0][0]=1"}, dir, {env}).err.find("work kept"), std::string::npos);
 }
 
 }  // namespace
