@@ -143,5 +143,42 @@ TEST_F(EndingTheRun, ANameWithATabAndALineBreakIsKeptListedAndCopiedBack) {
   if (ReadWholeFile(copied[0].string()) != edited) Fail("the copy is not the edited palette");
 }
 
+// The next start in the folder offers what the killed run kept: R restores
+// it (the palette unsaved again), and the work is not offered after that;
+// Esc forgets what the next run kept.
+TEST_F(EndingTheRun, TheNextStartOffersTheKeptWorkAndItsAnswersAreFinal) {
+  StartAndChangeThePalette();
+  SignalEditor(SIGTERM);
+  ExpectExit(143);
+  const auto folders = [this] {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(Folder() + "/state/tovik/recovery")) {
+      kept.push_back(entry.path());
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  };
+
+  Step("the next start offers it; R restores the palette, unsaved");
+  StartEditor();
+  Type("r");
+  ExpectWindowTitle("tovik - secbase.PAL* secbase.CMP SEC_CMP.bm - F1 help");
+  if (!fs::exists(folders().back() / "ANSWERED.txt")) Fail("the restored work is still on offer");
+
+  Step("the window closed keeps the restored palette again; the next start forgets it on Esc");
+  CloseWindow();
+  ExpectExit(0);
+  if (folders().size() != 2) Fail(std::to_string(folders().size()) + " recovery folders");
+  StartEditor();
+  Press(key::kEsc);
+  // Esc answered the offer, so the main screen is still there to type on.
+  Type("PAL[0][0]=9");
+  Press(key::kEnter);
+  ExpectWindowTitle("tovik - secbase.PAL* secbase.CMP SEC_CMP.bm - F1 help");
+  if (!fs::exists(folders().back() / "ANSWERED.txt")) Fail("the forgotten work is still on offer");
+  SignalEditor(SIGTERM);
+  ExpectExit(143);
+}
+
 }  // namespace
 }  // namespace tovik::e2e
