@@ -617,5 +617,41 @@ TEST_F(KeptWorkOfferTest, ABatchRunSaysWorkIsKept) {
   EXPECT_EQ(RunTovik({"-e", "PAL[0][0]=1"}, dir, {env}).err.find("work kept"), std::string::npos);
 }
 
+// A start on the installed demo files offers the work kept in this folder
+// too, once it has said where its tables came from.
+TEST(KeptWorkOffer, AStartOnTheDemoFilesOffersItToo) {
+  test::HeadlessEditor e;
+  setenv("XDG_STATE_HOME", "/state", 1);
+  for (const char* folder : {"/opt", "/opt/bin", "/opt/share", "/opt/share/tovik"}) {
+    ASSERT_EQ(e.fs->MakeDir(folder), 0);
+  }
+  for (const char* name : {"secbase.PAL", "secbase.CMP", "SEC_CMP.bm"}) {
+    e.WriteFile(std::string("/opt/share/tovik/") + name, testing::DemoFile(name));
+  }
+  e.s.mode = RunMode::Window;
+  e.s.program_dir = "/opt/bin";
+  InitialiseWorkspace(e.ws, 1);
+  e.ws.PAL[3][0] = 9;
+  e.ws.PaletteUnsaved = true;
+  RecoverUnsavedWork(e.s);
+
+  InitialiseWorkspace(e.ws, 1);
+  std::vector<std::string> shown;
+  e.s.on_message = [&](const std::string& m) { shown.push_back(m); };
+  e.s.on_note = [&](const std::string& m) { shown.push_back(m); };
+  e.backend.PushKey(" ");  // the demo files' message
+  e.backend.PushKey("R");  // the offer
+  RunUntilIdle(e.s, StartUp(e.s, TakeFileNames(e.ws, "")));
+  unsetenv("XDG_STATE_HOME");
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[2], kDemoFilesMessage);
+  EXPECT_TRUE(shown[3].starts_with("Work kept ") && shown[3].ends_with(": PAL")) << shown[3];
+  EXPECT_EQ(shown[4], kKeptWorkKeys);
+  EXPECT_EQ(e.ws.PAL[3][0], 9);
+  EXPECT_TRUE(e.ws.PaletteUnsaved);
+  EXPECT_FALSE(e.ws.ColourMapUnsaved);
+  EXPECT_EQ(e.ws.PalFileName, "secbase.PAL");
+}
+
 }  // namespace
 }  // namespace tovik
