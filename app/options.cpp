@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
@@ -61,13 +62,13 @@ std::string HelpText() {
   std::string text =
       "Usage: tovik [NAME...] [OPTION...]\n"
       "Edits the palette, colour map and bitmap of a 256-colour game.\n\n";
+  // Every description starts in one column: two blanks after the longest
+  // names, and not before the 35th.
+  size_t column = 34;
+  for (const OptionInfo& o : OptionTable()) column = std::max(column, ShownNames(o).size() + 4);
   for (const OptionInfo& o : OptionTable()) {
-    // The help column starts at 35, or two blanks after longer names.
     std::string line = "  " + ShownNames(o);
-    if (line.size() + 2 <= 34)
-      line.resize(34, ' ');
-    else
-      line += "  ";
+    line.resize(column, ' ');
     text += line + o.help + "\n";
   }
   text += std::string("\n") + kOptionNotes + "\n" + kExitStatusText;

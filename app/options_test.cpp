@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/script.h"
@@ -180,6 +181,23 @@ TEST(Options, ReadmeListsTheOptionsOfHelp) {
     EXPECT_LE(std::max<size_t>(ShownNames(o).size() + 4, 34) + std::string(o.help).size(), 80u)
         << ShownNames(o);
   }
+}
+
+TEST(Options, HelpStartsEveryDescriptionInOneColumn) {
+  std::istringstream help(HelpText());
+  std::set<size_t> columns;
+  size_t options = 0;
+  for (std::string line; std::getline(help, line);) {
+    if (line.rfind("  ", 0) != 0) continue;
+    // An option line: its names, two blanks or more, its description.
+    const size_t gap = line.find("  ", 2);
+    ASSERT_NE(gap, std::string::npos) << line;
+    columns.insert(line.find_first_not_of(' ', gap));
+    EXPECT_LE(line.size(), 80u) << line;
+    ++options;
+  }
+  EXPECT_EQ(options, OptionTable().size());
+  EXPECT_EQ(columns.size(), 1u) << "the descriptions of --help start in different columns";
 }
 
 }  // namespace

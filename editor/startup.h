@@ -42,9 +42,9 @@ TakenNames TakeFileNames(Workspace& ws, FileSystem& fs, const std::vector<std::s
 std::vector<std::string> InstalledDataFolders(const Session& s);
 
 // What a start on the demo files says, once: a note, then a message that
-// waits for a key.
+// waits for a key. Each fits one row of 40 characters.
 inline constexpr const char* kDemoFilesNote = "No secbase.PAL, .CMP or SEC_CMP.bm here:";
-inline constexpr const char* kDemoFilesMessage = "the demo files are shown, read only.";
+inline constexpr const char* kDemoFilesMessage = "demo shown; SAVE writes to this folder.";
 
 // A seed for the random rows that differs from run to run.
 unsigned StartUpSeed(Clock& clock);

@@ -150,6 +150,9 @@ TEST_P(DemoStartTest, OpensOnTheDemoFilesOnlyWhereNoDefaultFileIs) {
   EXPECT_EQ(demo_said, c.demo);
   if (c.demo) {
     EXPECT_EQ(shown, (std::vector<std::string>{"BM File!", kDemoFilesNote, kDemoFilesMessage}));
+    // Each stays on its own row of the 320-pixel screen, 40 characters.
+    EXPECT_LE(std::string(kDemoFilesNote).size(), 40u);
+    EXPECT_LE(std::string(kDemoFilesMessage).size(), 40u);
     EXPECT_EQ(e.ws.BmSizeX, 64);
     EXPECT_NE(e.ws.PAL[255][0], 0);
     // The names stay the default ones, in the current folder.

@@ -280,5 +280,29 @@ TEST(DesktopFiles, TheIconIsDrawnAtEverySizeOfTheIconTheme) {
   }
 }
 
+// The README installed beside the reference text links to pictures; each
+// link finds its file in the installed tree.
+TEST(DesktopFiles, TheInstalledReadmeFindsEveryFileItLinksTo) {
+  const std::string cmake = FindOnPath("cmake");
+  ASSERT_FALSE(cmake.empty());
+  const std::string prefix = MakeTempDir();
+  const testing::ProcessResult r =
+      RunProgram(cmake, {"--install", kBuild, "--prefix", prefix}, prefix);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string doc = prefix + "/share/doc/tovik/";
+  const std::string readme = ReadFile(doc + "README.md");
+  ASSERT_FALSE(readme.empty());
+  size_t links = 0;
+  for (size_t at = readme.find("]("); at != std::string::npos; at = readme.find("](", at + 2)) {
+    const size_t end = readme.find(')', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string target = readme.substr(at + 2, end - at - 2);
+    if (target.find("://") != std::string::npos || target.rfind('#', 0) == 0) continue;
+    EXPECT_TRUE(testing::Exists(doc + target)) << target << " is linked but not installed";
+    ++links;
+  }
+  EXPECT_GT(links, 0u);
+}
+
 }  // namespace
 }  // namespace tovik

@@ -145,6 +145,10 @@ int ButtonBit(int button) {
 // The canvas's pixels are of one format.
 constexpr uint32_t kRgbaFormat = 1;
 
+// The brightest component of the text mode's light grey (colour 7 of the
+// default palette).
+constexpr uint8_t kTextModeGrey = 42;
+
 uint32_t Rgba(const Rgb6& c) {
   // Bytes R, G, B, A in memory, as ImageData holds them.
   return uint32_t{Display::Expand6(c.r)} | uint32_t{Display::Expand6(c.g)} << 8 |
@@ -196,7 +200,7 @@ void WebBackend::OnMouse(bool down, bool up, int button, int buttons, double cli
   tovik_web_canvas_origin(canvas_.c_str(), &left, &top);
   const double x = client_x - left;
   const double y = client_y - top;
-  const WindowSize shown = PresentedSize(presented_mode_);
+  const WindowSize shown = PresentedSize(fit_mode_);
   const bool inside =
       x >= 0 && y >= 0 && x < shown.width * fit_.scale && y < shown.height * fit_.scale;
   const int bit = ButtonBit(button);
@@ -247,7 +251,9 @@ PointerReading WebBackend::CurrentReading() {
   // the middle of the screen.
   const int buttons = input_.Buttons();
   if (!mouse_seen_) return PointerReading{buttons, 320, 100};
-  const DisplayMode mode = presenter_.EverPresented() ? presented_mode_ : display_.Mode();
+  // The text mode at the graphics screens' size is read as they are: its
+  // units are the same (x in half pixels of 320, y in its 200 rows).
+  const DisplayMode mode = presenter_.EverPresented() ? fit_mode_ : display_.Mode();
   return DriverReading(fit_, mode, static_cast<int>(std::floor(mouse_x_)),
                        static_cast<int>(std::floor(mouse_y_)), buttons);
 }
@@ -310,12 +316,22 @@ void WebBackend::Present() {
   double area_width = 0;
   double area_height = 0;
   emscripten_get_element_css_size(area_.c_str(), &area_width, &area_height);
-  PictureFit fit =
-      FitPicture(WindowSize{static_cast<int>(area_width), static_cast<int>(area_height)}, mode);
+  const WindowSize area{static_cast<int>(area_width), static_cast<int>(area_height)};
+  // Every screen takes the size of the graphics screens, the text mode's
+  // reference text too (its 640 x 400 at half the graphics scale), so that
+  // F1 is as large as the screen it came from; where the graphics screens
+  // are shown at scale 1, the text mode keeps its own scale 1.
+  DisplayMode fit_mode = DisplayMode::Graphics;
+  PictureFit fit = FitPicture(area, fit_mode);
+  if (mode == DisplayMode::Text && fit.scale < 2) {
+    fit_mode = DisplayMode::Text;
+    fit = FitPicture(area, fit_mode);
+  }
   // The page centres the canvas; the pointer is read from its corner.
   fit.x = 0;
   fit.y = 0;
-  const bool reshaped = !presenter_.EverPresented() || mode != presented_mode_ || fit != fit_;
+  const bool reshaped = !presenter_.EverPresented() || mode != presented_mode_ || fit != fit_ ||
+                        fit_mode != fit_mode_;
   if (reshaped) redraw_all_ = true;
   if (!presenter_.Changed(display_) && !redraw_all_) return;
 
@@ -326,6 +342,16 @@ void WebBackend::Present() {
     emscripten_set_element_css_size(canvas_.c_str(), fit.width, fit.height);
   }
   const DirtyRect part = presenter_.TakeFrame(display_, redraw_all_, kRgbaFormat, Rgba).part;
+  // The text mode's text is shown in the editor's own text colour, as the
+  // graphics screens showed it last, unless that is darker than the text
+  // mode's light grey.
+  const int text_index = display_.TextColourIndex() & 255;
+  if (mode == DisplayMode::Graphics) {
+    const Rgb6 c = display_.Palette()[static_cast<size_t>(text_index)];
+    editor_text_readable_ = std::max({c.r, c.g, c.b}) >= kTextModeGrey;
+    editor_text_ = Rgba(c);
+  }
+  const bool recolour = mode == DisplayMode::Text && editor_text_readable_;
   if (!part.Empty()) {
     const int w = part.x1 - part.x0 + 1;
     const int h = part.y1 - part.y0 + 1;
@@ -334,12 +360,15 @@ void WebBackend::Present() {
     for (int y = 0; y < h; ++y) {
       const uint8_t* src = &pixels[static_cast<size_t>(part.y0 + y) * width + part.x0];
       uint32_t* dst = &rgba_[static_cast<size_t>(y) * w];
-      for (int x = 0; x < w; ++x) dst[x] = presenter_.Pixel(src[x]);
+      for (int x = 0; x < w; ++x) {
+        dst[x] = recolour && src[x] == text_index ? editor_text_ : presenter_.Pixel(src[x]);
+      }
     }
     tovik_web_put(canvas_.c_str(), rgba_.data(), part.x0, part.y0, w, h);
     ++frames_;
   }
   fit_ = fit;
+  fit_mode_ = fit_mode;
   presented_mode_ = mode;
   presenter_.Presented(display_);
   redraw_all_ = false;

@@ -6,7 +6,9 @@
 // The picture is the display's own pixels (320 x 200, or the text mode's
 // 640 x 200) in the canvas, shown at the largest whole-number scale that
 // fits the element around it, with pixelated rendering; the text mode's rows
-// are shown twice as high, as in the window. Keys and the pointer are
+// are shown twice as high, as in the window. Unlike the window, the text
+// mode (the reference text, F1) is shown as large as the graphics screens
+// and in the editor's own text colour, for reading in a page. Keys and the pointer are
 // mapped as the window maps them (window_mapping.h, browser_keys.h).
 //
 // Nothing in a page may block. WaitForInput presents a changed picture and,
@@ -110,7 +112,14 @@ class WebBackend final : public Pointer, public Keyboard, public Clock, public W
   Presenter presenter_;
   bool redraw_all_ = true;
   DisplayMode presented_mode_ = DisplayMode::Graphics;
+  // The mode whose picture size fit_ fits: the graphics screens' for the
+  // text mode too, except at scale 1.
+  DisplayMode fit_mode_ = DisplayMode::Graphics;
   PictureFit fit_{};
+  // The editor's text colour as the graphics screens last showed it, which
+  // the text mode's text takes when it is brighter than its grey.
+  uint32_t editor_text_ = 0;
+  bool editor_text_readable_ = false;
   std::vector<uint32_t> rgba_;
   int frames_ = 0;
   int sleeps_ = 0;

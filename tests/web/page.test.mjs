@@ -126,6 +126,39 @@ describe("the canvas shows what the desktop's screenshot shows", () => {
     assert.deepEqual(errors, []);
     await editor.close();
   });
+
+  test("the reference text is as large as the screens, in the editor's text colour", async () => {
+    const editor = await editorAtCorner();
+    const { page, errors } = editor;
+    const size = () =>
+      page.$eval("#screen", (c) => [c.getBoundingClientRect().width, c.getBoundingClientRect().height]);
+    const screenSize = await size();
+    // The prompt "?>" at the start of row 22: its ink is the text colour.
+    const main = await canvasPixels(page);
+    const colours = (shown, x0, y0, x1, y1) => {
+      const found = new Map();
+      for (let y = y0; y < y1; ++y) {
+        for (let x = x0; x < x1; ++x) {
+          const i = (y * shown.width + x) * 3;
+          const c = shown.rgb.subarray(i, i + 3).join(",");
+          found.set(c, (found.get(c) || 0) + 1);
+        }
+      }
+      return found;
+    };
+    const prompt = [...colours(main, 0, 168, 16, 176)].sort((a, b) => a[1] - b[1]);
+    assert.equal(prompt.length, 2, "the prompt is ink on its background");
+    const ink = prompt[0][0];
+    await press(page, "F1");
+    const shown = await canvasPixels(page);
+    assert.equal(shown.width, 640, "the reference is in the text mode");
+    assert.deepEqual(await size(), screenSize, "the reference takes the screens' size");
+    const text = [...colours(shown, 0, 0, shown.width, shown.height).keys()];
+    assert.deepEqual(text.sort(), ["0,0,0", ink].sort(), "the text is in the prompt's colour");
+    assert.notEqual(ink, "170,170,170", "not the text mode's grey");
+    assert.deepEqual(errors, []);
+    await editor.close();
+  });
 });
 
 describe("the page in one file", () => {
@@ -143,7 +176,45 @@ describe("the page in one file", () => {
     assertSamePicture(await canvasPixels(page), desktopScreenshot(["--seed", "7"]), "main screen");
     const files = await page.$$eval("#folder button", (b) => b.map((x) => x.textContent));
     assert.deepEqual(files, ["SEC_CMP.bm", "secbase.CMP", "secbase.PAL"]);
+    assert.deepEqual(await iconSizes(page), [32, 64], "the page in one file carries its icon");
     assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+// The sizes of the page's icons, each as its picture loads.
+async function iconSizes(page) {
+  return page.$$eval('link[rel="icon"]', (links) =>
+    Promise.all(
+      links.map(
+        (link) =>
+          new Promise((resolve) => {
+            const image = new Image();
+            image.onload = () => resolve(image.naturalWidth === image.naturalHeight ? image.naturalWidth : -1);
+            image.onerror = () => resolve(0);
+            image.src = link.href;
+          }),
+      ),
+    ),
+  );
+}
+
+describe("the page's icon", () => {
+  test("is the program's own, inside the page, and nothing asks for /favicon.ico", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const asked = [];
+    page.on("request", (r) => asked.push(new URL(r.url()).pathname));
+    await page.goto(`${server.url}/index.html?seed=7`);
+    await waitForFirstFrame(page);
+    assert.deepEqual(await iconSizes(page), [32, 64]);
+    // The desktop's icon of the same size, drawn by the same code.
+    const href = await page.$eval('link[rel="icon"][sizes="32x32"]', (l) => l.href);
+    // Every byte of it is percent-encoded.
+    const bytes = Buffer.from(href.slice(href.indexOf(",") + 1).replace(/%/g, ""), "hex");
+    const desktop = path.join(path.dirname(demoDir), "icons/hicolor/32x32/apps/tovik.png");
+    assert.ok(bytes.equals(fs.readFileSync(desktop)), "the desktop's 32 x 32 icon");
+    assert.ok(!asked.includes("/favicon.ico"), `asked for ${asked.join(" ")}`);
     await context.close();
   });
 });
