@@ -162,11 +162,20 @@ TEST_F(BatchTest, DefaultNamesInAnEmptyFolderCreateNothing) {
 
 TEST_F(BatchTest, AGivenNameIsGuardedAsInTheWindow) {
   // A name given on the command line is tried as the window does: a missing
-  // file is created empty, and its reader refuses the empty file.
+  // file is said not to exist (a message: status 1) and is not created.
   auto r = RunTovik({"new.pal", "-e", "L0[0]=1"}, dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tovik: start-up: Not a Pal-File!\n");
-  EXPECT_TRUE(Exists(dir + "/NEW.PAL"));
+  EXPECT_EQ(r.err, "tovik: start-up: File does Not Exist!\n");
+  EXPECT_FALSE(Exists(dir + "/NEW.PAL"));
+  EXPECT_FALSE(Exists(dir + "/new.pal"));
+}
+
+TEST_F(BatchTest, LoadOfAMissingNameCreatesNothing) {
+  auto r = RunTovik({"-e", "LOAD CMP,LEVEL2.CMP", "-e", "SAVE CMP,OUT.CMP"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("tovik: statement 1: File does Not Exist!\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(dir + "/LEVEL2.CMP"));
+  EXPECT_TRUE(Exists(dir + "/OUT.CMP")) << "SAVE still creates its file";
 }
 
 TEST_F(BatchTest, AGivenPathLongerThanTheSystemOpensIsSaidInWords) {
