@@ -146,15 +146,22 @@ TEST_F(BatchTest, AScriptThatIsNoFileIsRefusedAtOnce) {
 
 TEST_F(BatchTest, AnIgnoredNameIsAMessage) {
   // The run goes on without the name, on tables the user did not ask for.
+  CopyDemo();
   auto r = RunTovik({"palette.txt", "-e", "L0[0]=1"}, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tovik: ignored: PALETTE.TXT is not a .PAL, .CMP or .BM name\n");
 }
 
 TEST_F(BatchTest, DefaultNamesInAnEmptyFolderCreateNothing) {
+  // Each missing default file is said once, as a note: the status stays 0,
+  // so that a script that builds its tables from nothing still succeeds.
   auto r = RunTovik({"-e", "L0[0-255]=7"}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err,
+            "tovik: secbase.PAL is not here: the palette starts empty\n"
+            "tovik: secbase.CMP is not here: the colour map starts empty\n"
+            "tovik: SEC_CMP.bm is not here: the bitmap starts empty\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_FALSE(Exists(dir + "/secbase.PAL"));
   EXPECT_FALSE(Exists(dir + "/secbase.CMP"));
   EXPECT_FALSE(Exists(dir + "/SEC_CMP.bm"));
@@ -165,9 +172,29 @@ TEST_F(BatchTest, AGivenNameIsGuardedAsInTheWindow) {
   // file is said not to exist (a message: status 1) and is not created.
   auto r = RunTovik({"new.pal", "-e", "L0[0]=1"}, dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tovik: start-up: File does Not Exist!\n");
+  EXPECT_EQ(r.err,
+            "tovik: secbase.CMP is not here: the colour map starts empty\n"
+            "tovik: SEC_CMP.bm is not here: the bitmap starts empty\n"
+            "tovik: start-up: File does Not Exist!\n")
+      << "a given name is no default: it is the message, not a note";
   EXPECT_FALSE(Exists(dir + "/NEW.PAL"));
   EXPECT_FALSE(Exists(dir + "/new.pal"));
+}
+
+TEST_F(BatchTest, OnlyTheMissingDefaultFilesAreNoted) {
+  WriteFile(dir + "/secbase.PAL", DemoFile("secbase.PAL"));
+  WriteFile(dir + "/SEC_CMP.bm", DemoFile("SEC_CMP.bm"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-e", "L0[0]=1"},
+                                               {"--screenshot", "shot.png"},
+                                               {"-f", "script.txt"}}) {
+    WriteFile(dir + "/script.txt", "L0[0]=1\n");
+    auto r = RunTovik(args, dir);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.err, "tovik: secbase.CMP is not here: the colour map starts empty\n") << args[0];
+  }
+  CopyDemo();
+  auto r = RunTovik({"-e", "L0[0]=1"}, dir);
+  EXPECT_EQ(r.err, "") << "nothing to say when every default file is here";
 }
 
 TEST_F(BatchTest, LoadOfAMissingNameCreatesNothing) {
@@ -236,6 +263,7 @@ TEST_F(BatchTest, AScreenshotIsWrittenAsASaveIs) {
   std::vector<Case> cases = {
       {"null.png", 68}, {"fifo.png", 68}, {"shots.png", 75}, {"none/shot.png", 76}};
   if (device) cases.push_back({"full.png", 68});  // only root may make the node
+  CopyDemo();  // so that standard error holds only the picture's line
   for (const Case& c : cases) {
     auto r = RunTovik({"--screenshot", c.name}, dir);
     EXPECT_EQ(r.status, 1) << c.name;
