@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/bm.h"
@@ -311,59 +314,125 @@ TEST_F(BatchTest, AFileSizeLimitIsAFullDiskAndTheRunGoesOn) {
   EXPECT_EQ(ReadFile(dir + "/OLD.PNG"), "an old picture");
 }
 
-// The words of a shell command line, with double quotes taken off.
-std::vector<std::string> ShellWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false;
-  bool any = false;
-  for (const char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == ' ' && !quoted) {
-      if (any) words.push_back(word);
-      word.clear();
-      any = false;
-    } else {
-      word += c;
-      any = true;
-    }
-  }
-  if (any) words.push_back(word);
-  return words;
+// The width and height of a PNG file, from its header.
+std::pair<int, int> PngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto at = [&](size_t i) {
+    int v = 0;
+    for (size_t k = 0; k < 4; ++k) v = v * 256 + static_cast<unsigned char>(png[i + k]);
+    return v;
+  };
+  return {at(16), at(20)};
 }
 
-// The commands a new user copies from the README first: run as written from
-// the top folder, with demo/ as ./run-editor leaves it.
+// What the README's first commands write, against the demo files they start
+// from: a run on empty tables would pass the status checks as well.
+void GreyRampOverTheDemoPalette(const std::string& demo) {
+  const std::string grey = ReadFile(demo + "/GREY.PAL");
+  ASSERT_EQ(grey.size(), 768u);
+  EXPECT_EQ(static_cast<unsigned char>(grey[3 * 63]), 63);
+  EXPECT_EQ(grey.substr(192), DemoFile("secbase.PAL").substr(192)) << "the rest is the demo's";
+}
+
+void DarkenedGreysOverTheDemoMap(const std::string& demo) {
+  const std::string dark = ReadFile(demo + "/DARK.CMP");
+  const std::string cmp = DemoFile("secbase.CMP");
+  ASSERT_EQ(dark.size(), 8320u);
+  for (int level = 0; level < 32; ++level) {
+    EXPECT_EQ(dark.substr(level * 256 + 32, 224), cmp.substr(level * 256 + 32, 224))
+        << "level " << level << " outside the grey ramp is the demo map's";
+  }
+}
+
+void MainScreenAtScale2(const std::string& demo) {
+  EXPECT_EQ(PngSize(ReadFile(demo + "/main.png")), std::make_pair(640, 400));
+}
+
+// Every shell example of the README that runs tovik ("tovik ..." or
+// "$ tovik ..." in an indented block), as a new user copies it: run by the
+// shell, literally, in demo/ as ./run-editor leaves it (the demo files under
+// their default names, examples/ beside it), with the build on PATH as the
+// README says. Each gives what the README says it gives.
 TEST_F(BatchTest, TheReadmesCommandsRunAsWritten) {
   const std::string readme = ReadFile(std::string(TOVIK_SOURCE_DIR) + "/README.md");
+  std::vector<std::string> commands;
+  for (size_t at = readme.find("\n    "); at != std::string::npos;
+       at = readme.find("\n    ", at + 1)) {
+    const size_t end = readme.find('\n', at + 1);
+    std::string line = readme.substr(at + 5, end - at - 5);
+    if (line.rfind("$ ", 0) == 0) line.erase(0, 2);
+    // The window title names the program too, but is no command.
+    if (line.rfind("tovik ", 0) == 0 && line.rfind("tovik - ", 0) != 0) commands.push_back(line);
+  }
   const size_t section = readme.find("\n## Without a window\n");
   ASSERT_NE(section, std::string::npos);
-  std::vector<std::string> commands;
-  for (size_t at = readme.find("\n    tovik ", section); at != std::string::npos;
-       at = readme.find("\n    tovik ", at + 1)) {
-    const size_t end = readme.find('\n', at + 1);
-    commands.push_back(readme.substr(at + 5, end - at - 5));
-    if (readme.compare(end, 2, "\n\n") == 0) break;  // the block ends
+  EXPECT_NE(readme.find("In `demo/`", section), std::string::npos)
+      << "the section says where its commands run";
+
+  struct Expected {
+    const char* command;
+    int status;
+    const char* writes;  // the file the command writes, or nullptr
+    const char* out;     // what standard output starts with
+    void (*check)(const std::string& demo) = nullptr;
+  };
+  const Expected expected[] = {
+      {R"(tovik secbase.pal -e "PAL[0-63][0-2]=0-63" -e "SAVE PAL,GREY.PAL")", 0, "GREY.PAL",
+       "BM File!\n", GreyRampOverTheDemoPalette},
+      {"tovik -f ../examples/darken-greys.txt", 0, "DARK.CMP", "BM File!\n",
+       DarkenedGreysOverTheDemoMap},
+      {"tovik --screenshot main.png --scale=2", 0, "main.png", "BM File!\n", MainScreenAtScale2},
+      {R"(tovik secbase.PAL -e "PAL[0-255][0-2]=0-63" -e "SAVE PAL,GREY.PAL")", 0, "GREY.PAL",
+       "BM File!\n"},
+      {R"(tovik -e "L0[0-255]=0-255" -e "SORT L0[0-255],11" --screenshot row.png)", 0, "row.png",
+       "BM File!\n"},
+      {"tovik secbase.PAL -f ../examples/fade-colour-map.txt   # in demo/: writes FADED.CMP", 0,
+       "FADED.CMP", "BM File!\n"},
+      {R"(tovik -e "CHECK CMP")", 1, nullptr,
+       "BM File!\nColour map check: 32 light levels of 256 colours\n"
+       "Colour 1 is brighter than one level up, at level 19\n"},
+      {R"(tovik -e "FADE CMP[0-31][0-255],0,0,0" -e "CHECK CMP" | tail -1)", 0, nullptr,
+       "Findings: 7 brighter as the light falls, 0 not their own at level 31\n"},
+  };
+  std::vector<std::string> listed;
+  for (const Expected& e : expected) listed.push_back(e.command);
+  std::vector<std::string> sorted_commands = commands;
+  std::sort(sorted_commands.begin(), sorted_commands.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(sorted_commands, listed) << "every command of the README, and only those, is here";
+  EXPECT_NE(readme.find("Findings: 115 brighter as the light falls"), std::string::npos);
+
+  const std::string bin =
+      std::string(TOVIK_PROGRAM).substr(0, std::string(TOVIK_PROGRAM).rfind('/'));
+  const char* path = std::getenv("PATH");
+  const std::string env = "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin");
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.command);
+    // A fresh demo/ for each, as ./run-editor leaves it.
+    const std::string top = MakeTempDir();
+    ASSERT_EQ(mkdir((top + "/demo").c_str(), 0755), 0);
+    testing::CopyDemoFiles(top + "/demo");
+    ASSERT_EQ(mkdir((top + "/examples").c_str(), 0755), 0);
+    for (const char* script : {"darken-greys.txt", "fade-colour-map.txt"}) {
+      WriteFile(top + "/examples/" + script,
+                ReadFile(std::string(TOVIK_SOURCE_DIR) + "/examples/" + script));
+    }
+    const auto r = testing::RunProgram("/bin/bash", {"-c", e.command}, top + "/demo", {env});
+    EXPECT_EQ(r.status, e.status) << r.err;
+    EXPECT_EQ(r.out.rfind(e.out, 0), 0u) << r.out;
+    if (std::string(e.command).find("CHECK") != std::string::npos && e.status == 1) {
+      EXPECT_NE(r.out.find("\nFindings: 115 brighter as the light falls, 0 not their own at "
+                           "level 31\n"),
+                std::string::npos);
+    }
+    if (std::string(e.command).find('|') == std::string::npos) {
+      EXPECT_EQ(r.err, "");
+    }
+    if (e.writes != nullptr) {
+      EXPECT_TRUE(Exists(top + "/demo/" + e.writes)) << e.writes;
+    }
+    if (e.check != nullptr) e.check(top + "/demo");
   }
-  ASSERT_EQ(commands.size(), 3u);
-  ASSERT_EQ(mkdir((dir + "/demo").c_str(), 0755), 0);
-  testing::CopyDemoFiles(dir + "/demo");
-  ASSERT_EQ(mkdir((dir + "/examples").c_str(), 0755), 0);
-  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt"}) {
-    WriteFile(dir + "/examples/" + script,
-              ReadFile(std::string(TOVIK_SOURCE_DIR) + "/examples/" + script));
-  }
-  for (const std::string& command : commands) {
-    std::vector<std::string> words = ShellWords(command);
-    words.erase(words.begin());  // "tovik"
-    const auto r = RunTovik(words, dir);
-    EXPECT_EQ(r.status, 0) << command << ": " << r.err;
-  }
-  EXPECT_EQ(ReadFile(dir + "/GREY.PAL").size(), 768u);
-  EXPECT_EQ(ReadFile(dir + "/DARK.CMP").size(), 8320u);
-  EXPECT_TRUE(Exists(dir + "/main.png"));
 }
 
 TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
