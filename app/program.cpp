@@ -20,6 +20,7 @@
 #include "editor/startup.h"
 #include "files/exchange_io.h"
 #include "files/file_system.h"
+#include "files/guard.h"
 #include "platform/headless.h"
 #include "platform/png.h"
 
@@ -45,6 +46,30 @@ bool ReportIgnored(const TakenNames& taken) {
     std::cerr << "tovik: ignored: " << name << " is not a .PAL, .CMP or .BM name\n";
   }
   return !taken.ignored.empty();
+}
+
+// Whether the command line named a file of `kind`.
+bool NameGiven(const TakenNames& taken, FileKind kind) {
+  switch (kind) {
+    case FileKind::Palette:
+      return taken.palette;
+    case FileKind::ColourMap:
+      return taken.colour_map;
+    case FileKind::Bitmap:
+      return taken.bitmap;
+  }
+  return false;
+}
+
+// Says which default files a run without a window starts without: nobody
+// named them, so their tables start empty. A note, not a message: a script
+// that builds its tables from nothing still ends with status 0.
+void ReportMissingDefaults(const Workspace& ws, FileSystem& files, const TakenNames& taken) {
+  for (const FileTable& t : kFileTables) {
+    const std::string& name = ws.*t.name;
+    if (NameGiven(taken, t.kind) || FileExists(files, name)) continue;
+    std::cerr << "tovik: " << name << " is not here: the " << t.what << " starts empty\n";
+  }
 }
 
 // Puts a statement on an empty command line as typing it would: each
@@ -109,6 +134,7 @@ int RunHeadless(const Options& o, BatchStatements& statements) {
   // A name that was not taken is a message like any other: the run that
   // goes on without it has empty tables where the user expected a file.
   if (ReportIgnored(taken)) any_message = true;
+  ReportMissingDefaults(ws, *files, taken);
   try {
     Next next = RunUntilIdle(s, StartUp(s, taken));
     int number = 0;

@@ -203,9 +203,11 @@ Next StartUp(Session& s, const TakenNames& names) {
   std::array<bool, kFileTables.size()> read = {true, true, true};
   for (int i = 0; i < 3; ++i) {
     // Without a window nobody asked for the default files, so a default name
-    // whose file is absent is left alone instead of being created empty. A
-    // file opened from a desktop starts the run in a folder nobody chose
-    // (often the home folder), where empty files would be litter as well.
+    // whose file is absent is left alone (a batch run says so in one line)
+    // instead of being reported missing. A file opened from a desktop starts
+    // the run in a folder nobody chose (often the home folder), where the
+    // other default files are not expected either. Elsewhere a missing
+    // name is read all the same, and its reader says it does not exist.
     const bool leave_missing = s.mode == RunMode::Headless || names.full_path;
     if (leave_missing && !files[i].given && !FileExists(s.files, files[i].name)) {
       read[i] = false;
@@ -216,7 +218,7 @@ Next StartUp(Session& s, const TakenNames& names) {
     // guard would give only the code of a refused name.
     const std::string too_long = PathTooLong(files[i].name);
     if (!too_long.empty()) guard.Message(too_long);
-    const bool failed = !too_long.empty() || FileGuard(s.files, files[i].name, guard) > 0;
+    const bool failed = !too_long.empty() || ReadGuard(s.files, files[i].name, guard) > 0;
     if (failed) {
       StartEditHistory(s);
       return FinishStatement(s, std::move(guard));
@@ -229,7 +231,7 @@ Next ReloadFile(Session& s, FileKind kind, ReloadThen then) {
   BeginEdit(s);
   const std::string& name = FileNameOf(s.ws, kind);
   Outcome out;
-  if (FileGuard(s.files, name, out) > 0) {
+  if (ReadGuard(s.files, name, out) > 0) {
     // Ends as a statement does, uploading the palette when the last
     // statement's target was the palette.
     out.upload_palette = TargetIsPalette(s.ws);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/dispatch.h"
+#include "editor/main_loop.h"
 #include "files/file_system.h"
 #include "files/guard.h"
 #include "tests/headless_editor.h"
@@ -169,22 +170,13 @@ TEST_P(DemoStartTest, OpensOnTheDemoFilesOnlyWhereNoDefaultFileIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DemoStartTest,
-    ::testing::Values(DemoCase{"NoDefaultFileOpensTheDemoFiles", RunMode::Window, "", {}, true, {}},
-                      // The original start: the missing defaults are created empty.
-                      DemoCase{"OneDefaultFileKeepsTheOldStart",
-                               RunMode::Window,
-                               "",
-                               {"secbase.PAL"},
-                               false,
-                               {"secbase.CMP", "SEC_CMP.bm"}},
-                      DemoCase{"AGivenNameKeepsTheOldStart",
-                               RunMode::Window,
-                               "x.pal",
-                               {},
-                               false,
-                               {"secbase.CMP", "SEC_CMP.bm"}},
-                      DemoCase{
-                          "WithoutAWindowNothingIsRead", RunMode::Headless, "", {}, false, {}}),
+    ::testing::Values(
+        DemoCase{"NoDefaultFileOpensTheDemoFiles", RunMode::Window, "", {}, true, {}},
+        // The original start, but a missing default is said
+        // not to exist and is never created.
+        DemoCase{"OneDefaultFileKeepsTheOldStart", RunMode::Window, "", {"secbase.PAL"}, false, {}},
+        DemoCase{"AGivenNameKeepsTheOldStart", RunMode::Window, "x.pal", {}, false, {}},
+        DemoCase{"WithoutAWindowNothingIsRead", RunMode::Headless, "", {}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file opened from a desktop arrives as a full path, and the run starts
@@ -202,12 +194,37 @@ TEST(StartUp, AFullPathLeavesMissingDefaultFilesUnmade) {
   EXPECT_NE(e.ws.PAL[255][0], 0);
   EXPECT_NE(e.ws.CMP[31 * 256 + 255], 0) << "the default colour map that is there is read";
   EXPECT_FALSE(FileExists(*e.fs, "SEC_CMP.bm"));
-  // A short name typed in a shell starts as it always did.
+  // A short name typed in a shell starts as it always did, but a missing
+  // default is said not to exist, in the order of the tables, and never made.
   test::HeadlessEditor typed;
   typed.WriteFile("level.pal", testing::DemoFile("secbase.PAL"));
+  std::vector<std::string> shown;
+  typed.s.on_message = [&](const std::string& m) { shown.push_back(m); };
   InitialiseWorkspace(typed.ws, 1);
   RunUntilIdle(typed.s, StartUp(typed.s, TakeFileNames(typed.ws, *typed.fs, {"level.pal"})));
-  EXPECT_TRUE(FileExists(*typed.fs, "SEC_CMP.bm"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"File does Not Exist!", "File does Not Exist!"}));
+  EXPECT_FALSE(FileExists(*typed.fs, "SEC_CMP.bm"));
+  EXPECT_FALSE(FileExists(*typed.fs, "secbase.CMP"));
+}
+
+// F9, F10 and F11 of a name whose file is not there say so, read nothing
+// and make no file.
+TEST(StartUp, AReloadOfAMissingFileSaysSoAndCreatesNothing) {
+  for (const FileTable& t : kFileTables) {
+    SCOPED_TRACE(t.word);
+    test::HeadlessEditor e;
+    std::vector<std::string> shown;
+    e.s.on_message = [&](const std::string& m) { shown.push_back(m); };
+    InitialiseWorkspace(e.ws, 1);
+    e.ws.BM[0][0] = 5;
+    const Workspace before = e.ws;
+    RunUntilIdle(e.s, ReloadFile(e.s, t.kind));
+    EXPECT_EQ(shown, std::vector<std::string>{"File does Not Exist!"});
+    EXPECT_FALSE(FileExists(*e.fs, e.ws.*t.name));
+    EXPECT_EQ(e.ws.PAL, before.PAL);
+    EXPECT_EQ(e.ws.CMP, before.CMP);
+    EXPECT_EQ(e.ws.BM, before.BM);
+  }
 }
 
 TEST(StartUp, RandomRowsAreNeverZeroAndDifferBetweenSeeds) {

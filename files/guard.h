@@ -19,6 +19,11 @@ inline constexpr const char* kBadDeviceMessage = "Bad Filename or Device!";
 // A save guards with SaveGuard instead, which makes no file.
 int16_t FileGuard(FileSystem& fs, const std::string& name, Outcome& out, bool* created = nullptr);
 
+// The guard of a read (LOAD, start-up, the reload keys): as FileGuard, but
+// a name that does not exist is left so, never created, and passes; the
+// reader then says "File does Not Exist!". Reports and returns as FileGuard.
+int16_t ReadGuard(FileSystem& fs, const std::string& name, Outcome& out);
+
 // The guard of a save, which writes the whole file next: an existing name
 // is opened as FileGuard opens it, but a missing one is only tried (the
 // folder must take a new file), never created, so that nothing appears

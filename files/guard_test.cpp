@@ -31,6 +31,27 @@ TEST(FileGuard, AnExistingFileIsOpenedAndLeftAsItWas) {
   EXPECT_EQ(h.List("/"), std::vector<std::string>{"old.pal"}) << "no upper-case copy is made";
 }
 
+// The guard of a read makes nothing: a missing name passes (its reader says
+// it does not exist), a missing folder fails as the create would, and an
+// existing file is opened as FileGuard opens it.
+TEST(ReadGuard, MakesNoFileAndFailsOnlyWhereTheCreateWould) {
+  struct Case {
+    const char* name;
+    int16_t code;
+  };
+  const Case cases[] = {{"NEW.PAL", -1}, {"nodir/NEW.PAL", 76}, {"OLD.PAL", -1}, {"", 52}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.Put("/old.pal", "contents");
+    Outcome out;
+    EXPECT_EQ(ReadGuard(h.fs, c.name, out), c.code);
+    EXPECT_EQ(out.reports.empty(), c.code == -1);
+    EXPECT_EQ(h.List("/"), std::vector<std::string>{"old.pal"});
+    EXPECT_EQ(h.Get("/old.pal"), "contents");
+  }
+}
+
 TEST(FileGuard, AMissingFolderGives76AndCreatesNothing) {
   Harness h;
   h.backend.PushKey("x");

@@ -69,7 +69,13 @@ std::optional<FileKind> TableOfName(const std::string& name) {
 
 Outcome LoadTableFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::string& name) {
   Outcome out;
-  if (FileGuard(fs, name, out) > 0) return out;
+  if (ReadGuard(fs, name, out) > 0) return out;
+  // Nothing is read from a name that is not there: the table and its
+  // current name stay as they were, and no file is made.
+  if (!FileExists(fs, name)) {
+    out.Message(kNoFileMessage);
+    return out;
+  }
   if (kind == FileKind::Bitmap) {
     // The old picture goes before the new one is read; if the file is
     // refused, the cleared table matches no file at all.

@@ -31,8 +31,13 @@ Outcome ExecuteSaveLoad(const StatementCall& call) {
   }
   if (call.keyword == Keyword::Load && kind) return LoadTableFile(ws, fs, *kind, name);
   // Any other table name writes and reads nothing, but the guard runs all
-  // the same (and may leave an empty file), as it always did.
-  FileGuard(fs, name, out);
+  // the same: a SAVE's may leave an empty file, as it always did; a LOAD's
+  // makes none.
+  if (call.keyword == Keyword::Load) {
+    ReadGuard(fs, name, out);
+  } else {
+    FileGuard(fs, name, out);
+  }
   return out;
 }
 

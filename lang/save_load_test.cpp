@@ -48,16 +48,43 @@ TEST(SaveLoad, TheTableNameAloneChoosesTheFormat) {
   EXPECT_TRUE(h.messages.empty());
 }
 
-TEST(SaveLoad, LoadingANewNameCreatesItEmptyAndRecordsIt) {
+// A read never makes a file: LOAD of a name that is not there says so and
+// leaves the table, its current name and the folder as they were, for each
+// table (the bitmap is not cleared either).
+TEST(SaveLoad, LoadingAMissingNameSaysSoAndChangesNothing) {
+  for (const char* table : {"PAL", "CMP", "BM"}) {
+    SCOPED_TRACE(table);
+    Harness h;
+    SamplePalette(h.ws);
+    h.ws.CMP[7] = 9;
+    h.ws.BM[0][0] = 5;
+    h.ws.PalFileName = "OLD.PAL";
+    h.ws.CmpFileName = "OLD.CMP";
+    h.ws.BmFileName = "OLD.BM";
+    const Workspace before = h.ws;
+    Type(h, std::string("LOAD ") + table + ",NEW.X");
+    EXPECT_EQ(h.messages, std::vector<std::string>{"File does Not Exist!"});
+    EXPECT_EQ(h.ws.PAL, before.PAL);
+    EXPECT_EQ(h.ws.CMP, before.CMP);
+    EXPECT_EQ(h.ws.BM, before.BM);
+    EXPECT_EQ(h.ws.PalFileName, "OLD.PAL");
+    EXPECT_EQ(h.ws.CmpFileName, "OLD.CMP");
+    EXPECT_EQ(h.ws.BmFileName, "OLD.BM");
+    EXPECT_EQ(h.List("/"), std::vector<std::string>{}) << "nothing is created";
+  }
+}
+
+// A file that is there but refused still gives the table its name, as it
+// always did: the refused file is what the reload keys read again.
+TEST(SaveLoad, ARefusedFileIsRecordedAsTheTablesName) {
   Harness h;
   SamplePalette(h.ws);
   const auto palette = h.ws.PAL;
+  h.Put("/NEW.PAL", "");
   Type(h, "LOAD PAL,NEW.PAL");
   EXPECT_EQ(h.messages, std::vector<std::string>{"Not a Pal-File!"});
   EXPECT_EQ(h.ws.PAL, palette);
   EXPECT_EQ(h.ws.PalFileName, "NEW.PAL");
-  EXPECT_TRUE(h.Exists("/NEW.PAL"));
-  EXPECT_EQ(h.Get("/NEW.PAL"), "");
 }
 
 TEST(SaveLoad, AnotherTableNameWritesNothingButTheGuardRuns) {
@@ -66,9 +93,12 @@ TEST(SaveLoad, AnotherTableNameWritesNothingButTheGuardRuns) {
   EXPECT_TRUE(h.Exists("/X.CMP"));
   EXPECT_EQ(h.Get("/X.CMP"), "");
   Type(h, "LOAD L0,Y.CMP");
-  EXPECT_TRUE(h.Exists("/Y.CMP"));
+  EXPECT_FALSE(h.Exists("/Y.CMP")) << "a LOAD's guard makes no file";
   EXPECT_EQ(h.ws.CmpFileName, "");
   EXPECT_TRUE(h.messages.empty());
+  Type(h, "LOAD L0,nodir/Y.CMP");
+  EXPECT_EQ(h.messages, std::vector<std::string>{"76 Bad Filename or Device!"})
+      << "a missing folder fails the guard as it always did";
 }
 
 TEST(SaveLoad, ParseFailuresAreReportedBeforeAnyFileIsTouched) {
@@ -200,17 +230,16 @@ TEST(SaveLoad, ASaveKilledBeforeItsFileIsWholeLeavesNoEmptyFileOfANewName) {
 
 TEST(SaveLoad, WhatASaveShowsIsAsItWasWhenNothingFails) {
   // The guard of a save no longer creates a new name, but a user sees the
-  // same: a saved file, an empty file for a table that is saved inside
-  // another (HL), and for LOAD the empty file it refuses.
+  // same: a saved file and an empty file for a table that is saved inside
+  // another (HL). A LOAD of a new name makes no file.
   Harness h;
   Type(h, "SAVE PAL,NEW.PAL");
   Type(h, "SAVE HL,HL.CMP");
   Type(h, "LOAD CMP,NEW.CMP");
-  EXPECT_EQ(h.messages, std::vector<std::string>{"Not a Cmp-File!"});
+  EXPECT_EQ(h.messages, std::vector<std::string>{"File does Not Exist!"});
   EXPECT_EQ(h.Get("/NEW.PAL").size(), 768u);
   EXPECT_EQ(h.Get("/HL.CMP"), "");
-  EXPECT_EQ(h.Get("/NEW.CMP"), "");
-  EXPECT_EQ(h.List("/"), (std::vector<std::string>{"HL.CMP", "NEW.CMP", "NEW.PAL"}));
+  EXPECT_EQ(h.List("/"), (std::vector<std::string>{"HL.CMP", "NEW.PAL"}));
 }
 
 TEST(SaveLoad, AFailedSaveOverAnOldFileKeepsIt) {

@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/bm.h"
@@ -146,15 +149,22 @@ TEST_F(BatchTest, AScriptThatIsNoFileIsRefusedAtOnce) {
 
 TEST_F(BatchTest, AnIgnoredNameIsAMessage) {
   // The run goes on without the name, on tables the user did not ask for.
+  CopyDemo();
   auto r = RunTovik({"palette.txt", "-e", "L0[0]=1"}, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tovik: ignored: PALETTE.TXT is not a .PAL, .CMP or .BM name\n");
 }
 
 TEST_F(BatchTest, DefaultNamesInAnEmptyFolderCreateNothing) {
+  // Each missing default file is said once, as a note: the status stays 0,
+  // so that a script that builds its tables from nothing still succeeds.
   auto r = RunTovik({"-e", "L0[0-255]=7"}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err,
+            "tovik: secbase.PAL is not here: the palette starts empty\n"
+            "tovik: secbase.CMP is not here: the colour map starts empty\n"
+            "tovik: SEC_CMP.bm is not here: the bitmap starts empty\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_FALSE(Exists(dir + "/secbase.PAL"));
   EXPECT_FALSE(Exists(dir + "/secbase.CMP"));
   EXPECT_FALSE(Exists(dir + "/SEC_CMP.bm"));
@@ -162,11 +172,40 @@ TEST_F(BatchTest, DefaultNamesInAnEmptyFolderCreateNothing) {
 
 TEST_F(BatchTest, AGivenNameIsGuardedAsInTheWindow) {
   // A name given on the command line is tried as the window does: a missing
-  // file is created empty, and its reader refuses the empty file.
+  // file is said not to exist (a message: status 1) and is not created.
   auto r = RunTovik({"new.pal", "-e", "L0[0]=1"}, dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tovik: start-up: Not a Pal-File!\n");
-  EXPECT_TRUE(Exists(dir + "/NEW.PAL"));
+  EXPECT_EQ(r.err,
+            "tovik: secbase.CMP is not here: the colour map starts empty\n"
+            "tovik: SEC_CMP.bm is not here: the bitmap starts empty\n"
+            "tovik: start-up: File does Not Exist!\n")
+      << "a given name is no default: it is the message, not a note";
+  EXPECT_FALSE(Exists(dir + "/NEW.PAL"));
+  EXPECT_FALSE(Exists(dir + "/new.pal"));
+}
+
+TEST_F(BatchTest, OnlyTheMissingDefaultFilesAreNoted) {
+  WriteFile(dir + "/secbase.PAL", DemoFile("secbase.PAL"));
+  WriteFile(dir + "/SEC_CMP.bm", DemoFile("SEC_CMP.bm"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-e", "L0[0]=1"},
+                                               {"--screenshot", "shot.png"},
+                                               {"-f", "script.txt"}}) {
+    WriteFile(dir + "/script.txt", "L0[0]=1\n");
+    auto r = RunTovik(args, dir);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.err, "tovik: secbase.CMP is not here: the colour map starts empty\n") << args[0];
+  }
+  CopyDemo();
+  auto r = RunTovik({"-e", "L0[0]=1"}, dir);
+  EXPECT_EQ(r.err, "") << "nothing to say when every default file is here";
+}
+
+TEST_F(BatchTest, LoadOfAMissingNameCreatesNothing) {
+  auto r = RunTovik({"-e", "LOAD CMP,LEVEL2.CMP", "-e", "SAVE CMP,OUT.CMP"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("tovik: statement 1: File does Not Exist!\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(dir + "/LEVEL2.CMP"));
+  EXPECT_TRUE(Exists(dir + "/OUT.CMP")) << "SAVE still creates its file";
 }
 
 TEST_F(BatchTest, AGivenPathLongerThanTheSystemOpensIsSaidInWords) {
@@ -227,6 +266,7 @@ TEST_F(BatchTest, AScreenshotIsWrittenAsASaveIs) {
   std::vector<Case> cases = {
       {"null.png", 68}, {"fifo.png", 68}, {"shots.png", 75}, {"none/shot.png", 76}};
   if (device) cases.push_back({"full.png", 68});  // only root may make the node
+  CopyDemo();  // so that standard error holds only the picture's line
   for (const Case& c : cases) {
     auto r = RunTovik({"--screenshot", c.name}, dir);
     EXPECT_EQ(r.status, 1) << c.name;
@@ -274,59 +314,125 @@ TEST_F(BatchTest, AFileSizeLimitIsAFullDiskAndTheRunGoesOn) {
   EXPECT_EQ(ReadFile(dir + "/OLD.PNG"), "an old picture");
 }
 
-// The words of a shell command line, with double quotes taken off.
-std::vector<std::string> ShellWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false;
-  bool any = false;
-  for (const char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == ' ' && !quoted) {
-      if (any) words.push_back(word);
-      word.clear();
-      any = false;
-    } else {
-      word += c;
-      any = true;
-    }
-  }
-  if (any) words.push_back(word);
-  return words;
+// The width and height of a PNG file, from its header.
+std::pair<int, int> PngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto at = [&](size_t i) {
+    int v = 0;
+    for (size_t k = 0; k < 4; ++k) v = v * 256 + static_cast<unsigned char>(png[i + k]);
+    return v;
+  };
+  return {at(16), at(20)};
 }
 
-// The commands a new user copies from the README first: run as written from
-// the top folder, with demo/ as ./run-editor leaves it.
+// What the README's first commands write, against the demo files they start
+// from: a run on empty tables would pass the status checks as well.
+void GreyRampOverTheDemoPalette(const std::string& demo) {
+  const std::string grey = ReadFile(demo + "/GREY.PAL");
+  ASSERT_EQ(grey.size(), 768u);
+  EXPECT_EQ(static_cast<unsigned char>(grey[3 * 63]), 63);
+  EXPECT_EQ(grey.substr(192), DemoFile("secbase.PAL").substr(192)) << "the rest is the demo's";
+}
+
+void DarkenedGreysOverTheDemoMap(const std::string& demo) {
+  const std::string dark = ReadFile(demo + "/DARK.CMP");
+  const std::string cmp = DemoFile("secbase.CMP");
+  ASSERT_EQ(dark.size(), 8320u);
+  for (int level = 0; level < 32; ++level) {
+    EXPECT_EQ(dark.substr(level * 256 + 32, 224), cmp.substr(level * 256 + 32, 224))
+        << "level " << level << " outside the grey ramp is the demo map's";
+  }
+}
+
+void MainScreenAtScale2(const std::string& demo) {
+  EXPECT_EQ(PngSize(ReadFile(demo + "/main.png")), std::make_pair(640, 400));
+}
+
+// Every shell example of the README that runs tovik ("tovik ..." or
+// "$ tovik ..." in an indented block), as a new user copies it: run by the
+// shell, literally, in demo/ as ./run-editor leaves it (the demo files under
+// their default names, examples/ beside it), with the build on PATH as the
+// README says. Each gives what the README says it gives.
 TEST_F(BatchTest, TheReadmesCommandsRunAsWritten) {
   const std::string readme = ReadFile(std::string(TOVIK_SOURCE_DIR) + "/README.md");
+  std::vector<std::string> commands;
+  for (size_t at = readme.find("\n    "); at != std::string::npos;
+       at = readme.find("\n    ", at + 1)) {
+    const size_t end = readme.find('\n', at + 1);
+    std::string line = readme.substr(at + 5, end - at - 5);
+    if (line.rfind("$ ", 0) == 0) line.erase(0, 2);
+    // The window title names the program too, but is no command.
+    if (line.rfind("tovik ", 0) == 0 && line.rfind("tovik - ", 0) != 0) commands.push_back(line);
+  }
   const size_t section = readme.find("\n## Without a window\n");
   ASSERT_NE(section, std::string::npos);
-  std::vector<std::string> commands;
-  for (size_t at = readme.find("\n    tovik ", section); at != std::string::npos;
-       at = readme.find("\n    tovik ", at + 1)) {
-    const size_t end = readme.find('\n', at + 1);
-    commands.push_back(readme.substr(at + 5, end - at - 5));
-    if (readme.compare(end, 2, "\n\n") == 0) break;  // the block ends
+  EXPECT_NE(readme.find("In `demo/`", section), std::string::npos)
+      << "the section says where its commands run";
+
+  struct Expected {
+    const char* command;
+    int status;
+    const char* writes;  // the file the command writes, or nullptr
+    const char* out;     // what standard output starts with
+    void (*check)(const std::string& demo) = nullptr;
+  };
+  const Expected expected[] = {
+      {R"(tovik secbase.pal -e "PAL[0-63][0-2]=0-63" -e "SAVE PAL,GREY.PAL")", 0, "GREY.PAL",
+       "BM File!\n", GreyRampOverTheDemoPalette},
+      {"tovik -f ../examples/darken-greys.txt", 0, "DARK.CMP", "BM File!\n",
+       DarkenedGreysOverTheDemoMap},
+      {"tovik --screenshot main.png --scale=2", 0, "main.png", "BM File!\n", MainScreenAtScale2},
+      {R"(tovik secbase.PAL -e "PAL[0-255][0-2]=0-63" -e "SAVE PAL,GREY.PAL")", 0, "GREY.PAL",
+       "BM File!\n"},
+      {R"(tovik -e "L0[0-255]=0-255" -e "SORT L0[0-255],11" --screenshot row.png)", 0, "row.png",
+       "BM File!\n"},
+      {"tovik secbase.PAL -f ../examples/fade-colour-map.txt   # in demo/: writes FADED.CMP", 0,
+       "FADED.CMP", "BM File!\n"},
+      {R"(tovik -e "CHECK CMP")", 1, nullptr,
+       "BM File!\nColour map check: 32 light levels of 256 colours\n"
+       "Colour 1 is brighter than one level up, at level 19\n"},
+      {R"(tovik -e "FADE CMP[0-31][0-255],0,0,0" -e "CHECK CMP" | tail -1)", 0, nullptr,
+       "Findings: 7 brighter as the light falls, 0 not their own at level 31\n"},
+  };
+  std::vector<std::string> listed;
+  for (const Expected& e : expected) listed.push_back(e.command);
+  std::vector<std::string> sorted_commands = commands;
+  std::sort(sorted_commands.begin(), sorted_commands.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(sorted_commands, listed) << "every command of the README, and only those, is here";
+  EXPECT_NE(readme.find("Findings: 115 brighter as the light falls"), std::string::npos);
+
+  const std::string bin =
+      std::string(TOVIK_PROGRAM).substr(0, std::string(TOVIK_PROGRAM).rfind('/'));
+  const char* path = std::getenv("PATH");
+  const std::string env = "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin");
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.command);
+    // A fresh demo/ for each, as ./run-editor leaves it.
+    const std::string top = MakeTempDir();
+    ASSERT_EQ(mkdir((top + "/demo").c_str(), 0755), 0);
+    testing::CopyDemoFiles(top + "/demo");
+    ASSERT_EQ(mkdir((top + "/examples").c_str(), 0755), 0);
+    for (const char* script : {"darken-greys.txt", "fade-colour-map.txt"}) {
+      WriteFile(top + "/examples/" + script,
+                ReadFile(std::string(TOVIK_SOURCE_DIR) + "/examples/" + script));
+    }
+    const auto r = testing::RunProgram("/bin/bash", {"-c", e.command}, top + "/demo", {env});
+    EXPECT_EQ(r.status, e.status) << r.err;
+    EXPECT_EQ(r.out.rfind(e.out, 0), 0u) << r.out;
+    if (std::string(e.command).find("CHECK") != std::string::npos && e.status == 1) {
+      EXPECT_NE(r.out.find("\nFindings: 115 brighter as the light falls, 0 not their own at "
+                           "level 31\n"),
+                std::string::npos);
+    }
+    if (std::string(e.command).find('|') == std::string::npos) {
+      EXPECT_EQ(r.err, "");
+    }
+    if (e.writes != nullptr) {
+      EXPECT_TRUE(Exists(top + "/demo/" + e.writes)) << e.writes;
+    }
+    if (e.check != nullptr) e.check(top + "/demo");
   }
-  ASSERT_EQ(commands.size(), 3u);
-  ASSERT_EQ(mkdir((dir + "/demo").c_str(), 0755), 0);
-  testing::CopyDemoFiles(dir + "/demo");
-  ASSERT_EQ(mkdir((dir + "/examples").c_str(), 0755), 0);
-  for (const char* script : {"grey-palette.txt", "darken-greys.txt", "brightness-row.txt"}) {
-    WriteFile(dir + "/examples/" + script,
-              ReadFile(std::string(TOVIK_SOURCE_DIR) + "/examples/" + script));
-  }
-  for (const std::string& command : commands) {
-    std::vector<std::string> words = ShellWords(command);
-    words.erase(words.begin());  // "tovik"
-    const auto r = RunTovik(words, dir);
-    EXPECT_EQ(r.status, 0) << command << ": " << r.err;
-  }
-  EXPECT_EQ(ReadFile(dir + "/GREY.PAL").size(), 768u);
-  EXPECT_EQ(ReadFile(dir + "/DARK.CMP").size(), 8320u);
-  EXPECT_TRUE(Exists(dir + "/main.png"));
 }
 
 TEST_F(BatchTest, TheExampleScriptsRunCleanly) {
