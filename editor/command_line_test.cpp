@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,8 @@ struct KeptCase {
   std::string want_line;
   int want_cursor;
 };
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
 
 class KeptStatementTest : public CommandLineTest, public ::testing::WithParamInterface<KeptCase> {};
 
