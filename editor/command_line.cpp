@@ -4,7 +4,9 @@
 // last 15 committed lines, and Enter commits the line to the statements.
 #include "editor/command_line.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "editor/layout.h"
 #include "editor/statement.h"
@@ -23,7 +25,42 @@ constexpr char kBlock = static_cast<char>(219);
 
 int Length(const Workspace& ws) { return static_cast<int>(ws.CommandLine.size()); }
 
-// Writes the prompt and the line, ending the last write with `end`.
+// Writes `text` from the text position, each piece within one row, so that
+// a run reaching the end of a row goes on at the start of the next as one
+// print of the whole text would; the last piece ends with `end`.
+void PrintInRows(Display& d, std::string_view text, TextEnd end) {
+  do {
+    const int left = d.Columns() - d.TextColumn() + 1;
+    const size_t piece = std::min(text.size(), static_cast<size_t>(left > 0 ? left : d.Columns()));
+    const bool last = piece == text.size();
+    d.PrintText(text.substr(0, piece), last ? end : TextEnd::Stay);
+    text.remove_prefix(piece);
+  } while (!text.empty());
+}
+
+// The colour of a kept statement: the palette entry nearest to the text
+// colour dimmed to two thirds, the lowest index on a tie, so that it reads
+// as the same ink, quieter, whatever palette is shown.
+int KeptColour(const Display& d) {
+  const auto& pal = d.Palette();
+  const Rgb6 ink = pal[d.TextColourIndex()];
+  const int target[3] = {ink.r * 2 / 3, ink.g * 2 / 3, ink.b * 2 / 3};
+  int best = d.TextColourIndex();
+  int best_distance = -1;
+  for (int i = 0; i < kPalEntries; ++i) {
+    const int dr = pal[i].r - target[0], dg = pal[i].g - target[1], db = pal[i].b - target[2];
+    const int distance = dr * dr + dg * dg + db * db;
+    if (best_distance < 0 || distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+// Writes the prompt and the line, ending the last write with `end`. A kept
+// statement's own cells are drawn in the kept colour, the rest in the text
+// colour.
 void WriteLine(Session& s, TextEnd end) {
   Display& d = s.display();
   const std::string& line = s.ws.CommandLine;
@@ -40,11 +77,15 @@ void WriteLine(Session& s, TextEnd end) {
     d.MoveTextCursor(kCommandLineSecondRow, 1);
     d.PrintText("  ", TextEnd::Stay);
   }
-  std::string text = kPrompt + line;
   // Past 37 characters the rest runs on into row 23 by itself.
-  if (n != kFirstRowChars - 1 && n != kFirstRowChars) text += "  ";
+  const std::string_view tail = n != kFirstRowChars - 1 && n != kFirstRowChars ? "  " : "";
+  const int text_colour = d.TextColourIndex();
   d.MoveTextCursor(kCommandLineRow, 1);
-  d.PrintText(text, end);
+  d.PrintText(kPrompt, TextEnd::Stay);
+  if (s.main.statement_kept) d.SetTextColour(KeptColour(d));
+  PrintInRows(d, line, tail.empty() ? end : TextEnd::Stay);
+  d.SetTextColour(text_colour);
+  if (!tail.empty()) PrintInRows(d, tail, end);
 }
 
 // Writes the block over the cursor's character.
@@ -147,7 +188,11 @@ void ClearCommandLineRows(Session& s) {
   s.display().PrintText(std::string(72, ' '), TextEnd::Stay);
 }
 
-EditResult HandleEditingKey(Session& s, const std::string& key) {
+namespace {
+
+// The editing keys on the line; `kept` when the line holds a kept statement,
+// which a typed character replaces: the line starts afresh with it.
+EditResult EditLine(Session& s, const std::string& key, bool kept) {
   using namespace keys;
   Workspace& ws = s.ws;
   // The main loop's entries put the cursor on the line; a session that
@@ -158,6 +203,11 @@ EditResult HandleEditingKey(Session& s, const std::string& key) {
   if (key.size() == 1) {
     const auto c = static_cast<unsigned char>(key[0]);
     if (c >= 32 && c <= 122) {
+      if (kept) {
+        line.clear();
+        ws.CursorPosition = 1;
+        ClearCommandLineRows(s);
+      }
       TypeCharacter(ws, key[0]);
       return EditResult::Changed;
     }
@@ -202,6 +252,17 @@ EditResult HandleEditingKey(Session& s, const std::string& key) {
   }
 }
 
+}  // namespace
+
+EditResult HandleEditingKey(Session& s, const std::string& key) {
+  // A kept statement stops being one at the first key: the line is drawn
+  // again in the text colour even when the key itself does nothing.
+  const bool kept = s.main.statement_kept;
+  s.main.statement_kept = false;
+  const EditResult result = EditLine(s, key, kept);
+  return kept ? EditResult::Changed : result;
+}
+
 Next CommitCommandLine(Session& s) {
   Workspace& ws = s.ws;
   auto& slots = ws.CommandHistory;
@@ -218,6 +279,8 @@ Next CommitCommandLine(Session& s) {
   for (int i = kHistoryMax; i >= 2; --i) slots[i] = slots[i - 1];
   slots[1] = ws.CommandLine;
   if (ws.HistoryCount < kHistoryMax) ++ws.HistoryCount;
+  // The statement stays on the line after it ran, as a selection.
+  s.main.statement_kept = true;
   return RunStatement(s);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -354,6 +356,111 @@ TEST_F(CommandLineTest, ALongHistoryLineIsCutTo77WhenRecalled) {
   Keys({kCtrlHome, kUp});
   EXPECT_EQ(ws.CommandLine, Repeat('A', 76) + " ");
   EXPECT_EQ(ws.CursorPosition, 1);
+}
+
+// After Enter the statement stays on the line as a selection: a typed
+// character starts the line afresh, every other key of the line works on the
+// statement as on any line.
+struct KeptCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::string want_line;
+  int want_cursor;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptStatementTest : public CommandLineTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptStatementTest, TheFirstKeyReplacesOrEditsIt) {
+  const KeptCase& c = GetParam();
+  Start(" ", 1);
+  Commit("ab 12");
+  ASSERT_EQ(ws.CommandLine, "AB 12 ");
+  ASSERT_EQ(ws.CursorPosition, 6);
+  Keys(c.keys);
+  EXPECT_EQ(ws.CommandLine, c.want_line);
+  EXPECT_EQ(ws.CursorPosition, c.want_cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptStatementTest,
+    ::testing::Values(KeptCase{"ALetterStartsANewLine", {"s"}, "S ", 2},
+                      KeptCase{"ADigitStartsANewLine", {"7"}, "7 ", 2},
+                      KeptCase{"ABlankStartsANewLine", {" "}, "  ", 2},
+                      KeptCase{"OnlyTheFirstCharacterReplaces", {"s", "a"}, "SA ", 3},
+                      KeptCase{"BackspaceEditsItsEnd", {kBackspace, "3"}, "AB 13 ", 6},
+                      KeptCase{"LeftEditsItsLastCharacter", {kLeft, "9"}, "AB 19 ", 6},
+                      KeptCase{"HomeEditsItsStart", {kHome, "x"}, "XB 12 ", 2},
+                      KeptCase{"EndStaysOnItsBlank", {kEnd, "x"}, "AB 12X ", 7},
+                      KeptCase{"DeleteTakesItsBlank", {kDelete}, "AB 12", 6},
+                      KeptCase{"InsertOnItsBlankDoesNothing", {kInsert}, "AB 12 ", 6},
+                      KeptCase{"RightGoesPastItsEnd", {kRight, "x"}, "AB 12 X ", 8},
+                      KeptCase{"UpRecallsItFromTheHistory", {kUp}, "AB 12  ", 6},
+                      KeptCase{"DownEmptiesTheLine", {kDown}, "", 1},
+                      KeptCase{"CtrlHomeEmptiesTheLine", {kCtrlHome}, "", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The colour that the glyph in a cell is drawn in (0 for a blank cell).
+int InkOf(const Display& d, int row, int column) {
+  int ink = 0;
+  for (int y = (row - 1) * 8; y < row * 8; ++y) {
+    for (int x = (column - 1) * 8; x < column * 8; ++x) ink = std::max<int>(ink, d.Pixel(x, y));
+  }
+  return ink;
+}
+
+TEST_F(CommandLineTest, AKeptStatementIsDrawnQuieterUntilTheFirstKey) {
+  Start(" ", 1);
+  const int text = d().TextColourIndex();
+  const std::string statement = Repeat('A', 37) + "BCD";
+  Commit(statement);
+  ASSERT_EQ(ws.CommandLine, statement + " ");
+  // The rows hold what they hold for any line of its length: the prompt, the
+  // statement running on into row 23, and the block after it.
+  EXPECT_EQ(Row(22), "?> " + Repeat('A', 37));
+  EXPECT_EQ(Row(23).substr(0, 6), std::string("BCD") + char(kBlock) + "  ");
+  // The prompt and the block are in the text colour, the statement's own
+  // cells in one other colour: with the default palette, entry 7, the light
+  // grey of the reference text.
+  EXPECT_EQ(InkOf(d(), 22, 1), text);
+  EXPECT_EQ(InkOf(d(), 23, 4), text);
+  const int kept = InkOf(d(), 22, 4);
+  EXPECT_EQ(kept, 7);
+  EXPECT_NE(kept, text);
+  for (int column = 4; column <= 40; ++column) EXPECT_EQ(InkOf(d(), 22, column), kept) << column;
+  for (int column = 1; column <= 3; ++column) EXPECT_EQ(InkOf(d(), 23, column), kept) << column;
+  EXPECT_EQ(d().TextColourIndex(), text);
+  // A blink draws the line again, still marked.
+  backend.PushClockStep(0.3);
+  ASSERT_EQ(RunUntilIdle(s, Next::Idle), Next::Idle);
+  EXPECT_EQ(InkOf(d(), 23, 1), kept);
+  // The first key of the line ends the selection, even one that moves
+  // nothing: the statement is drawn in the text colour again.
+  Keys({kInsert});
+  EXPECT_EQ(ws.CommandLine, statement + " ");
+  for (int column = 4; column <= 40; ++column) EXPECT_EQ(InkOf(d(), 22, column), text) << column;
+  for (int column = 1; column <= 3; ++column) EXPECT_EQ(InkOf(d(), 23, column), text) << column;
+}
+
+TEST_F(CommandLineTest, ACharacterTypedOverAKeptStatementClearsBothRows) {
+  Start(" ", 1);
+  Commit(Repeat('A', 37) + "BCD");
+  Keys({"s"});
+  EXPECT_EQ(Row(22), std::string("?> S") + char(kBlock) + Repeat(' ', 35));
+  EXPECT_EQ(Row(23), Repeat(' ', 40));
+  EXPECT_EQ(InkOf(d(), 22, 4), d().TextColourIndex());
+}
+
+TEST_F(CommandLineTest, KeysOffTheLineLeaveTheStatementKept) {
+  Start(" ", 1);
+  Commit("ab 12");
+  // F6 changes the blink rate and draws the line again: still marked, and
+  // the next character still replaces it.
+  Keys({kF6});
+  EXPECT_EQ(InkOf(d(), 22, 4), 7);
+  Keys({"x"});
+  EXPECT_EQ(ws.CommandLine, "X ");
 }
 
 }  // namespace

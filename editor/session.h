@@ -58,6 +58,9 @@ struct MainLoopState {
   PointerReading current{};
   double blink_timer = 0;  // on the monotonic clock
   bool blink_shown = true;
+  // The committed statement is still on the command line as a selection:
+  // drawn in the kept colour, replaced by the next character typed.
+  bool statement_kept = false;
 };
 
 struct GridState {

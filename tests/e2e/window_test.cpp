@@ -50,7 +50,26 @@ class WindowEditor : public WindowTest {
 
   // The pointer on the first and last entry of every table (kHoverCases).
   void PointAtEveryTable();
+
+  // The palette strip shows entries 0..63 as the grey ramp that
+  // PAL[0-63][0-2]=0-63 makes, and every other entry as `before` showed it.
+  void ExpectStripGreyBelow64(const Picture& before);
 };
+
+void WindowEditor::ExpectStripGreyBelow64(const Picture& before) {
+  const Picture after = SettledCapture();
+  const Placement p = GraphicsPlacement();
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t shown = PictureAt(after, p, StripX(i), kStripY);
+    const uint32_t expected = i < 64 ? Shown(i, i, i) : PictureAt(before, p, StripX(i), kStripY);
+    if (shown != expected) {
+      char text[120];
+      std::snprintf(text, sizeof(text), "palette strip entry %d shows %06x, not %06x", i, shown,
+                    expected);
+      Fail(text);
+    }
+  }
+}
 
 struct HoverCase {
   const char* name;
@@ -204,18 +223,7 @@ TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {
   Step("Enter");
   Press(key::kEnter);
   ExpectWindowShowsScreenshot({"-e", statement}, "the screen after the statement, as -e draws it");
-  const Picture after = SettledCapture();
-  const Placement p = GraphicsPlacement();
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t shown = PictureAt(after, p, StripX(i), kStripY);
-    const uint32_t expected = i < 64 ? Shown(i, i, i) : PictureAt(before, p, StripX(i), kStripY);
-    if (shown != expected) {
-      char text[120];
-      std::snprintf(text, sizeof(text), "palette strip entry %d shows %06x, not %06x", i, shown,
-                    expected);
-      Fail(text);
-    }
-  }
+  ExpectStripGreyBelow64(before);
 
   Step("Ctrl+Home clears the line");
   Press(key::kCtrlHome);
@@ -250,6 +258,47 @@ TEST_F(WindowEditor, TypedStatementTurnsThePaletteGreyAndUpRecallsIt) {
   if (Replay().Model().CommandLine.rfind("PQL[0]=5", 0) != 0) {
     Fail("the key that dismissed the message changed the line: '" + Replay().Model().CommandLine +
          "'");
+  }
+}
+
+// The statement kept on the line after Enter is a selection: the next
+// statement typed replaces it instead of running on after it.
+TEST_F(WindowEditor, TwoStatementsTypedInARowBothTakeEffect) {
+  Step("start");
+  StartEditor();
+  MainScreenWithoutHover();
+  const Picture before = SettledCapture();
+
+  Step("the first statement and Enter");
+  Type("PAL[0-63][0-2]=0-63");
+  Press(key::kEnter);
+  ExpectWindowShowsReplay("the grey palette, the statement kept on the line");
+  ExpectStripGreyBelow64(before);
+  if (Replay().Model().CommandLine.rfind("PAL[0-63][0-2]=0-63", 0) != 0) {
+    Fail("the command line holds '" + Replay().Model().CommandLine + "'");
+  }
+
+  Step("the second statement typed straight after, and Enter");
+  Type("SAVE PAL,GREY.PAL");
+  ExpectWindowShowsReplay("the second statement alone on the line");
+  if (Replay().Screen().TextRowString(22).rfind("?> SAVE PAL,GREY.PAL", 0) != 0) {
+    Fail("the command line reads '" + Replay().Screen().TextRowString(22) + "'");
+  }
+  Press(key::kEnter);
+  ExpectWindowShowsReplay("the palette saved");
+  if (!Replay().Messages().empty()) Fail("a message came: '" + Replay().Messages().back() + "'");
+
+  const std::string pal = ReadWholeFile(Folder() + "/GREY.PAL");
+  const std::string old_pal = ReadWholeFile(Folder() + "/secbase.PAL");
+  if (pal.size() != 768) Fail("GREY.PAL holds " + std::to_string(pal.size()) + " bytes");
+  for (size_t i = 0; i < pal.size(); ++i) {
+    const int expected =
+        i < 64 * 3 ? static_cast<int>(i / 3) : static_cast<unsigned char>(old_pal[i]);
+    if (static_cast<unsigned char>(pal[i]) != expected) {
+      Fail("GREY.PAL byte " + std::to_string(i) + " is " +
+           std::to_string(static_cast<unsigned char>(pal[i])) + ", not " +
+           std::to_string(expected));
+    }
   }
 }
 
