@@ -1,13 +1,13 @@
 #include "editor/edits.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "editor/drawing.h"
 #include "editor/layout.h"
 #include "lang/parse.h"
 #include "platform/display.h"
+#include "platform/line_walk.h"
 
 namespace tovik {
 
@@ -125,36 +125,23 @@ void PaintStrokeStep(Session& s, EditScreen screen, const PointerReading& readin
   const std::optional<StrokeCell> start = cell_at({kPaintButtons, from->x, from->y});
   if (!start) return;
   const std::optional<StrokeCell> end = cell_at(reading);
-  // Bresenham's walk over the screen's pixels (the driver's x counts half
+  // The walk goes over the screen's pixels (the driver's x counts half
   // pixels) from the step's start to its end, both left out.
+  const int x0 = from->x / 2;
   const int x1 = reading.x / 2;
-  const int y1 = reading.y;
-  const int dx = std::abs(x1 - from->x / 2);
-  const int dy = -std::abs(y1 - from->y);
-  const int sx = x1 > from->x / 2 ? 1 : -1;
-  const int sy = y1 > from->y ? 1 : -1;
-  int error = dx + dy;
-  int x = from->x / 2;
-  int y = from->y;
   StrokeCell last = *start;
-  while (x != x1 || y != y1) {
-    const int doubled = 2 * error;
-    if (doubled >= dy) {
-      error += dy;
-      x += sx;
-    }
-    if (doubled <= dx) {
-      error += dx;
-      y += sy;
-    }
-    if (x == x1 && y == y1) return;
+  WalkLine(x0, from->y, x1, reading.y, [&](int x, int y) {
+    if (x == x0 && y == from->y) return true;
+    if (x == x1 && y == reading.y) return false;
     const PointerReading p{kPaintButtons, 2 * x, y};
     const std::optional<StrokeCell> cell = cell_at(p);
-    if (!cell || cell->table != start->table) return;  // the edge of the table
-    if (*cell == last || cell == end) continue;
-    paint(p);
-    last = *cell;
-  }
+    if (!cell || cell->table != start->table) return false;  // the edge of the table
+    if (*cell != last && cell != end) {
+      paint(p);
+      last = *cell;
+    }
+    return true;
+  });
 }
 
 std::optional<HistoryMove> HistoryMoveOf(const std::string& key) {

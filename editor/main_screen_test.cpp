@@ -522,20 +522,15 @@ TEST_F(MainScreenTest, AStrokeInLargeStepsPaintsEveryEntryPassed) {
     UploadPaletteToDisplay();
     Enter();
     const Workspace before = ws;
-    for (const auto& [x, y] : c.path) backend.PushPointer(x, y, 1);
-    backend.PushPointer(0, 0, 0);
-    Run();
+    Stroke(c.path);
     EXPECT_EQ(ChangedEntries(before, ws), c.painted) << c.name;
     // What is painted is drawn: the entry's pixel on the screen.
     for (int col = 0; col < kColours; ++col) {
       EXPECT_EQ(CmpPixel(7, col), ws.CMP[7 * kColours + col]) << c.name << " column " << col;
       EXPECT_EQ(d().Pixel(kMainTableX + col, l2), ws.LRows[2][col]) << c.name << " column " << col;
     }
-    Press(keys::Char(keys::kCtrlZ));
-    EXPECT_TRUE(ScreenHolds("Undone: paint")) << c.name;
+    ExpectTheStrokeIsOneStep(c.name);
     EXPECT_EQ(ChangedEntries(before, ws), std::set<std::string>{}) << c.name;
-    Press(keys::Char(keys::kCtrlZ));
-    EXPECT_TRUE(ScreenHolds("Nothing to undo")) << c.name << ": the stroke was one step";
   }
 }
 
@@ -547,10 +542,7 @@ TEST_F(MainScreenTest, ADiagonalStrokeOverTheColourMapLeavesNoGap) {
   ws.CMP.fill(5);
   ws.CurrentColour = 77;
   Enter();
-  backend.PushPointer(XOf(10), CmpLevelY(30), 1);
-  backend.PushPointer(XOf(90), CmpLevelY(0), 1);
-  backend.PushPointer(0, 0, 0);
-  Run();
+  Stroke({{XOf(10), CmpLevelY(30)}, {XOf(90), CmpLevelY(0)}});
   int previous_first = 10, previous_last = 10;
   for (int level = 30; level >= 0; --level) {
     int first = -1, last = -1;

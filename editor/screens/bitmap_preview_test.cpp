@@ -130,23 +130,17 @@ TEST_F(BitmapPreviewTest, AStrokeInLargeStepsPaintsEveryCellPassed) {
     Enter();
     const Workspace before = ws;
     // A path's y counts rows from the bottom; the strip is above the top row.
-    for (const auto& [column, row] : c.path) {
-      backend.PushPixelPointer(column, row < 0 ? kStripY : YOf(row), 1);
-    }
-    backend.PushPointer(0, 0, 0);
-    Poll();
+    std::vector<std::pair<int, int>> path;
+    for (const auto& [column, row] : c.path)
+      path.emplace_back(2 * column, row < 0 ? kStripY : YOf(row));
+    Stroke(path);
     EXPECT_EQ(ChangedCells(before, ws), c.painted) << c.name;
     EXPECT_EQ(ws.PAL, before.PAL) << c.name;
     for (const auto& [row, column] : c.painted) {
       EXPECT_EQ(CellPixel(row, column), 42) << c.name << " " << row << "," << column;
     }
-    backend.PushKey(keys::Char(keys::kCtrlZ));
-    Poll();
-    EXPECT_TRUE(ScreenHolds("Undone: paint")) << c.name;
+    ExpectTheStrokeIsOneStep(c.name);
     EXPECT_EQ(ws.BM, before.BM) << c.name;
-    backend.PushKey(keys::Char(keys::kCtrlZ));
-    Poll();
-    EXPECT_TRUE(ScreenHolds("Nothing to undo")) << c.name << ": the stroke was one step";
   }
 }
 

@@ -273,21 +273,14 @@ TEST_F(ColourMapGridTest, AStrokeInLargeStepsPaintsEveryEntryPassed) {
     ws.CurrentColour = 42;
     Enter();
     const Workspace before = ws;
-    for (const auto& [x, y] : c.path) backend.PushPointer(x, y, 1);
-    backend.PushPointer(0, 0, 0);
-    Poll();
+    Stroke(c.path);
     EXPECT_EQ(ChangedEntries(before, ws), c.painted) << c.name;
     EXPECT_EQ(ws.PAL, before.PAL) << c.name;
     for (const auto& [level, index] : c.painted) {
       EXPECT_EQ(GridPixel(level, index), 42) << c.name << " " << level << "," << index;
     }
-    backend.PushKey(keys::Char(keys::kCtrlZ));
-    Poll();
-    EXPECT_TRUE(ScreenHolds("Undone: paint")) << c.name;
+    ExpectTheStrokeIsOneStep(c.name);
     EXPECT_EQ(ws.CMP, before.CMP) << c.name;
-    backend.PushKey(keys::Char(keys::kCtrlZ));
-    Poll();
-    EXPECT_TRUE(ScreenHolds("Nothing to undo")) << c.name << ": the stroke was one step";
   }
 }
 
