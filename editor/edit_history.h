@@ -113,6 +113,15 @@ struct EditState {
   // The left button went down on a table and has not been released: the
   // entries painted since belong to one step.
   bool stroke_open = false;
+  // The open stroke's last pointer position with the left button held, and
+  // the screen it was on (an EditScreen): the next position's step paints
+  // the cells on the line from there.
+  struct StrokePosition {
+    int screen = 0;
+    int x = 0;
+    int y = 0;
+  };
+  std::optional<StrokePosition> stroke_at;
   // Where the last undo or redo feedback stands, so that the next step can
   // take it away again while the screen still shows it.
   struct Feedback {

@@ -7,6 +7,7 @@
 #include "editor/layout.h"
 #include "lang/parse.h"
 #include "platform/display.h"
+#include "platform/line_walk.h"
 
 namespace tovik {
 
@@ -72,6 +73,7 @@ void EraseFeedback(Session& s) {
 
 void EndStroke(Session& s) {
   s.edits.stroke_open = false;
+  s.edits.stroke_at.reset();
   EndEdit(s, kPaintLabel);
 }
 
@@ -91,6 +93,7 @@ bool EndEdit(Session& s, std::string label, const Outcome& out) {
 
 void StartEditHistory(Session& s) {
   s.edits.stroke_open = false;
+  s.edits.stroke_at.reset();
   s.edits.history.Reset(s.ws);
   RefreshWindowTitle(s);
 }
@@ -106,6 +109,39 @@ void StrokePaints(Session& s, TableId table) {
 
 void FollowStroke(Session& s, const PointerReading& reading) {
   if (s.edits.stroke_open && (reading.buttons & 1) == 0) EndStroke(s);
+}
+
+void PaintStrokeStep(Session& s, EditScreen screen, const PointerReading& reading,
+                     const StrokeCellAt& cell_at, const StrokePaintAt& paint) {
+  // The reading of a paint: the left button alone.
+  constexpr int kPaintButtons = 1;
+  std::optional<EditState::StrokePosition>& at = s.edits.stroke_at;
+  const int screen_number = static_cast<int>(screen);
+  const std::optional<EditState::StrokePosition> from = at;
+  at.reset();
+  if (reading.buttons != kPaintButtons) return;
+  at = EditState::StrokePosition{screen_number, reading.x, reading.y};
+  if (!s.edits.stroke_open || !from || from->screen != screen_number) return;
+  const std::optional<StrokeCell> start = cell_at({kPaintButtons, from->x, from->y});
+  if (!start) return;
+  const std::optional<StrokeCell> end = cell_at(reading);
+  // The walk goes over the screen's pixels (the driver's x counts half
+  // pixels) from the step's start to its end, both left out.
+  const int x0 = from->x / 2;
+  const int x1 = reading.x / 2;
+  StrokeCell last = *start;
+  WalkLine(x0, from->y, x1, reading.y, [&](int x, int y) {
+    if (x == x0 && y == from->y) return true;
+    if (x == x1 && y == reading.y) return false;
+    const PointerReading p{kPaintButtons, 2 * x, y};
+    const std::optional<StrokeCell> cell = cell_at(p);
+    if (!cell || cell->table != start->table) return false;  // the edge of the table
+    if (*cell != last && cell != end) {
+      paint(p);
+      last = *cell;
+    }
+    return true;
+  });
 }
 
 std::optional<HistoryMove> HistoryMoveOf(const std::string& key) {

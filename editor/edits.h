@@ -17,6 +17,7 @@
 // from its file or wrote it there (Outcome::matched).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,32 @@ void FollowStroke(Session& s, const PointerReading& reading);
 // The name of a stroke's step.
 inline constexpr const char* kPaintLabel = "paint";
 
+// The screens that edit and show the history's feedback.
+enum class EditScreen { Main, Grid, Preview };
+
+// A cell that the left button paints: which table of the screen (a number
+// the screen chooses) and which cell of it.
+struct StrokeCell {
+  int table = 0;
+  int cell = 0;
+  bool operator==(const StrokeCell&) const = default;
+};
+// The cell that a pointer position paints, if any.
+using StrokeCellAt = std::function<std::optional<StrokeCell>(const PointerReading&)>;
+// Paints the cell at a pointer position.
+using StrokePaintAt = std::function<void(const PointerReading&)>;
+
+// A stroke is continuous: called with each new pointer reading of a screen,
+// before the screen paints the cell under it. While a stroke is open and the
+// left button is held, the cells on the straight line between the stroke's
+// last position on this screen and `reading` are painted, walked pixel by
+// pixel over the screen (no table's cell is smaller than a pixel), each
+// cell once: those of the table that the step starts on, up to its edge
+// when the step leaves it. The cells at the two ends are the screen's own
+// to paint. A step that starts off the tables paints nothing between.
+void PaintStrokeStep(Session& s, EditScreen screen, const PointerReading& reading,
+                     const StrokeCellAt& cell_at, const StrokePaintAt& paint);
+
 // Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo.
 enum class HistoryMove { Undo, Redo };
 std::optional<HistoryMove> HistoryMoveOf(const std::string& key);
@@ -67,7 +94,6 @@ std::string MoveThroughHistory(Session& s, HistoryMove move);
 // 25, else the columns to the right of the bitmap on rows 24 and 25, else
 // (a bitmap that fills the screen) the position field of the status row. A
 // text longer than the place ends in "...".
-enum class EditScreen { Main, Grid, Preview };
 struct FeedbackPlace {
   int row = 0;
   int column = 0;

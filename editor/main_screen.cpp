@@ -160,6 +160,26 @@ void PaintUnder(Session& s, const MainHit& h) {
   }
 }
 
+// The cell that the left button paints at a position: the tables are
+// numbered strip 0, colour map 1, HL 2, L0..L3 3..6.
+std::optional<StrokeCell> MainCellAt(const PointerReading& r) {
+  const MainHit h = HitMain(r);
+  if (!h.in_columns) return std::nullopt;
+  switch (h.area) {
+    case Area::PaletteStrip:
+      return StrokeCell{0, h.col};
+    case Area::ColourMap:
+      return StrokeCell{1, h.level * kColours + h.col};
+    case Area::HlRow:
+      return StrokeCell{2, h.hl};
+    case Area::LRow:
+      return StrokeCell{3 + h.k, h.col};
+    case Area::None:
+      break;
+  }
+  return std::nullopt;
+}
+
 Next ClearThen(Session& s, Next screen) {
   screen_parts::ClearScreenUnderPointer(s);
   return screen;
@@ -287,6 +307,8 @@ Next MainPoll(Session& s) {
     return Next::Idle;
   }
 
+  PaintStrokeStep(s, EditScreen::Main, m.current, MainCellAt,
+                  [&s](const PointerReading& r) { PaintUnder(s, HitMain(r)); });
   const MainHit h = HitMain(m.current);
   const int buttons = m.current.buttons;
   if (!h.in_columns) return HandleKey(s, key, buttons);

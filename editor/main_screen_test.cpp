@@ -419,6 +419,149 @@ TEST_F(MainScreenTest, AButtonOffTheTablesDoesNothing) {
   EXPECT_EQ(ws.CurrentColour, 77);
 }
 
+// The entries of the main screen's tables that differ from `before`, each
+// named as the hover line names it: "PAL(7)", "CMP(31,0)", "HL(2)", "L0(12)".
+std::set<std::string> ChangedEntries(const Workspace& before, const Workspace& after) {
+  std::set<std::string> changed;
+  for (int i = 0; i < kPalEntries; ++i) {
+    if (after.PAL[i] != before.PAL[i]) changed.insert("PAL(" + std::to_string(i) + ")");
+  }
+  for (int level = 0; level < kLevels; ++level) {
+    for (int col = 0; col < kColours; ++col) {
+      if (after.CMP[level * kColours + col] != before.CMP[level * kColours + col]) {
+        changed.insert("CMP(" + std::to_string(level) + "," + std::to_string(col) + ")");
+      }
+    }
+  }
+  for (int i = 0; i < kHlEntries; ++i) {
+    if (after.CMP[kHlBase + i] != before.CMP[kHlBase + i]) {
+      changed.insert("HL(" + std::to_string(i) + ")");
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    for (int col = 0; col < kColours; ++col) {
+      if (after.LRows[k][col] != before.LRows[k][col]) {
+        changed.insert("L" + std::to_string(k) + "(" + std::to_string(col) + ")");
+      }
+    }
+  }
+  return changed;
+}
+
+// The names of entries first..last of a table named like "L2" or "CMP(5,"
+// (whose names close with ")").
+std::set<std::string> EntryNames(const std::string& table, int first, int last) {
+  const std::string open = table.back() == ',' ? table : table + "(";
+  std::set<std::string> names;
+  for (int i = first; i <= last; ++i) names.insert(open + std::to_string(i) + ")");
+  return names;
+}
+
+// The names of one column's colour map entries from level `top` down to
+// level `bottom`.
+std::set<std::string> CmpColumn(int col, int top, int bottom) {
+  std::set<std::string> names;
+  for (int level = bottom; level <= top; ++level) {
+    names.insert("CMP(" + std::to_string(level) + "," + std::to_string(col) + ")");
+  }
+  return names;
+}
+
+std::set<std::string> Joined(std::initializer_list<std::set<std::string>> parts) {
+  std::set<std::string> all;
+  for (const auto& part : parts) all.insert(part.begin(), part.end());
+  return all;
+}
+
+struct StrokeCase {
+  const char* name;
+  std::vector<std::pair<int, int>> path;  // driver positions, the left button held
+  std::set<std::string> painted;
+};
+
+// A stroke in a few large pointer steps, as a quick hand makes it: between
+// two readings every entry on the straight line is painted, on the table the
+// step starts on and up to its edge when the step leaves it (an entry of
+// another table that the line passes is not painted; the one the step ends
+// on is, as every reading's entry is). One undo takes the whole stroke back.
+TEST_F(MainScreenTest, AStrokeInLargeStepsPaintsEveryEntryPassed) {
+  const int l2 = LRowY0(2) + 4;
+  std::vector<std::pair<int, int>> l2_in_8_pixel_steps;
+  for (int col = 20; col <= 116; col += 8) l2_in_8_pixel_steps.emplace_back(XOf(col), l2);
+  const StrokeCase cases[] = {
+      {"L2 in steps of 8 pixels", l2_in_8_pixel_steps, EntryNames("L2", 20, 116)},
+      {"the palette strip from 100 to 170 in one move",
+       {{XOf(100), kPalStripY0 + 3}, {XOf(170), kPalStripY0 + 6}},
+       EntryNames("PAL", 100, 170)},
+      {"HL across in one move",
+       {{XOf(20), kHlY0 + 1}, {XOf(201), kHlY1}},
+       EntryNames("HL", 10, 100)},
+      {"a level of the colour map in three steps",
+       {{XOf(0), CmpLevelY(7)}, {XOf(100), CmpLevelY(7)}, {XOf(255), CmpLevelY(7)}},
+       EntryNames("CMP(7,", 0, 255)},
+      {"the colour map down a column",
+       {{XOf(9), CmpLevelY(31)}, {XOf(9), CmpLevelY(0)}},
+       CmpColumn(9, 31, 0)},
+      {"L2 off its right end paints up to the end",
+       {{XOf(200), l2}, {XOf(300), l2}},
+       EntryNames("L2", 200, 255)},
+      {"the colour map down over HL to L0: HL is passed, not painted",
+       {{XOf(100), CmpLevelY(3)}, {XOf(100), LRowY0(0) + 2}},
+       Joined({CmpColumn(100, 3, 0), EntryNames("L0", 100, 100)})},
+      {"L1 across the gap into L2: L2 only where the step ends",
+       {{XOf(50), LRowY0(1) + 6}, {XOf(70), LRowY0(2) + 8}},
+       Joined({EntryNames("L1", 50, 52), EntryNames("L2", 70, 70)})},
+  };
+  for (const StrokeCase& c : cases) {
+    // Every entry differs from the drawing colour, so that each paint shows.
+    for (auto& e : ws.PAL) e = {1, 2, 3};
+    ws.PAL[77] = {50, 40, 30};
+    ws.CMP.fill(5);
+    for (auto& row : ws.LRows) row.fill(5);
+    ws.CurrentColour = 77;
+    UploadPaletteToDisplay();
+    Enter();
+    const Workspace before = ws;
+    Stroke(c.path);
+    EXPECT_EQ(ChangedEntries(before, ws), c.painted) << c.name;
+    // What is painted is drawn: the entry's pixel on the screen.
+    for (int col = 0; col < kColours; ++col) {
+      EXPECT_EQ(CmpPixel(7, col), ws.CMP[7 * kColours + col]) << c.name << " column " << col;
+      EXPECT_EQ(d().Pixel(kMainTableX + col, l2), ws.LRows[2][col]) << c.name << " column " << col;
+    }
+    ExpectTheStrokeIsOneStep(c.name);
+    EXPECT_EQ(ChangedEntries(before, ws), std::set<std::string>{}) << c.name;
+  }
+}
+
+// A diagonal stroke over the colour map in one move paints an unbroken line
+// of entries from one end to the other: each level between has its entries,
+// each next to one of the level above, and nothing outside the two ends'
+// box changes.
+TEST_F(MainScreenTest, ADiagonalStrokeOverTheColourMapLeavesNoGap) {
+  ws.CMP.fill(5);
+  ws.CurrentColour = 77;
+  Enter();
+  Stroke({{XOf(10), CmpLevelY(30)}, {XOf(90), CmpLevelY(0)}});
+  int previous_first = 10, previous_last = 10;
+  for (int level = 30; level >= 0; --level) {
+    int first = -1, last = -1;
+    for (int col = 0; col < kColours; ++col) {
+      if (ws.CMP[level * kColours + col] != 77) continue;
+      if (first < 0) first = col;
+      last = col;
+    }
+    ASSERT_GE(first, 10) << "level " << level;
+    EXPECT_LE(last, 90) << "level " << level;
+    EXPECT_LE(first, previous_last + 1) << "level " << level << " joins the level above";
+    EXPECT_GE(first, previous_first) << "level " << level;
+    previous_first = first;
+    previous_last = last;
+  }
+  EXPECT_EQ(previous_last, 90);
+  for (int col = 0; col < kColours; ++col) EXPECT_EQ(ws.CMP[31 * kColours + col], 5) << col;
+}
+
 // A clock that records the deadlines the loop waits for.
 class RecordingClock final : public Clock {
  public:

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/font8x8.h"
+#include "platform/line_walk.h"
 
 namespace tovik {
 namespace {
@@ -180,26 +181,11 @@ void Display::DrawLine(int x0, int y0, int x1, int y1, int colour) {
     DrawStraightLine(x0, y0, x1, y1, colour);
     return;
   }
-  // Bresenham's walk, both ends included; every point goes through SetPixel,
-  // which clips.
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    SetPixel(x0, y0, colour);
-    if (x0 == x1 && y0 == y1) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  // Every point goes through SetPixel, which clips.
+  WalkLine(x0, y0, x1, y1, [&](int x, int y) {
+    SetPixel(x, y, colour);
+    return true;
+  });
 }
 
 void Display::DrawBox(int x0, int y0, int x1, int y1, int colour) {

@@ -108,6 +108,22 @@ void ShowUnderPointer(Session& s, int value) {
   FillBox(d, kPreviewUnderSwatch, value);
 }
 
+void PaintCell(Session& s, const PreviewHit& h) {
+  Workspace& ws = s.ws;
+  StrokePaints(s, TableId::Bm);
+  ws.BM[h.row][h.column] = ws.CurrentColour;
+  s.platform.pointer.HidePointer();
+  s.display().SetPixel(h.column, h.py, ColourAtLevel(ws, ws.CurrentColour));
+  s.platform.pointer.ShowPointer();
+}
+
+// The cell that the left button paints at a position.
+std::optional<StrokeCell> PreviewCellAt(const Workspace& ws, const PointerReading& r) {
+  const PreviewHit h = HitPreview(ws, r);
+  if (!h.over_bitmap) return std::nullopt;
+  return StrokeCell{0, h.row * kBmMaxSizeX + h.column};
+}
+
 void HandlePointer(Session& s, const PreviewHit& h, int buttons) {
   Workspace& ws = s.ws;
   if (h.over_strip) {
@@ -123,13 +139,7 @@ void HandlePointer(Session& s, const PreviewHit& h, int buttons) {
   int16_t& cell = ws.BM[h.row][h.column];
   ShowUnderPointer(s, cell);
   if (buttons == kRightButton) ws.CurrentColour = cell;
-  if (buttons == kLeftButton) {
-    StrokePaints(s, TableId::Bm);
-    cell = ws.CurrentColour;
-    s.platform.pointer.HidePointer();
-    d.SetPixel(h.column, h.py, ColourAtLevel(ws, ws.CurrentColour));
-    s.platform.pointer.ShowPointer();
-  }
+  if (buttons == kLeftButton) PaintCell(s, h);
 }
 
 // Blanks at the ends of a typed name are never part of a file name the user
@@ -272,6 +282,10 @@ Next PreviewPoll(Session& s) {
   FollowStroke(s, p.current);
   if (p.current == p.previous && key.empty()) return WaitForChange(s, Next::PreviewPoll);
 
+  PaintStrokeStep(
+      s, EditScreen::Preview, p.current,
+      [&s](const PointerReading& r) { return PreviewCellAt(s.ws, r); },
+      [&s](const PointerReading& r) { PaintCell(s, HitPreview(s.ws, r)); });
   const int buttons = p.current.buttons;
   const bool moved =
       p.previous == kForgottenReading || p.current.x != p.previous.x || p.current.y != p.previous.y;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/dispatch.h"
 #include "editor/layout.h"
@@ -78,6 +81,67 @@ TEST_F(BitmapPreviewTest, EnteringDrawsStripBitmapAndStatus) {
   EXPECT_EQ(d().Pixel(0, 22), 0);
   EXPECT_EQ(s.resume, Next::PreviewPoll);
   EXPECT_TRUE(backend.PointerVisible());
+}
+
+// The cells of the bitmap that differ from `before`, as (row, column).
+std::set<std::pair<int, int>> ChangedCells(const Workspace& before, const Workspace& after) {
+  std::set<std::pair<int, int>> changed;
+  for (int r = 0; r < after.BmSizeY; ++r) {
+    for (int k = 0; k < after.BmSizeX; ++k) {
+      if (after.BM[r][k] != before.BM[r][k]) changed.insert({r, k});
+    }
+  }
+  return changed;
+}
+
+std::set<std::pair<int, int>> RowCells(int row, int first, int last) {
+  std::set<std::pair<int, int>> cells;
+  for (int k = first; k <= last; ++k) cells.insert({row, k});
+  return cells;
+}
+
+// A stroke in a few large pointer steps paints every cell on the straight
+// line between the readings, up to the bitmap's edge when a step leaves it
+// (the strip above is not painted), and one undo takes it back.
+TEST_F(BitmapPreviewTest, AStrokeInLargeStepsPaintsEveryCellPassed) {
+  MakeBitmap(100, 40);
+  std::set<std::pair<int, int>> column_up;  // column 30 from row 5 up to the top row
+  for (int r = 5; r < 40; ++r) column_up.insert({r, 30});
+  std::set<std::pair<int, int>> diagonal;  // the line from (0, 0) to (39, 39)
+  for (int r = 0; r < 40; ++r) diagonal.insert({r, r});
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> path;  // pixel positions, the left button held
+    std::set<std::pair<int, int>> painted;
+  } cases[] = {
+      {"a row in steps of 12 pixels",
+       {{4, 10}, {16, 10}, {28, 10}, {40, 10}, {52, 10}},
+       RowCells(10, 4, 52)},
+      {"a diagonal in one move", {{0, 0}, {39, 39}}, diagonal},
+      {"off the right edge: to the last column", {{60, 20}, {200, 20}}, RowCells(20, 60, 99)},
+      {"up over the strip: to the top row", {{30, 5}, {30, -30}}, column_up},
+  };
+  for (const auto& c : cases) {
+    for (int r = 0; r < 40; ++r) {
+      for (int k = 0; k < 100; ++k) ws.BM[r][k] = 5;
+    }
+    ws.CurrentColour = 42;
+    ws.PreviewLightLevel = 32;  // raw indices: a cell's pixel is its value
+    Enter();
+    const Workspace before = ws;
+    // A path's y counts rows from the bottom; the strip is above the top row.
+    std::vector<std::pair<int, int>> path;
+    for (const auto& [column, row] : c.path)
+      path.emplace_back(2 * column, row < 0 ? kStripY : YOf(row));
+    Stroke(path);
+    EXPECT_EQ(ChangedCells(before, ws), c.painted) << c.name;
+    EXPECT_EQ(ws.PAL, before.PAL) << c.name;
+    for (const auto& [row, column] : c.painted) {
+      EXPECT_EQ(CellPixel(row, column), 42) << c.name << " " << row << "," << column;
+    }
+    ExpectTheStrokeIsOneStep(c.name);
+    EXPECT_EQ(ws.BM, before.BM) << c.name;
+  }
 }
 
 TEST_F(BitmapPreviewTest, LevelsZeroAndRawShowTheirColours) {

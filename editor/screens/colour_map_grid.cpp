@@ -1,6 +1,7 @@
 // The colour-map grid: all 32 light levels of the 256 colours at once, one
 // line of 3 pixels per entry, with the palette strip above them. The pointer
 // inspects, the right button picks and the left button paints.
+#include <optional>
 #include <string>
 
 #include "editor/drawing.h"
@@ -105,6 +106,13 @@ void PaintEntry(Session& s, const GridHit& h) {
   s.platform.pointer.ShowPointer();
 }
 
+// The cell that the left button paints at a position.
+std::optional<StrokeCell> GridCellAt(const PointerReading& r) {
+  const GridHit h = HitGrid(r);
+  if (!h.over_columns || !h.over_rows) return std::nullopt;
+  return StrokeCell{0, h.level * kColours + h.column};
+}
+
 // Leaving the grid, or clearing it, forgets the pointer: when the grid shows
 // again, its first reading writes the pointer texts even if the pointer has
 // not moved in between.
@@ -180,6 +188,8 @@ Next GridPoll(Session& s) {
   FollowStroke(s, g.current);
   if (g.current == g.previous && key.empty()) return WaitForChange(s, Next::GridPoll);
 
+  PaintStrokeStep(s, EditScreen::Grid, g.current, GridCellAt,
+                  [&s](const PointerReading& r) { PaintEntry(s, HitGrid(r)); });
   const GridHit h = HitGrid(g.current);
   ShowGridHover(s, h);
   const int buttons = g.current.buttons;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/dispatch.h"
 #include "editor/drawing.h"
@@ -215,7 +218,70 @@ TEST_F(ColourMapGridTest, HeldLeftButtonPaintsEachNewPositionOnce) {
   Poll();
   EXPECT_EQ(ws.CMP[31 * 256 + 0], 5);
   EXPECT_EQ(ws.CMP[31 * 256 + 2], 42);
-  EXPECT_EQ(ws.CMP[31 * 256 + 1], CmpValue(31, 1)) << "no line between positions";
+  // The stroke is continuous: the entry between the two positions is
+  // painted too.
+  EXPECT_EQ(ws.CMP[31 * 256 + 1], 42) << "the line between positions";
+}
+
+// The entries of the colour map that differ from `before`, as (level, index).
+std::set<std::pair<int, int>> ChangedEntries(const Workspace& before, const Workspace& after) {
+  std::set<std::pair<int, int>> changed;
+  for (int level = 0; level < kLevels; ++level) {
+    for (int i = 0; i < kColours; ++i) {
+      if (after.CMP[level * 256 + i] != before.CMP[level * 256 + i]) changed.insert({level, i});
+    }
+  }
+  return changed;
+}
+
+// Entries first..last of one level, or of one index from level `top` down.
+std::set<std::pair<int, int>> LevelEntries(int level, int first, int last) {
+  std::set<std::pair<int, int>> entries;
+  for (int i = first; i <= last; ++i) entries.insert({level, i});
+  return entries;
+}
+std::set<std::pair<int, int>> IndexEntries(int index, int top, int bottom) {
+  std::set<std::pair<int, int>> entries;
+  for (int level = bottom; level <= top; ++level) entries.insert({level, index});
+  return entries;
+}
+
+// A stroke in a few large pointer steps paints every entry on the straight
+// line between the readings, up to the grid's edge when a step leaves it
+// (the palette strip above is not painted), and one undo takes it back.
+TEST_F(ColourMapGridTest, AStrokeInLargeStepsPaintsEveryEntryPassed) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> path;  // driver positions, the left button held
+    std::set<std::pair<int, int>> painted;
+  } cases[] = {
+      {"a level in three steps",
+       {{XOf(0), GridLevelY0(10)}, {XOf(90), GridLevelY0(10) + 1}, {XOf(255), GridLevelY0(10) + 2}},
+       LevelEntries(10, 0, 255)},
+      {"an index from level 31 to level 0 in one move",
+       {{XOf(9), kGridY0}, {XOf(9), kGridBottomY}},
+       IndexEntries(9, 31, 0)},
+      {"up off the grid over the strip: to the grid's top edge",
+       {{XOf(40), GridLevelY0(28)}, {XOf(40), kStripY}},
+       IndexEntries(40, 31, 28)},
+      {"off the right end: to the last index",
+       {{XOf(200), GridLevelY0(5)}, {XOf(300), GridLevelY0(5)}},
+       LevelEntries(5, 200, 255)},
+  };
+  for (const auto& c : cases) {
+    ws.CMP.fill(5);
+    ws.CurrentColour = 42;
+    Enter();
+    const Workspace before = ws;
+    Stroke(c.path);
+    EXPECT_EQ(ChangedEntries(before, ws), c.painted) << c.name;
+    EXPECT_EQ(ws.PAL, before.PAL) << c.name;
+    for (const auto& [level, index] : c.painted) {
+      EXPECT_EQ(GridPixel(level, index), 42) << c.name << " " << level << "," << index;
+    }
+    ExpectTheStrokeIsOneStep(c.name);
+    EXPECT_EQ(ws.CMP, before.CMP) << c.name;
+  }
 }
 
 TEST_F(ColourMapGridTest, PaintingPastTheLastColumnTouchesNothing) {

@@ -430,6 +430,74 @@ TEST_F(WindowEditor, CtrlZUndoesAPaintAndCtrlYRedoesItAsTheTitleFollows) {
   }
 }
 
+// A quick hand: the pointer crosses L2 in steps of 8 pixels with the left
+// button held, and every entry between the steps is painted, then the colour
+// map from level 31 down past its bottom edge in one move. One Ctrl+Z takes
+// back each stroke.
+TEST_F(WindowEditor, AStrokeInLargeStepsPaintsEveryEntryPassed) {
+  Step("start");
+  StartEditor();
+  const Workspace& ws = Replay().Model();
+  const Placement p = GraphicsPlacement();
+  const Picture before = SettledCapture();
+
+  Step("right-click palette entry 100: the drawing colour");
+  PointAt(StripX(100), kStripY);
+  ButtonDown(3);
+  ButtonUp(3);
+  const uint32_t colour_100 = PictureAt(before, p, StripX(100), kStripY);
+
+  Step("hold the left button across L2 from entry 20 to 116 in steps of 8 pixels");
+  PointAt(StripX(20), LRowY(2));
+  ButtonDown(1);
+  for (int col = 28; col <= 116; col += 8) {
+    PointAt(StripX(col), LRowY(2));
+    ExpectWindowShowsReplay("L2 painted up to entry " + std::to_string(col));
+  }
+  ButtonUp(1);
+  const Picture painted = SettledCapture();
+  for (int col = 20; col <= 116; ++col) {
+    if (ws.LRows[2][col] != 100) Fail("L2 entry " + std::to_string(col) + " is not painted");
+    if (PictureAt(painted, p, StripX(col), LRowY(2)) != colour_100) {
+      Fail("the window does not show L2 entry " + std::to_string(col) + " painted");
+    }
+  }
+  for (int col : {19, 117}) {
+    if (PictureAt(painted, p, StripX(col), LRowY(2)) !=
+        PictureAt(before, p, StripX(col), LRowY(2))) {
+      Fail("L2 entry " + std::to_string(col) + ", beyond the stroke, is painted");
+    }
+  }
+
+  Step("Ctrl+Z: the whole stroke undone at once");
+  Press(key::kUndo);
+  const Picture undone = SettledCapture();
+  for (int col = 20; col <= 116; ++col) {
+    if (PictureAt(undone, p, StripX(col), LRowY(2)) !=
+        PictureAt(before, p, StripX(col), LRowY(2))) {
+      Fail("L2 entry " + std::to_string(col) + " is still painted");
+    }
+  }
+
+  Step("colour 60 of the colour map from level 31 down over HL in one move");
+  PointAt(StripX(60), ColourMapY(31));
+  ButtonDown(1);
+  PointAt(StripX(60), kHlY + 6);  // between HL and L0
+  ExpectWindowShowsReplay("the colour map painted down to level 0");
+  ButtonUp(1);
+  const Picture column = SettledCapture();
+  for (int level = 0; level < 32; ++level) {
+    if (PictureAt(column, p, StripX(60), ColourMapY(level)) != colour_100) {
+      Fail("level " + std::to_string(level) + " of colour 60 is not painted");
+    }
+  }
+  if (PictureAt(column, p, StripX(60), kHlY) != PictureAt(before, p, StripX(60), kHlY)) {
+    Fail("HL, which the step passed after it left the colour map, is painted");
+  }
+  Press(key::kUndo);
+  ExpectWindowShowsReplay("the column undone");
+}
+
 TEST_F(WindowEditor, FunctionKeysLeadToEveryScreenAndBack) {
   Step("start");
   StartEditor();

@@ -300,6 +300,41 @@ describe("the mouse and the page around the picture", () => {
     await editor.close();
   });
 
+  test("a stroke in a few large steps paints every entry passed, up to the table's edge", async () => {
+    const editor = await editorAtCorner();
+    const { page } = editor;
+    await pointAt(page, 30 + 100, 10);
+    await settle(page);
+    await page.mouse.down({ button: "right" }); // palette entry 100: the drawing colour
+    await page.mouse.up({ button: "right" });
+    await settle(page);
+    // Level 5 of the colour map from colour 20 to 116 in steps of 8 pixels,
+    // each step a frame of its own.
+    await pointAt(page, 30 + 20, 54 - 5);
+    await settle(page);
+    await page.mouse.down();
+    for (let c = 28; c <= 116; c += 8) {
+      await pointAt(page, 30 + c, 54 - 5);
+      await settle(page);
+    }
+    await page.mouse.up();
+    await settle(page);
+    // Colour 200 from level 31 down past level 0 in one move: the step ends
+    // between the colour map and HL, and paints the colour map to its edge.
+    await pointAt(page, 30 + 200, 54 - 31);
+    await settle(page);
+    await page.mouse.down();
+    await pointAt(page, 30 + 200, 58);
+    await settle(page);
+    await page.mouse.up();
+    await settle(page);
+    const got = await pageTables(editor);
+    const want = desktopTables(["CMP[5][20-116]=100", "CMP[0-31][200]=100"]);
+    assert.ok(got.cmp.equals(want.cmp), "the colour map");
+    assert.deepEqual(editor.errors, []);
+    await editor.close();
+  });
+
   test("the picture takes the largest whole scale the page leaves it", async () => {
     const editor = await editorAtCorner();
     const { page } = editor;
