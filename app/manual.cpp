@@ -97,7 +97,9 @@ std::string ManualPage(const std::string& version, const std::string& date) {
   page += ".TP\n.I $XDG_STATE_HOME/tovik/recovery/\n";
   page += Roff(
       "(or ~/.local/state/tovik/recovery/): the tables a windowed run had not saved when it "
-      "ended, one folder a run; see --recover.\n");
+      "ended, one folder a run; see --recover. The next windowed start in the same folder "
+      "offers the newest of them back (R restores, Esc forgets); ANSWERED.txt in a folder marks "
+      "it as answered.\n");
   page += ".SH EXAMPLES\n";
   page += ".TP\n.B tovik level2.pal level2.cmp wall.bm\n";
   page += "Edit these three files in the window.\n";
