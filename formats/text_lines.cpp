@@ -1,6 +1,7 @@
 #include "formats/text_lines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -83,22 +84,11 @@ bool ReadColourRow(std::string_view line, Rgb8* colour, std::string_view* rest) 
 
 bool ReadHexDigits(std::string_view digits, size_t count, uint32_t* value) {
   if (digits.size() != count || count == 0 || count > 8) return false;
-  uint32_t v = 0;
-  for (const char c : digits) {
-    int d = 0;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      d = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      d = c - 'A' + 10;
-    } else {
-      return false;
-    }
-    v = v << 4 | static_cast<uint32_t>(d);
-  }
-  *value = v;
-  return true;
+  const char* end = digits.data() + digits.size();
+  // An unsigned number takes neither a sign nor a "0x", so the digits alone
+  // are read, in either case.
+  const std::from_chars_result r = std::from_chars(digits.data(), end, *value, 16);
+  return r.ec == std::errc() && r.ptr == end;
 }
 
 std::string_view FirstContentLine(ByteSpan bytes, char comment) {
