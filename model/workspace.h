@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include <type_traits>
 
 #include "model/tables.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 
@@ -89,6 +91,12 @@ struct Workspace {
   BitmapCells BM{};
   int32_t BmSizeX = 0;
   int32_t BmSizeY = 0;
+  // The bitmap's every pixel when it is larger than the table
+  // (model/whole_bitmap.h); null when the table holds all of it. The table's
+  // BmSizeX x BmSizeY cells stand for their place in it. It is never changed
+  // in place: a new picture is a new object, so a copy of the workspace
+  // shares it and the undo history sees a change by the pointer.
+  std::shared_ptr<const WholeBitmap> BmWhole;
   std::array<int16_t, 256> ScratchTable{};
   // McRanges[component][0 low, 1 high].
   std::array<std::array<int16_t, 2>, 3> McRanges{};
@@ -195,6 +203,8 @@ struct FileTable {
   TableEntries entries;
   int32_t Workspace::*size_x;  // its size, for a table that has one; else nullptr
   int32_t Workspace::*size_y;
+  // Its whole picture when it is larger than its entries show; else nullptr.
+  std::shared_ptr<const WholeBitmap> Workspace::*whole;
   std::string Workspace::*name;  // the name the workspace knows its file by
   bool Workspace::*unsaved;      // whether it differs from its file
 };
@@ -209,6 +219,7 @@ inline constexpr std::array<FileTable, 3> kFileTables = {{
      kEntriesOf<&Workspace::PAL>,
      nullptr,
      nullptr,
+     nullptr,
      &Workspace::PalFileName,
      &Workspace::PaletteUnsaved},
     {FileKind::ColourMap,
@@ -218,6 +229,7 @@ inline constexpr std::array<FileTable, 3> kFileTables = {{
      "colourmap.CMP",
      {TableId::Cmp, TableId::Hl},
      kEntriesOf<&Workspace::CMP>,
+     nullptr,
      nullptr,
      nullptr,
      &Workspace::CmpFileName,
@@ -231,6 +243,7 @@ inline constexpr std::array<FileTable, 3> kFileTables = {{
      kEntriesOf<&Workspace::BM>,
      &Workspace::BmSizeX,
      &Workspace::BmSizeY,
+     &Workspace::BmWhole,
      &Workspace::BmFileName,
      &Workspace::BitmapUnsaved},
 }};
