@@ -23,9 +23,8 @@ namespace tovik {
 
 namespace {
 
-// The largest file recovery writes: a bitmap as large as the table.
-constexpr size_t kLargestRecovered =
-    kBmHeaderSize + static_cast<size_t>(kBmMaxSizeX) * static_cast<size_t>(kBmMaxSizeY);
+// The largest file recovery writes: the largest bitmap that is read.
+constexpr size_t kLargestRecovered = kBmMaxFileSize;
 
 // A name of the folder itself: no separator, no "." or "..".
 bool PlainName(const std::string& name) {
@@ -51,10 +50,9 @@ std::string BitmapRefusal(const std::string& data) {
   if (!picture.ok()) {
     return picture.error->fault == FormatFault::IncompleteBm ? kShortBmMessage : kNotBmMessage;
   }
-  // Recovery writes a bitmap no larger than the table, and nothing after it.
+  // Recovery writes the whole bitmap, and nothing after it.
   const BmPicture& p = *picture.value;
-  const size_t whole = kBmHeaderSize + static_cast<size_t>(p.size_x) * p.size_y;
-  if (p.columns > kBmMaxSizeX || p.rows > kBmMaxSizeY || data.size() != whole) {
+  if (data.size() != kBmHeaderSize + BmPixelBytes(BmHeader{p.width, p.height, 0})) {
     return "a bitmap that recovery did not write";
   }
   return "";

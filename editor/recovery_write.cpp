@@ -8,6 +8,7 @@
 #include <ctime>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "files/file_system.h"
 #include "files/guard.h"
 #include "formats/bm.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 
@@ -77,10 +79,12 @@ void EncodeBitmap(FileSystem& fs, const Workspace& ws, Recovered& r) {
   if (ReadFileUpTo(fs, ResolveName(fs, ws.BmFileName), kBmHeaderSize, &header) != 0) {
     header.clear();
   }
-  // Under CellRule::Clamp the codec refuses nothing.
-  FormatResult<std::string> encoded =
-      EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY, AsBytes(header), CellRule::Clamp, &r.clamped);
-  r.data = std::move(*encoded.value);
+  // The whole bitmap, as SAVE writes it, but with a cell that holds no
+  // byte kept as the nearest one rather than refused.
+  std::optional<CellOutsideByte> outside;
+  const std::vector<uint8_t> pixels = ComposeWholeBitmap(ws, &outside);
+  r.clamped = outside.has_value();
+  r.data = EncodeWholeBm(BitmapWidth(ws), BitmapHeight(ws), pixels, AsBytes(header));
 }
 
 constexpr RecoveryEncoder kEncoders[] = {&EncodePalette, &EncodeColourMap, &EncodeBitmap};

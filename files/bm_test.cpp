@@ -62,16 +62,19 @@ TEST(ReadBm, OddButReadableFiles) {
     const char* name;
     std::string file;
     int32_t size_x, size_y;
-    int16_t bottom_left;  // BM[0][0] afterwards; the table starts at 99
+    int16_t bottom_left;           // BM[0][0] afterwards; the table starts at 99
+    const char* notice = nullptr;  // of a bitmap larger than the table
   };
-  std::string wide_pixels = PixelPattern(321 * 2);
+  std::string wide_pixels = PixelPattern(40000 * 2);
   const Case cases[] = {
       {"one pixel", BmFile(1, 1, "\x2A"), 1, 1, 42},
       {"a header and no pixels: 0 x 0", BmFile(0, 0, ""), 0, 0, 99},
       {"0 columns of 5 rows", BmFile(0, 5, ""), 0, 5, 99},
       // Sizes of 32768 and more are counted wide and cut to the table.
-      {"40000 columns", BmFile(40000, 2, wide_pixels), 320, 2, PatternByte(0)},
-      {"65535 rows", BmFile(2, 65535, PixelPattern(2 * 65535)), 2, 182, PatternByte(0)},
+      {"40000 columns", BmFile(40000, 2, wide_pixels), 320, 2, PatternByte(0),
+       "F.BM: 40000 x 2, shown 320 x 2; the rest is kept"},
+      {"65535 rows", BmFile(2, 65535, PixelPattern(2 * 65535)), 2, 182, PatternByte(0),
+       "F.BM: 2 x 65535, shown 2 x 182; the rest is kept"},
       {"trailing bytes after the pixels", BmFile(2, 1, "ab") + "junk", 2, 1, 'a'},
   };
   for (const Case& c : cases) {
@@ -80,7 +83,9 @@ TEST(ReadBm, OddButReadableFiles) {
     h.Put("/f.bm", c.file);
     ReadBm(h, "F.BM");
     EXPECT_TRUE(h.messages.empty()) << c.name;
-    EXPECT_EQ(h.notes, std::vector<std::string>{"BM File!"}) << c.name;
+    std::vector<std::string> notes{"BM File!"};
+    if (c.notice) notes.push_back(c.notice);
+    EXPECT_EQ(h.notes, notes) << c.name;
     EXPECT_EQ(h.ws.BmSizeX, c.size_x) << c.name;
     EXPECT_EQ(h.ws.BmSizeY, c.size_y) << c.name;
     EXPECT_EQ(h.ws.BM[0][0], c.bottom_left) << c.name;
@@ -120,10 +125,10 @@ TEST(ReadBm, TruncatedPixelDataKeepsWhatIsThereAndSaysSo) {
   }
 }
 
-// Of a column taller than the table only the rows the table holds are kept,
-// and the rest of the column is read past, not kept: the cells, the sizes,
-// the message and the mark are what the codec makes of the whole file,
-// wherever the file ends.
+// Of a column taller than the table the table holds its first rows, and the
+// rest is kept in the whole picture: the cells, the sizes, the message and
+// the mark are what the codec makes of the whole file, wherever the file
+// ends.
 TEST(ReadBm, ATallBitmapKeepsWhatTheTableHoldsWhereverItEnds) {
   const auto tall = [](int width, int height) {
     return BmFile(width, height, PixelPattern(static_cast<size_t>(width) * height));
@@ -153,7 +158,11 @@ TEST(ReadBm, ATallBitmapKeepsWhatTheTableHoldsWhereverItEnds) {
     ReadBm(h, "TALL.BM");
     const FormatResult<BmPicture> whole = DecodeBm(AsBytes(c.file));
     const BmPicture& p = *whole.value;
-    EXPECT_EQ(h.notes, std::vector<std::string>{kBmNote});
+    // Every one is larger than the table, so the notice follows the note.
+    const std::string notice = "TALL.BM: " + std::to_string(p.width) + " x " +
+                               std::to_string(p.height) + ", shown " + std::to_string(p.size_x) +
+                               " x " + std::to_string(p.size_y) + "; the rest is kept";
+    EXPECT_EQ(h.notes, (std::vector<std::string>{kBmNote, notice}));
     EXPECT_EQ(h.messages,
               whole.error ? std::vector<std::string>{kShortBmMessage} : std::vector<std::string>{});
     EXPECT_EQ(h.ws.BmSizeX, p.size_x);
@@ -167,14 +176,15 @@ TEST(ReadBm, ATallBitmapKeepsWhatTheTableHoldsWhereverItEnds) {
   }
 }
 
-// A read that fails in the part of a column that is read past fails the
-// load as a failure anywhere in the pixels does, and changes nothing.
+// A read that fails in the part of a column past the table fails the load
+// as a failure anywhere in the pixels does, and changes nothing.
 TEST(ReadBm, AFailureInTheRowsReadPastChangesNothing) {
   Harness h;
   h.Arm();
   for (auto& row : h.ws.BM) row.fill(99);
-  h.Put("/tall.bm", BmFile(4, 500, PixelPattern(2000)));
-  // Read 1 is the header, read 2 the kept rows of column 0, read 3 the rest.
+  h.Put("/tall.bm", BmFile(4, 50000, PixelPattern(200000)));
+  // Read 1 is the header, read 2 the first 64 KiB of the pixels, read 3 the
+  // next, in rows of column 1 past the table.
   h.fs.FailCall(FsCall::Read, 3, EIO, "tall");
   ReadBm(h, "TALL.BM");
   EXPECT_EQ(h.guard_code, FailureCodeFor(EIO));

@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "files/exchange_io.h"
 #include "files/failure_codes.h"
 #include "files/file_reader.h"
 #include "files/guard.h"
 #include "formats/bm.h"
 #include "formats/cmp.h"
 #include "formats/pal.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
+
+static_assert(kBmMaxFileSize == kMaxForeignFileSize,
+              "a bitmap file is read up to the limit of the files of other programs");
 
 namespace {
 
@@ -80,38 +88,19 @@ const char* BmRefusal(FormatFault fault) {
   }
 }
 
-// The pixels of a bitmap's columns that the table can hold, `kept` rows of
-// each (all of them when the column is no taller), into `pixels` column
-// after column. *ended_early tells whether the file ended before the last
-// of those columns did.
-int ReadKeptRows(FileReader& reader, const BmHeader& header, int32_t kept, std::string* pixels,
-                 bool* ended_early) {
-  const size_t columns = BmPixelBytesWanted(header) / static_cast<size_t>(header.height);
-  const size_t past = static_cast<size_t>(header.height - kept);
-  if (past == 0) {
-    const size_t wanted = columns * static_cast<size_t>(kept);
-    if (const int e = reader.ReadUpTo(wanted, pixels)) return e;
-    *ended_early = pixels->size() < wanted;
-    return 0;
-  }
-  constexpr size_t kPastAtOnce = size_t{1} << 16;
-  std::string part;
-  for (size_t k = 0; k < columns; ++k) {
-    if (const int e = reader.ReadUpTo(static_cast<size_t>(kept), &part)) return e;
-    pixels->append(part);
-    if (part.size() < static_cast<size_t>(kept)) {
-      *ended_early = true;
-      return 0;
-    }
-    for (size_t left = past; left > 0; left -= part.size()) {
-      if (const int e = reader.ReadUpTo(std::min(left, kPastAtOnce), &part)) return e;
-      if (part.empty()) {
-        *ended_early = true;
-        return 0;
-      }
-    }
-  }
-  return 0;
+// "BIG.BM: too large (over 64 MB)", the refusal of a bitmap file over
+// kMaxForeignFileSize or of a header whose pixels would make one.
+std::string TooLargeBmMessage(const std::string& name) {
+  return FileMessage(name, "too large (over 64 MB)");
+}
+
+// "BIG.BM: 400 x 256, shown 320 x 182; the rest is kept", the notice of a
+// bitmap larger than the table.
+std::string LargerBmNotice(const std::string& name, const Workspace& ws) {
+  return FileMessage(name, std::to_string(BitmapWidth(ws)) + " x " +
+                               std::to_string(BitmapHeight(ws)) + ", shown " +
+                               std::to_string(ws.BmSizeX) + " x " + std::to_string(ws.BmSizeY) +
+                               "; the rest is kept");
 }
 
 }  // namespace
@@ -162,39 +151,36 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
   }
   out.Note(kBmNote);
   if (header.error) {
-    out.Message(BmRefusal(header.error->fault));
+    out.Message(header.error->fault == FormatFault::LargeBm ? TooLargeBmMessage(name)
+                                                            : BmRefusal(header.error->fault));
+    return;
+  }
+  // A file over the limit is refused whatever its header says: the bytes
+  // past the pixels are kept by a save, and the limit is the file's.
+  FileInfo info;
+  if (fs.Stat(path, true, &info) == 0 && info.size > kMaxForeignFileSize) {
+    out.Message(TooLargeBmMessage(name));
     return;
   }
 
-  // Only the columns the table can use are read; the rest of the file is
-  // dropped unread. Of a column taller than the table only its first rows
-  // are kept, and the rest is read past: a file that ends there is
-  // incomplete all the same.
+  // All the pixels are read, and the table takes its part of them; the
+  // bytes after the pixels are left unread.
   const BmHeader& claimed = *header.value;
-  const BmHeader kept{claimed.width, std::min(claimed.height, int32_t{kBmRows}),
-                      claimed.compression};
-  std::string pixels;
-  bool ended_early = false;
-  if (BmPixelBytesWanted(claimed) > 0) {
-    if (const int e = ReadKeptRows(reader, claimed, kept.height, &pixels, &ended_early)) {
+  std::string bytes;
+  if (BmPixelBytes(claimed) > 0) {
+    if (const int e = reader.ReadUpTo(BmPixelBytes(claimed), &bytes)) {
       out.Failure(e, on_failure);
       return;
     }
   }
-  FormatResult<BmPicture> picture = DecodeBmPixels(kept, AsBytes(pixels));
-  if (ended_early && !picture.error) {
-    picture.error = FormatError{FormatFault::IncompleteBm, kBmHeaderSize + pixels.size(),
-                                "the pixels end before the last column does"};
-  }
-  // Cells that the file does not reach are cleared rather than left showing
-  // an older picture through the gap.
-  const BmPicture& p = *picture.value;
-  for (int k = 0; k < p.columns; ++k) {
-    for (int r = 0; r < p.rows; ++r) ws.BM[r][k] = p.at(r, k);
-  }
-  ws.BmSizeX = p.size_x;
-  ws.BmSizeY = p.size_y;
+  FormatResult<BmPicture> picture = DecodeBmPixels(claimed, AsBytes(bytes));
+  bytes = std::string();
+  // Pixels that the file does not reach are 0 rather than an older picture
+  // showing through the gap.
+  BmPicture& p = *picture.value;
+  PutWholeBitmap(ws, p.width, p.height, std::move(p.pixels));
   out.changed.Add(TableId::Bm);
+  if (ws.BmWhole) out.Notice(LargerBmNotice(name, ws));
   if (picture.error) {
     out.Message(kShortBmMessage);
     return;
@@ -218,8 +204,11 @@ bool WriteCmp(const Workspace& ws, FileSystem& fs, const std::string& name, OnFa
 
 bool WriteBm(const Workspace& ws, FileSystem& fs, const std::string& header_source,
              const std::string& destination, OnFailure on_failure, Outcome& out) {
-  // A cell without a byte refuses the file before any file is looked at.
-  if (!EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY).ok()) {
+  // The whole bitmap with the table's cells in their place. A cell without
+  // a byte refuses the file before any file is looked at.
+  std::optional<CellOutsideByte> outside;
+  const std::vector<uint8_t> pixels = ComposeWholeBitmap(ws, &outside);
+  if (outside) {
     out.Failure(kIllegalCall, on_failure);
     return false;
   }
@@ -235,7 +224,8 @@ bool WriteBm(const Workspace& ws, FileSystem& fs, const std::string& header_sour
     out.Failure(source_code, on_failure);
     return false;
   }
-  const std::string data = *EncodeBm(ws.BM, ws.BmSizeX, ws.BmSizeY, AsBytes(source)).value;
+  const std::string data =
+      EncodeWholeBm(BitmapWidth(ws), BitmapHeight(ws), pixels, AsBytes(source));
 
   // The new file is never shorter than the old one: its bytes past the new
   // pixels are kept, as the editor always did. The writer copies them a

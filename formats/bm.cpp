@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <utility>
 
 namespace tovik {
 
@@ -32,6 +34,14 @@ int32_t Field16(ByteSpan header, size_t offset) {
 void PutField16(std::string& header, size_t offset, int32_t value) {
   header[offset] = static_cast<char>(value % 256);
   header[offset + 1] = static_cast<char>(value / 256);
+}
+
+// The refusal of a header whose pixels make a file over kBmMaxFileSize.
+std::optional<FormatError> TooLarge(const BmHeader& h) {
+  if (kBmHeaderSize + BmPixelBytes(h) <= kBmMaxFileSize) return std::nullopt;
+  return FormatError{
+      FormatFault::LargeBm, kWidthAt,
+      std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels: over 64 MB"};
 }
 
 }  // namespace
@@ -64,6 +74,7 @@ FormatResult<BmHeader> DecodeBmHeader(ByteSpan bytes) {
     return {h, FormatError{FormatFault::CompressedBm, kCompressionAt,
                            "compression " + std::to_string(h.compression)}};
   }
+  if (std::optional<FormatError> large = TooLarge(h)) return {h, std::move(large)};
   return {h, {}};
 }
 
@@ -72,23 +83,31 @@ size_t BmPixelBytesWanted(const BmHeader& header) {
   return columns * static_cast<size_t>(header.height);
 }
 
+size_t BmPixelBytes(const BmHeader& header) {
+  return static_cast<size_t>(std::max(header.width, int32_t{0})) *
+         static_cast<size_t>(std::max(header.height, int32_t{0}));
+}
+
 FormatResult<BmPicture> DecodeBmPixels(const BmHeader& header, ByteSpan pixels) {
-  // Only the columns that the table can hold are used (each whole, so that
-  // the next one starts where it should). Sizes up to 65535 are no special
-  // case: the counting is wide.
+  if (std::optional<FormatError> large = TooLarge(header)) return {{}, std::move(large)};
+  // The whole picture is kept; of it the table takes its first columns and
+  // rows. Sizes up to 65535 are no special case: the counting is wide.
   BmPicture p;
+  p.width = header.width;
+  p.height = header.height;
   p.columns = std::min(header.width, int32_t{kBmColumns});
   p.rows = std::min(header.height, int32_t{kBmRows});
   p.size_x = std::min(header.width, int32_t{kBmMaxSizeX});
   p.size_y = std::min(header.height, int32_t{kBmMaxSizeY});
-  const size_t wanted = BmPixelBytesWanted(header);
+  const size_t wanted = BmPixelBytes(header);
   const size_t got = std::min(wanted, pixels.size());
+  p.pixels.assign(wanted, 0);
+  std::copy_n(pixels.begin(), got, p.pixels.begin());
   p.cells.assign(static_cast<size_t>(p.rows) * p.columns, 0);
   for (int k = 0; k < p.columns; ++k) {
-    for (int r = 0; r < p.rows; ++r) {
-      const size_t at = static_cast<size_t>(k) * static_cast<size_t>(header.height) + r;
-      if (at < got) p.cells[static_cast<size_t>(r) * p.columns + k] = pixels[at];
-    }
+    const uint8_t* column =
+        p.pixels.data() + static_cast<size_t>(k) * static_cast<size_t>(p.height);
+    for (int r = 0; r < p.rows; ++r) p.cells[static_cast<size_t>(r) * p.columns + k] = column[r];
   }
   if (got < wanted) {
     return {std::move(p), FormatError{FormatFault::IncompleteBm, kBmHeaderSize + got,
@@ -118,28 +137,33 @@ std::string EncodeBmHeader(int32_t width, int32_t height, ByteSpan template_byte
   return header;
 }
 
+std::string EncodeWholeBm(int32_t width, int32_t height, ByteSpan pixels, ByteSpan template_bytes) {
+  std::string data = EncodeBmHeader(width, height, template_bytes);
+  data.append(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+  return data;
+}
+
 FormatResult<std::string> EncodeBm(const BitmapCells& cells, int32_t size_x, int32_t size_y,
                                    ByteSpan template_bytes, CellRule rule, bool* clamped) {
   // Sizes only ever come from a file that was read, so they lie within the
   // table; the limits keep an encoding inside it whatever they hold.
   const int32_t w = std::clamp(size_x, int32_t{0}, int32_t{kBmMaxSizeX});
   const int32_t h = std::clamp(size_y, int32_t{0}, int32_t{kBmMaxSizeY});
-  std::string data = EncodeBmHeader(w, h, template_bytes);
-  data.reserve(kBmHeaderSize + static_cast<size_t>(w * h));
+  std::vector<uint8_t> pixels;
+  pixels.reserve(static_cast<size_t>(w * h));
   bool any_clamped = false;
   for (int32_t k = 0; k < w; ++k) {
     for (int32_t r = 0; r < h; ++r) {
       const int16_t v = cells[r][k];
       if (v < 0 || v > 255) {
-        if (rule == CellRule::Refuse)
-          return {{}, ValueOutsideByteError(data.size() - kBmHeaderSize, v)};
+        if (rule == CellRule::Refuse) return {{}, ValueOutsideByteError(pixels.size(), v)};
         any_clamped = true;
       }
-      data.push_back(static_cast<char>(std::clamp<int>(v, 0, 255)));
+      pixels.push_back(static_cast<uint8_t>(std::clamp<int>(v, 0, 255)));
     }
   }
   if (clamped) *clamped = any_clamped;
-  return {std::move(data), {}};
+  return {EncodeWholeBm(w, h, pixels, template_bytes), {}};
 }
 
 }  // namespace tovik

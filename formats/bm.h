@@ -17,6 +17,11 @@ inline constexpr size_t kBmHeaderSize = 32;
 inline constexpr size_t kBmMarkSize = 4;
 bool HasBmMark(ByteSpan bytes);
 
+// The largest bitmap file read: its header and pixels. A header whose
+// pixels would make a larger file is refused (LargeBm) before any of them
+// are looked at; the file layer refuses a larger file of any content.
+inline constexpr size_t kBmMaxFileSize = size_t{64} << 20;
+
 // What a header says.
 struct BmHeader {
   int32_t width = 0;  // 0..65535
@@ -27,17 +32,27 @@ struct BmHeader {
 // Reads the header from the first bytes of a file (at most 32 are looked
 // at). Refuses a file without the bitmap mark or shorter than the header
 // (both NotBm: a file that ends inside the header holds no bitmap, however
-// it starts), of several bitmaps (a width of 1, a one-pixel bitmap aside) or
-// compressed; the error then says which.
+// it starts), of several bitmaps (a width of 1, a one-pixel bitmap aside),
+// compressed, or with more pixels than a file of kBmMaxFileSize holds; the
+// error then says which.
 FormatResult<BmHeader> DecodeBmHeader(ByteSpan bytes);
 
 // How many pixel bytes after the header the table can use: whole columns,
 // as many as the table holds, each `height` bytes long.
 size_t BmPixelBytesWanted(const BmHeader& header);
 
-// The part of a bitmap that a file fills: cells [row][column] for rows
-// 0..rows-1 and columns 0..columns-1 (row-major), the sizes the editor keeps.
+// How many pixel bytes the header's whole picture has: width x height.
+size_t BmPixelBytes(const BmHeader& header);
+
+// A bitmap as a file holds it: the whole picture, and the part of it that
+// the table holds, cells [row][column] for rows 0..rows-1 and columns
+// 0..columns-1 (row-major), with the sizes the editor keeps.
 struct BmPicture {
+  int32_t width = 0;  // the whole picture, as the header says
+  int32_t height = 0;
+  std::vector<uint8_t>
+      pixels;  // width x height in file order; pixels the file does not reach are 0
+
   int columns = 0;             // min(width, 321)
   int rows = 0;                // min(height, 183)
   std::vector<int16_t> cells;  // rows x columns; cells the file does not reach are 0
@@ -50,7 +65,7 @@ struct BmPicture {
 };
 
 // The picture of a header and the pixel bytes that follow it (at most
-// BmPixelBytesWanted of them are looked at). Pixels that end early give the
+// BmPixelBytes of them are looked at). Pixels that end early give the
 // picture as far as it goes and an IncompleteBm error beside it.
 FormatResult<BmPicture> DecodeBmPixels(const BmHeader& header, ByteSpan pixels);
 
@@ -68,6 +83,12 @@ enum class CellRule {
   Refuse,  // the file is refused (a SAVE writes nothing)
   Clamp,   // the nearest byte value is written (recovery keeps what it can)
 };
+
+// A whole file of a picture of width x height pixels in file order (as
+// BmPicture::pixels holds them; at most 65535 each), with the header of
+// EncodeBmHeader.
+std::string EncodeWholeBm(int32_t width, int32_t height, ByteSpan pixels,
+                          ByteSpan template_bytes = {});
 
 // A whole file of the first size_x columns and size_y rows of `cells` (both
 // limited to the table), with the header of EncodeBmHeader. Under Clamp,

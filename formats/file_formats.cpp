@@ -1,7 +1,8 @@
 #include "formats/file_formats.h"
 
 #include <algorithm>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "formats/act.h"
 #include "formats/ase.h"
@@ -96,25 +97,37 @@ FormatResult<std::string> EncodeCmpFile(const FileContent& c, std::string_view) 
 FormatResult<FileContent> DecodeBmFile(ByteSpan bytes) {
   FormatResult<BmPicture> bm = DecodeBm(bytes);
   if (!bm.ok()) return Refused(*bm.error);
+  // The whole picture, row by row from its bottom row.
   const BmPicture& p = *bm.value;
   FileContent content;
-  content.width = static_cast<uint32_t>(p.size_x);
-  content.height = static_cast<uint32_t>(p.size_y);
-  content.cells.reserve(content.width * content.height);
-  for (int r = 0; r < p.size_y; ++r) {
-    for (int k = 0; k < p.size_x; ++k) content.cells.push_back(static_cast<uint8_t>(p.at(r, k)));
+  content.width = static_cast<uint32_t>(p.width);
+  content.height = static_cast<uint32_t>(p.height);
+  content.cells.resize(static_cast<size_t>(content.width) * content.height);
+  for (uint32_t k = 0; k < content.width; ++k) {
+    const uint8_t* column = p.pixels.data() + static_cast<size_t>(k) * content.height;
+    for (uint32_t r = 0; r < content.height; ++r) {
+      content.cells[static_cast<size_t>(r) * content.width + k] = column[r];
+    }
   }
   return {std::move(content), {}};
 }
 
 FormatResult<std::string> EncodeBmFile(const FileContent& c, std::string_view) {
-  const auto cells = std::make_unique<BitmapCells>();
-  const uint32_t width = std::min<uint32_t>(c.width, kBmMaxSizeX);
-  const uint32_t height = std::min<uint32_t>(c.height, kBmMaxSizeY);
-  for (uint32_t r = 0; r < height; ++r) {
-    for (uint32_t k = 0; k < width; ++k) (*cells)[r][k] = c.cells[r * c.width + k];
+  // The whole picture, at any size the header can say.
+  constexpr uint32_t kLargest = 65535;
+  if (c.width > kLargest || c.height > kLargest) {
+    return {{},
+            FormatError{FormatFault::PictureSize, 0,
+                        std::to_string(c.width) + " x " + std::to_string(c.height) +
+                            ": over 65535 x 65535"}};
   }
-  return EncodeBm(*cells, static_cast<int32_t>(width), static_cast<int32_t>(height));
+  std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height);
+  for (uint32_t k = 0; k < c.width; ++k) {
+    uint8_t* column = pixels.data() + static_cast<size_t>(k) * c.height;
+    for (uint32_t r = 0; r < c.height; ++r)
+      column[r] = c.cells[static_cast<size_t>(r) * c.width + k];
+  }
+  return {EncodeWholeBm(static_cast<int32_t>(c.width), static_cast<int32_t>(c.height), pixels), {}};
 }
 
 FormatResult<FileContent> DecodePngFile(ByteSpan bytes) {

@@ -31,7 +31,7 @@ struct FileContent {
   // has no cells.
   bool colours_chosen = false;
   // A picture's palette indices, width x height, row by row: a PNG from its
-  // top row, a bitmap from the table's row 0 (its bottom row). A colour map
+  // top row, a bitmap from its bottom row (the table's row 0). A colour map
   // has its kCmpFileEntries entries in table order, and no width or height.
   uint32_t width = 0;
   uint32_t height = 0;

@@ -24,6 +24,7 @@ enum class FormatFault {
   MultipleBm,        // a file of several bitmaps
   CompressedBm,      // a compressed bitmap
   IncompleteBm,      // the pixels end before the header's size
+  LargeBm,           // a bitmap whose pixels make a file over kBmMaxFileSize
   ValueOutsideByte,  // a table value that no byte of the file can hold
   // The exchange formats of other programs:
   NotPalette,      // no mark of a palette format that is read

@@ -1,4 +1,5 @@
 // The file information screen: the three files in use and the bitmap's size.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -6,6 +7,7 @@
 #include "editor/messages.h"
 #include "editor/screens/screens.h"
 #include "files/guard.h"
+#include "model/whole_bitmap.h"
 #include "platform/display.h"
 
 namespace tovik {
@@ -16,6 +18,14 @@ namespace {
 // but for the last cell.
 constexpr size_t kShownNameLength = 33;
 constexpr std::string_view kElision = "\\..\\";
+
+// A size of the bitmap: " 64 " as the table holds it, or, for a bitmap
+// larger than the table, the whole size and the part shown: " 400 (shown
+// 320)".
+std::string SizeText(int32_t whole, int32_t shown) {
+  if (whole == shown) return NumberText(shown);
+  return NumberText(whole) + "(shown " + BareDigits(shown) + ")";
+}
 
 }  // namespace
 
@@ -46,9 +56,9 @@ Next FileInfoScreen(Session& s, Then then) {
   d.MoveTextCursor(10, 1);
   d.PrintText("Bm Info..", TextEnd::LineEnd);
   d.MoveTextCursor(12, 1);
-  d.PrintText(" X-size:" + NumberText(ws.BmSizeX), TextEnd::LineEnd);
+  d.PrintText(" X-size:" + SizeText(BitmapWidth(ws), ws.BmSizeX), TextEnd::LineEnd);
   d.MoveTextCursor(13, 1);
-  d.PrintText(" Y-size:" + NumberText(ws.BmSizeY), TextEnd::LineEnd);
+  d.PrintText(" Y-size:" + SizeText(BitmapHeight(ws), ws.BmSizeY), TextEnd::LineEnd);
   s.platform.pointer.ShowPointer();
   return AwaitKeyOtherThanUndo(
       s, [then = std::move(then)](Session& s, const std::string&) { return then(s); });
