@@ -2,6 +2,12 @@
 // from the bottom row up.
 #include "formats/bm.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files/exchange_io.h"
+#include "model/whole_bitmap.h"
 #include "tests/file_harness.h"
 
 namespace tovik {
@@ -303,6 +309,169 @@ TEST(WriteBm, APixelWithoutAByteWritesNothing) {
   EXPECT_FALSE(WriteBm(h, "SEC_CMP.bm", "OUT.BM"));
   EXPECT_EQ(h.Get("/out.bm"), "old");
   EXPECT_EQ(h.messages, std::vector<std::string>{"5 Bad Filename or Device!"});
+}
+
+// Runs one statement as Enter does, with the messages and notes of its
+// outcome shown on the harness.
+void Statement(Harness& h, const std::string& line) {
+  h.messages.clear();
+  h.notes.clear();
+  h.ws.CommandLine = line + " ";
+  testing_files::RunStatement(h);
+}
+
+// A bitmap of every size around the table's edges is loaded whole, said so
+// when it is larger, and saved back whole: over its own file every byte but
+// the edited cell's stays, bytes after the pixels included, and under a new
+// name it is the same header and pixels.
+TEST(WholeBitmapFile, LoadEditAndSaveChangeOnlyTheEditedByte) {
+  const struct Case {
+    int32_t width, height;
+    std::string tail;    // bytes after the pixels
+    const char* notice;  // nullptr for a bitmap the table holds
+  } cases[] = {
+      {320, 182, "", nullptr},
+      {321, 182, "", "F.BM: 321 x 182, shown 320 x 182; the rest is kept"},
+      {320, 183, "", "F.BM: 320 x 183, shown 320 x 182; the rest is kept"},
+      {2, 1000, "", "F.BM: 2 x 1000, shown 2 x 182; the rest is kept"},
+      {1000, 1, "", "F.BM: 1000 x 1, shown 320 x 1; the rest is kept"},
+      {400, 256, "", "F.BM: 400 x 256, shown 320 x 182; the rest is kept"},
+      {4096, 4096, "", "F.BM: 4096 x 4096, shown 320 x 182; the rest is kept"},
+      {64, 32, "bytes after the pixels", nullptr},
+      {400, 256, "bytes after the pixels", "F.BM: 400 x 256, shown 320 x 182; the rest is kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                 (c.tail.empty() ? "" : " with a tail"));
+    Harness h;
+    const std::string pixels =
+        BmFile(c.width, c.height, PixelPattern(static_cast<size_t>(c.width) * c.height));
+    const std::string file = pixels + c.tail;
+    h.Put("/f.bm", file);
+    Statement(h, "LOAD BM,F.BM");
+    std::vector<std::string> notes{kBmNote};
+    if (c.notice) notes.push_back(c.notice);
+    EXPECT_EQ(h.notes, notes);
+    EXPECT_TRUE(h.messages.empty());
+    EXPECT_EQ(h.ws.BmSizeX, std::min(c.width, 320));
+    EXPECT_EQ(h.ws.BmSizeY, std::min(c.height, 182));
+    EXPECT_EQ(h.ws.BmWhole != nullptr, c.notice != nullptr);
+    EXPECT_EQ(BitmapWidth(h.ws), c.width);
+    EXPECT_EQ(BitmapHeight(h.ws), c.height);
+
+    Statement(h, "SAVE BM,G.BM");
+    EXPECT_TRUE(h.messages.empty());
+    EXPECT_TRUE(SameBytes(pixels, h.Get("/G.BM"))) << "a new file holds the header and pixels";
+
+    // The last cell the table shows, at its top-right corner.
+    const int32_t r = h.ws.BmSizeY - 1;
+    const int32_t k = h.ws.BmSizeX - 1;
+    const size_t at = kBmHeaderSize + static_cast<size_t>(k) * c.height + r;
+    ASSERT_NE(static_cast<uint8_t>(file[at]), 255);
+    Statement(h, "INC BM[" + std::to_string(r) + "][" + std::to_string(k) + "],1");
+    Statement(h, "SAVE BM,F.BM");
+    EXPECT_TRUE(h.messages.empty());
+    std::string edited = file;
+    edited[at] = static_cast<char>(file[at] + 1);
+    EXPECT_TRUE(SameBytes(edited, h.Get("/f.bm")));
+  }
+}
+
+// The name in the notice is the one the statement gave, cut at its front as
+// a file's message is when it would not leave the rest room on the row.
+TEST(WholeBitmapFile, TheNoticeNamesTheFileAsTheStatementDid) {
+  const struct {
+    const char* name;
+    const char* notice;
+  } cases[] = {
+      {"BIG.BM", "BIG.BM: 400 x 256, shown 320 x 182; the rest is kept"},
+      {"./BIG.BM", "./BIG.BM: 400 x 256, shown 320 x 182; the rest is kept"},
+      {"./PICTURES/BIG.BM", "...ES/BIG.BM: 400 x 256, shown 320 x 182; the rest is kept"},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    ASSERT_EQ(h.inner->MakeDir("/PICTURES"), 0);
+    const std::string file = BmFile(400, 256, PixelPattern(400 * 256));
+    h.Put("/big.bm", file);
+    h.Put("/PICTURES/big.bm", file);
+    Statement(h, std::string("LOAD BM,") + c.name);
+    EXPECT_EQ(h.notes, (std::vector<std::string>{kBmNote, c.notice})) << c.name;
+  }
+}
+
+// A bitmap file that ends early keeps what it holds of the whole picture,
+// with 0 for the rest, and says both things; saved, it is whole again.
+TEST(WholeBitmapFile, AnIncompleteLargeBitmapIsKeptWithZerosForWhatIsMissing) {
+  Harness h;
+  const std::string whole = BmFile(400, 256, PixelPattern(400 * 256));
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  h.Put("/big.bm", cut);
+  Statement(h, "LOAD BM,BIG.BM");
+  EXPECT_EQ(h.notes, (std::vector<std::string>{
+                         kBmNote, "BIG.BM: 400 x 256, shown 320 x 182; the rest is kept"}));
+  EXPECT_EQ(h.messages, std::vector<std::string>{kShortBmMessage});
+  EXPECT_FALSE(h.Matched(FileKind::Bitmap));
+  Statement(h, "SAVE BM,G.BM");
+  const std::string saved = h.Get("/G.BM");
+  ASSERT_EQ(saved.size(), whole.size());
+  EXPECT_TRUE(SameBytes(cut, saved.substr(0, cut.size())));
+  EXPECT_EQ(saved.substr(cut.size()), std::string(whole.size() - cut.size(), '\0'));
+}
+
+// A file over 64 MB, or a header whose pixels would make one, is refused
+// after the note and changes nothing; a width of 1 is still the mark of
+// several bitmaps. A header at the limit is read.
+TEST(WholeBitmapFile, FilesOverTheLimitAreRefusedAndChangeNothing) {
+  const std::string over_by_its_tail =
+      BmFile(2, 2, "abcd") + std::string(kMaxForeignFileSize - kBmHeaderSize - 3, 'x');
+  const struct {
+    const char* name;
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"pixels of 65535 x 65535", BmFile(65535, 65535, "ab"), "F.BM: too large (over 64 MB)"},
+      {"pixels one row over 64 MB", BmFile(65535, 1025, ""), "F.BM: too large (over 64 MB)"},
+      {"a small bitmap in a file over 64 MB", over_by_its_tail, "F.BM: too large (over 64 MB)"},
+      {"a width of 1", BmFile(1, 500, PixelPattern(500)), kMultipleBmMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    for (auto& row : h.ws.BM) row.fill(99);
+    h.ws.BmSizeX = 7;
+    h.Put("/f.bm", c.file);
+    ReadBm(h, "F.BM");
+    EXPECT_EQ(h.notes, std::vector<std::string>{kBmNote});
+    EXPECT_EQ(h.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(h.ws.BM[0][0], 99);
+    EXPECT_EQ(h.ws.BmSizeX, 7);
+    EXPECT_EQ(h.ws.BmWhole, nullptr);
+    EXPECT_FALSE(h.Matched(FileKind::Bitmap));
+  }
+  // 65535 x 1024 pixels and the header: 65504 bytes under the limit.
+  Harness h;
+  h.Put("/f.bm", BmFile(65535, 1024, ""));
+  ReadBm(h, "F.BM");
+  EXPECT_EQ(h.messages, std::vector<std::string>{kShortBmMessage});
+  ASSERT_NE(h.ws.BmWhole, nullptr);
+  EXPECT_EQ(h.ws.BmWhole->pixels.size(), size_t{65535} * 1024);
+}
+
+// LOAD clears the table before it reads; a refused file takes the old whole
+// picture away with it, so that SAVE writes the cleared table alone.
+TEST(WholeBitmapFile, ARefusedLoadDropsTheOldWholePicture) {
+  Harness h;
+  h.Put("/big.bm", BmFile(400, 256, PixelPattern(400 * 256)));
+  h.Put("/multi.bm", BmFile(1, 3, "abc"));
+  Statement(h, "LOAD BM,BIG.BM");
+  ASSERT_NE(h.ws.BmWhole, nullptr);
+  Statement(h, "LOAD BM,MULTI.BM");
+  EXPECT_EQ(h.messages, std::vector<std::string>{kMultipleBmMessage});
+  EXPECT_EQ(h.ws.BmWhole, nullptr);
+  Statement(h, "SAVE BM,G.BM");
+  const std::string saved = h.Get("/G.BM");
+  EXPECT_EQ(saved.substr(4, 4), Bytes({0x40, 0x01, 0xB6, 0}));
+  EXPECT_EQ(saved.substr(kBmHeaderSize), std::string(320 * 182, '\0'));
 }
 
 }  // namespace

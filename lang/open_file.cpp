@@ -82,6 +82,9 @@ Outcome LoadTableFile(Workspace& ws, FileSystem& fs, FileKind kind, const std::s
     for (int r = 0; r < kBmMaxSizeY; ++r) {
       for (int k = 0; k < kBmColumns; ++k) ws.BM[r][k] = 0;
     }
+    // The old whole picture goes with it: a refused file leaves only the
+    // cleared table, of the old size, to save.
+    ws.BmWhole = nullptr;
     MarkUnsaved(ws, TableId::Bm);
     out.changed.Add(TableId::Bm);
   }

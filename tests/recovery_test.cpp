@@ -23,6 +23,7 @@
 #include "files/failure_codes.h"
 #include "files/file_system.h"
 #include "formats/bm.h"
+#include "model/whole_bitmap.h"
 #include "platform/headless.h"
 #include "tests/demo_folder_editor.h"
 #include "tests/headless_editor.h"
@@ -615,6 +616,48 @@ TEST_F(KeptWorkOfferTest, ABatchRunSaysWorkIsKept) {
   EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
   // Elsewhere it says nothing.
   EXPECT_EQ(RunTovik({"-e", "PAL[0][0]=1"}, dir, {env}).err.find("work kept"), std::string::npos);
+}
+
+// A bitmap larger than the table is kept whole, its edited cell in its
+// place, and comes back whole: copied by --recover byte for byte, and read
+// back into the tables by the offer with every pixel.
+TEST_F(KeptWorkOfferTest, ALargeBitmapIsKeptAndRestoredWhole) {
+  constexpr int32_t kWidth = 400, kHeight = 256;
+  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::string file = EncodeWholeBm(kWidth, kHeight, pixels);
+  const std::string big = dir + "/BIG.BM";
+  WriteFile(big, file);
+  PutWholeBitmap(ws, kWidth, kHeight, pixels);
+  ws.BmFileName = big;
+  ws.BM[100][300] = 7;
+  ws.BitmapUnsaved = true;
+  ::testing::internal::CaptureStderr();
+  RecoverUnsavedWork(s);
+  ::testing::internal::GetCapturedStderr();
+  kept = OnlyFolder();
+  ASSERT_FALSE(kept.empty());
+  std::string expected = file;
+  expected[kBmHeaderSize + 300 * kHeight + 100] = 7;
+  EXPECT_EQ(ReadFile(kept + "/BIG.BM"), expected);
+
+  const std::string out = dir + "/out";
+  fs->MakeDir(out);
+  auto copy = RunTovik({"--recover", "1", out}, dir, {"XDG_STATE_HOME=" + state});
+  EXPECT_EQ(copy.status, 0) << copy.err;
+  EXPECT_EQ(ReadFile(out + "/BIG.BM"), expected);
+
+  const std::unique_ptr<Start> e = StartAgain("R");
+  ASSERT_EQ(e->offer.size(), 2u);
+  EXPECT_EQ(e->ws.BmFileName, big);
+  EXPECT_TRUE(e->ws.BitmapUnsaved);
+  ASSERT_NE(e->ws.BmWhole, nullptr);
+  EXPECT_EQ(e->ws.BmWhole->width, kWidth);
+  EXPECT_EQ(e->ws.BmWhole->height, kHeight);
+  EXPECT_EQ(ComposeWholeBitmap(e->ws),
+            std::vector<uint8_t>(expected.begin() + kBmHeaderSize, expected.end()));
+  EXPECT_EQ(e->ws.BM[100][300], 7);
+  EXPECT_EQ(ReadFile(big), file) << "the user's file is as it was";
 }
 
 // A start on the installed demo files offers the work kept in this folder

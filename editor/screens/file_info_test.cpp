@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/dispatch.h"
 #include "editor/messages.h"
 #include "editor/screens/screens.h"
 #include "editor/screens/screens_test_support.h"
 #include "files/table_io.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 namespace {
@@ -81,6 +84,29 @@ TEST_F(FileInfoTest, ShowsTheNamesAndTheBitmapSize) {
   EXPECT_EQ(shown_while_waiting.substr(0, 12), " X-size: 64 ");
   EXPECT_TRUE(backend.PointerVisible());
   EXPECT_EQ(d().Mode(), DisplayMode::Graphics);
+}
+
+// A bitmap larger than the table shows its whole size, and the part the
+// table shows beside a size that differs; a size that fits reads as ever.
+TEST_F(FileInfoTest, ABitmapLargerThanTheTableShowsItsWholeSize) {
+  const struct {
+    int32_t width, height;
+    std::string x_line, y_line;
+  } cases[] = {
+      {400, 256, " X-size: 400 (shown 320) ", " Y-size: 256 (shown 182) "},
+      {2, 1000, " X-size: 2                ", " Y-size: 1000 (shown 182) "},
+      {321, 182, " X-size: 321 (shown 320) ", " Y-size: 182              "},
+      {320, 182, " X-size: 320              ", " Y-size: 182              "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    PutWholeBitmap(ws, c.width, c.height,
+                   std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height, 3));
+    backend.on_idle = [](HeadlessBackend& b) { b.PushKey("x"); };
+    RunSteps(s, FileInfoScreen(s, HandBack));
+    EXPECT_EQ(Text(12, 1, c.x_line.size()), c.x_line);
+    EXPECT_EQ(Text(13, 1, c.y_line.size()), c.y_line);
+  }
 }
 
 }  // namespace
