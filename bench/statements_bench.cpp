@@ -110,6 +110,10 @@ std::unique_ptr<Workspace> MakeTables(Tables kind) {
 }
 
 // Which tables a statement changes, restored before each run.
+// The height of the largest bitmap read whole, 65535 pixels wide.
+constexpr int32_t kHugeHeight = 1024;
+constexpr int64_t kHugePixels = 65535LL * kHugeHeight;
+
 enum Restore { kNothing = 0, kPalette = 1, kColourMap = 2, kRows = 4, kBitmap = 8 };
 
 // What MOVE, SWAP and ORDER change, and the cells they renumber.
@@ -149,8 +153,9 @@ const Case kCases[] = {
     {"SORT_ColourMap", "SORT CMP[0-31][0-255],1", kColourMap, 32LL * 256},
     {"MC", "MC L0,0-63,0-63,0-63", kRows, 256},
     {"SAVE", "SAVE BM,OUT.BM", kNothing, 320LL * 182},
-    // A file whose header claims 65535 x 65535 pixels, all of them there.
-    {"LOAD", "LOAD BM,HUGE.BM", kBitmap, 321LL * 65535},
+    // The largest bitmap read whole: 65535 x 1024 pixels, a file just
+    // under 64 MB.
+    {"LOAD", "LOAD BM,HUGE.BM", kBitmap, kHugePixels},
     {"AND", "AND PAL[0-3E4][0-32767],-1", kPalette, 30001LL * 32768},
     {"OR", "OR PAL[0-3E4][0-32767],1", kPalette, 30001LL * 32768},
     {"INC", "INC PAL[0-3E4][0-32767],1", kPalette, 30001LL * 32768},
@@ -184,20 +189,27 @@ const Case kCases[] = {
     {"RAMP", "RAMP PAL[0-255],OKLCH", kPalette, 256},
 };
 
-// A bitmap whose header claims 65535 x 65535 pixels, all of them there.
-std::string HugeBitmapFile() {
-  std::string huge = tovik::EncodeBmHeader(65535, 65535);
-  huge.resize(tovik::kBmHeaderSize + 321ULL * 65535ULL, '\x07');
-  return huge;
+// A bitmap of width x height pixels, all of them there.
+std::string BitmapFile(int32_t width, int32_t height) {
+  std::string file = tovik::EncodeBmHeader(width, height);
+  file.resize(tovik::kBmHeaderSize + static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (size_t i = tovik::kBmHeaderSize; i < file.size(); ++i) file[i] = static_cast<char>(i * 7);
+  return file;
 }
 
-// The files the statements read: a bitmap whose header claims 65535 x 65535
-// pixels, all of them there; a true-colour picture of the bitmap's size (and
-// for the one statement that reads it, the largest a palette is taken
-// from); a colour map as a picture; a palette of other hues.
+// The largest bitmap read whole: 65535 x 1024 pixels, a file just under
+// 64 MB.
+std::string HugeBitmapFile() { return BitmapFile(65535, kHugeHeight); }
+
+// The files the statements read: the largest bitmap that is read whole (for
+// the one statement that reads it); a true-colour picture of the bitmap's
+// size (and for the one statement that reads it, the largest a palette is
+// taken from); a colour map as a picture; a palette of other hues.
 std::unique_ptr<tovik::FileSystem> SampleFiles(const Case& c, const Workspace& ws) {
   auto fs = tovik::MakeMemoryFileSystem();
-  tovik::WriteWholeFile(*fs, "HUGE.BM", HugeBitmapFile());
+  if (std::string(c.statement).find("HUGE") != std::string::npos) {
+    tovik::WriteWholeFile(*fs, "HUGE.BM", HugeBitmapFile());
+  }
   tovik::WriteWholeFile(*fs, "PICTURE.PNG", tovik::bench::TrueColourPicture(320, 182));
   if (std::string(c.statement).find("LARGEST") != std::string::npos) {
     tovik::WriteWholeFile(*fs, "LARGEST.PNG", tovik::bench::TrueColourPicture(4096, 4096));
@@ -252,11 +264,41 @@ void LoadFromDisk(benchmark::State& state) {
     tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs);
     benchmark::DoNotOptimize(out);
   }
-  state.SetItemsProcessed(state.iterations() * 321LL * 65535);
+  state.SetItemsProcessed(state.iterations() * kHugePixels);
   fs->Remove("HUGE.BM");
   if (chdir("/") == 0) rmdir(folder);
 }
 BENCHMARK(LoadFromDisk)->Name("Statement/LOAD/FromDisk")->Unit(benchmark::kMillisecond);
+
+// LOAD and SAVE of a 1024 x 1024 bitmap, larger than the table, kept whole
+// and written whole, in memory: the statement after the bitmap was loaded
+// once. Items are the bitmap's pixels.
+void WholeBitmapStatement(benchmark::State& state, const char* statement) {
+  auto fs = tovik::MakeMemoryFileSystem();
+  tovik::WriteWholeFile(*fs, "SQUARE.BM", BitmapFile(1024, 1024));
+  auto ws = MakeTables(Tables::Random);
+  for (const char* line : {"LOAD BM,SQUARE.BM", statement}) {
+    ws->CommandLine = std::string(line) + " ";
+    for (const tovik::Report& r : tovik::ExecuteStatement(*ws, *fs).reports) {
+      if (r.kind == tovik::Report::Kind::Message || r.kind == tovik::Report::Kind::Failure) {
+        state.SkipWithError((std::string(line) + " is refused: " + r.text).c_str());
+        return;
+      }
+    }
+  }
+  for (auto _ : state) {
+    ws->CommandLine = std::string(statement) + " ";
+    tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * 1024LL * 1024);
+}
+BENCHMARK_CAPTURE(WholeBitmapStatement, Load, "LOAD BM,SQUARE.BM")
+    ->Name("Statement/LOAD/Whole1024x1024")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeBitmapStatement, Save, "SAVE BM,OUT.BM")
+    ->Name("Statement/SAVE/Whole1024x1024")
+    ->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
   for (const Case& c : kCases) {

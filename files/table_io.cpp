@@ -167,6 +167,7 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
   // bytes after the pixels are left unread.
   const BmHeader& claimed = *header.value;
   std::string bytes;
+  bytes.reserve(BmPixelBytes(claimed));
   if (BmPixelBytes(claimed) > 0) {
     if (const int e = reader.ReadUpTo(BmPixelBytes(claimed), &bytes)) {
       out.Failure(e, on_failure);

@@ -101,8 +101,9 @@ FormatResult<BmPicture> DecodeBmPixels(const BmHeader& header, ByteSpan pixels) 
   p.size_y = std::min(header.height, int32_t{kBmMaxSizeY});
   const size_t wanted = BmPixelBytes(header);
   const size_t got = std::min(wanted, pixels.size());
-  p.pixels.assign(wanted, 0);
-  std::copy_n(pixels.begin(), got, p.pixels.begin());
+  p.pixels.reserve(wanted);
+  p.pixels.assign(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(got));
+  p.pixels.resize(wanted, 0);
   p.cells.assign(static_cast<size_t>(p.rows) * p.columns, 0);
   for (int k = 0; k < p.columns; ++k) {
     const uint8_t* column =

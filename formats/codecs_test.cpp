@@ -1,7 +1,9 @@
 // The codecs on bytes alone: what each accepts, what it refuses and where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "formats/bm.h"
 #include "formats/cmp.h"
@@ -75,6 +77,10 @@ TEST(Codecs, BitmapHeadersAreRefusedInTheReadersOrder) {
       {"several bitmaps", Header(1, 5), FormatFault::MultipleBm},
       {"several and compressed", Header(1, 5, 2), FormatFault::MultipleBm},
       {"compressed", Header(4, 4, 1), FormatFault::CompressedBm},
+      // Pixels that would make a file over 64 MB, whatever follows.
+      {"65535 x 65535 pixels", Header(65535, 65535), FormatFault::LargeBm},
+      {"a row of 65535 over 64 MB", Header(65535, 1025), FormatFault::LargeBm},
+      {"compressed and too large", Header(65535, 65535, 1), FormatFault::CompressedBm},
   };
   for (const Case& c : cases) {
     const auto h = DecodeBmHeader(AsBytes(c.bytes));
@@ -83,6 +89,29 @@ TEST(Codecs, BitmapHeadersAreRefusedInTheReadersOrder) {
   }
   EXPECT_TRUE(DecodeBmHeader(AsBytes(Header(1, 1))).ok()) << "a one-pixel bitmap";
   EXPECT_TRUE(DecodeBmHeader(AsBytes(Header(0, 0))).ok()) << "an empty bitmap with its header";
+  EXPECT_TRUE(DecodeBmHeader(AsBytes(Header(65535, 1024))).ok()) << "64 MB with its header";
+}
+
+// The whole picture is kept in file order beside the part the table takes,
+// and written back as it came, at any size.
+TEST(Codecs, ABitmapLargerThanTheTableIsDecodedWholeAndEncodedBack) {
+  for (const auto& [width, height] :
+       {std::pair{400, 256}, std::pair{2, 1000}, std::pair{1000, 1}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    std::string pixels(static_cast<size_t>(width) * height, '\0');
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>(i * 13 % 251);
+    const std::string file = Header(width, height) + pixels;
+    const auto p = DecodeBm(AsBytes(file));
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.value->width, width);
+    EXPECT_EQ(p.value->height, height);
+    EXPECT_EQ(std::string(p.value->pixels.begin(), p.value->pixels.end()), pixels);
+    const int last_row = std::min(height, int{kBmRows}) - 1;
+    const int last_column = std::min(width, int{kBmColumns}) - 1;
+    EXPECT_EQ(p.value->at(last_row, last_column),
+              static_cast<uint8_t>(pixels[static_cast<size_t>(last_column) * height + last_row]));
+    EXPECT_EQ(EncodeWholeBm(width, height, p.value->pixels), file);
+  }
 }
 
 TEST(Codecs, BitmapPixelsGoColumnByColumnFromTheBottomRow) {

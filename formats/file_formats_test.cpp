@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "formats/bm.h"
 #include "formats/file_formats_test_support.h"
 
 namespace tovik {
@@ -94,6 +95,27 @@ TEST(FileFormatTable, AMarkedPaletteIsReadByItsMarkUnderAnyEnding) {
       EXPECT_EQ(read.value->format, *f.palette) << f.ending << " as " << other.ending;
     }
   }
+}
+
+// The bitmap's row carries the whole picture, row by row from the bottom,
+// whatever its size against the table.
+TEST(FileFormatTable, TheBitmapRowCarriesAWholePictureLargerThanTheTable) {
+  const FileFormat& bm = FileFormatOf(FileFormatId::Bm);
+  FileContent picture;
+  picture.width = 400;
+  picture.height = 256;
+  picture.cells.resize(400 * 256);
+  for (size_t i = 0; i < picture.cells.size(); ++i)
+    picture.cells[i] = static_cast<uint8_t>(i % 253);
+  const std::string file = *bm.encode(picture, "BIG.BM").value;
+  ASSERT_EQ(file.size(), kBmHeaderSize + 400 * 256);
+  EXPECT_EQ(static_cast<uint8_t>(file[kBmHeaderSize + 1]), picture.cells[400])
+      << "the second byte is row 1 of column 0";
+  const FormatResult<FileContent> back = bm.decode(AsBytes(file));
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value->width, 400u);
+  EXPECT_EQ(back.value->height, 256u);
+  EXPECT_EQ(back.value->cells, picture.cells);
 }
 
 }  // namespace

@@ -194,6 +194,8 @@ void PutSampleFiles(FileSystem& fs, uint32_t seed) {
   PutFile(fs, "X.PAL", pal);
   PutFile(fs, "X.CMP", cmp.substr(0, 100));
   PutFile(fs, "X.BM", BmFile(r, 330, 3));
+  // Larger than the table both ways, with bytes after its pixels.
+  PutFile(fs, "BIG.BM", BmFile(r, 400, 200) + "bytes after the pixels");
   PutFile(fs, "RO.PAL", pal);
   if (fs.SetMode("RO.PAL", 0444) != 0) Finding("cannot make RO.PAL read-only");
   PutFile(fs, "tovik.ref", "The reference\n\nF1 shows this text.\r\nEsc returns.\n");
