@@ -30,6 +30,11 @@ void ReadPal(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure o
              Outcome& out);
 void ReadCmp(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
              Outcome& out);
+// A bitmap is read whole, every pixel of a file up to kMaxForeignFileSize
+// (a larger file, or a header whose pixels would make one, is refused as
+// "NAME: too large (over 64 MB)"); the table takes its part, and a bitmap
+// larger than the table is kept whole beside it (Workspace::BmWhole) and
+// said in a notice: "NAME: 400 x 256, shown 320 x 182; the rest is kept".
 void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
             Outcome& out);
 // The reader of `kind`.
@@ -44,9 +49,10 @@ bool WritePal(const Workspace& ws, FileSystem& fs, const std::string& name, OnFa
               Outcome& out);
 bool WriteCmp(const Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on_failure,
               Outcome& out);
-// The header comes from the file `header_source` when it is a bitmap file.
-// The new file is never shorter than the old one: its bytes past the new
-// pixels are kept.
+// The whole bitmap is written, the table's cells in their place
+// (ComposeWholeBitmap), under the whole size. The header comes from the
+// file `header_source` when it is a bitmap file. The new file is never
+// shorter than the old one: its bytes past the new pixels are kept.
 bool WriteBm(const Workspace& ws, FileSystem& fs, const std::string& header_source,
              const std::string& destination, OnFailure on_failure, Outcome& out);
 

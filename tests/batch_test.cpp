@@ -49,6 +49,22 @@ TEST_F(BatchTest, MakesAGreyPaletteWithoutAWindow) {
   EXPECT_EQ(r.out, "BM File!\n");  // reading the bitmap notes it, without a wait
 }
 
+// A bitmap larger than the table, named at start-up, edited and saved over
+// itself: the notice is a line of standard output beside the note, the
+// status stays 0, and only the edited byte of the file changes.
+TEST_F(BatchTest, ALargeBitmapIsEditedAndSavedWhole) {
+  std::string pixels(400 * 256, '\0');
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>(i % 199);
+  const std::string file = EncodeBmHeader(400, 256) + pixels;
+  WriteFile(dir + "/BIG.BM", file);
+  auto r = RunTovik({"BIG.BM", "-e", "INC BM[0][0],1", "-e", "SAVE BM,BIG.BM"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "BM File!\nBIG.BM: 400 x 256, shown 320 x 182; the rest is kept\n");
+  std::string edited = file;
+  edited[kBmHeaderSize] = 1;
+  EXPECT_EQ(ReadFile(dir + "/BIG.BM"), edited);
+}
+
 TEST_F(BatchTest, MessagesGoToStandardErrorWithTheirStatementNumber) {
   CopyDemo();
   auto r = RunTovik({"-e", "L0[0]=1", "-e", "PAL[1][0]", "-e", "INC", "-e", "L0[2]=3"}, dir);
