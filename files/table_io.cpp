@@ -155,8 +155,8 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
                                                             : BmRefusal(header.error->fault));
     return;
   }
-  // A file over the limit is refused whatever its header says: the bytes
-  // past the pixels are kept by a save, and the limit is the file's.
+  // A file over the limit is refused whatever its header says, bytes after
+  // the pixels included, as IMPORT refuses one.
   FileInfo info;
   if (fs.Stat(path, true, &info) == 0 && info.size > kMaxForeignFileSize) {
     out.Message(TooLargeBmMessage(name));
