@@ -35,7 +35,6 @@ class FileReader {
   // Short reads are read on; a read of nothing is the end.
   int ReadUpTo(size_t limit, std::string* data) {
     data->clear();
-    constexpr size_t kChunk = 1 << 16;
     char buffer[kChunk];
     while (data->size() < limit) {
       size_t got = 0;
@@ -47,7 +46,22 @@ class FileReader {
     return 0;
   }
 
+  // Reads up to `size` bytes straight into `buffer`, in the same pieces as
+  // ReadUpTo; *filled says how many, fewer only at the end of the file.
+  int ReadInto(char* buffer, size_t size, size_t* filled) {
+    *filled = 0;
+    while (*filled < size) {
+      size_t got = 0;
+      const size_t want = std::min(kChunk, size - *filled);
+      if (const int e = fs_.Read(handle_, buffer + *filled, want, &got)) return FailureCodeFor(e);
+      if (got == 0) break;
+      *filled += got;
+    }
+    return 0;
+  }
+
  private:
+  static constexpr size_t kChunk = 1 << 16;
   FileSystem& fs_;
   int handle_ = -1;
 };

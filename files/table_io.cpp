@@ -163,26 +163,22 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
     return;
   }
 
-  // All the pixels are read, and the table takes its part of them; the
-  // bytes after the pixels are left unread.
-  const BmHeader& claimed = *header.value;
-  std::string bytes;
-  bytes.reserve(BmPixelBytes(claimed));
-  if (BmPixelBytes(claimed) > 0) {
-    if (const int e = reader.ReadUpTo(BmPixelBytes(claimed), &bytes)) {
-      out.Failure(e, on_failure);
-      return;
-    }
-  }
-  FormatResult<BmPicture> picture = DecodeBmPixels(claimed, AsBytes(bytes));
-  bytes = std::string();
+  // All the pixels are read, straight into the whole picture, and the table
+  // takes its part of them; the bytes after the pixels are left unread.
   // Pixels that the file does not reach are 0 rather than an older picture
   // showing through the gap.
-  BmPicture& p = *picture.value;
-  PutWholeBitmap(ws, p.width, p.height, std::move(p.pixels));
+  const BmHeader& claimed = *header.value;
+  std::vector<uint8_t> pixels(BmPixelBytes(claimed));
+  size_t got = 0;
+  if (const int e = reader.ReadInto(reinterpret_cast<char*>(pixels.data()), pixels.size(), &got)) {
+    out.Failure(e, on_failure);
+    return;
+  }
+  const bool incomplete = got < pixels.size();
+  PutWholeBitmap(ws, claimed.width, claimed.height, std::move(pixels));
   out.changed.Add(TableId::Bm);
   if (ws.BmWhole) out.Notice(LargerBmNotice(name, ws));
-  if (picture.error) {
+  if (incomplete) {
     out.Message(kShortBmMessage);
     return;
   }
