@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/dispatch.h"
+#include "editor/edits.h"
 #include "editor/statement.h"
 #include "files/guard.h"
+#include "formats/bm.h"
 #include "lang/open_file.h"
 #include "tests/headless_editor.h"
 #include "tests/process.h"
@@ -62,6 +65,26 @@ TEST(FileDrop, OpensEachTableByItsEndingInAnyCase) {
   EXPECT_EQ(e.d().Palette()[255].r, e.ws.PAL[255][0]);
   EXPECT_EQ(e.ws.CommandLine, "PAL[0] ");
   EXPECT_EQ(e.ws.CursorPosition, 7);
+}
+
+// A dropped bitmap larger than the table is read whole as LOAD reads it,
+// with its notice after the note, and the drop is one undo step.
+TEST(FileDrop, ALargeBitmapIsKeptWholeAndSaidSo) {
+  DropEditor e;
+  const int32_t size_x = e.ws.BmSizeX;
+  std::vector<uint8_t> pixels(400 * 256);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 241);
+  e.WriteFile("/d/big.bm", EncodeWholeBm(400, 256, pixels));
+  e.Drop({"/d/big.bm"});
+  EXPECT_EQ(e.shown, (std::vector<std::string>{
+                         "note: BM File!",
+                         "note: /d/big.bm: 400 x 256, shown 320 x 182; the rest is kept"}));
+  ASSERT_NE(e.ws.BmWhole, nullptr);
+  EXPECT_EQ(e.ws.BmWhole->pixels, pixels);
+  EXPECT_EQ(e.ws.BmSizeX, 320);
+  EXPECT_EQ(MoveThroughHistory(e.s, HistoryMove::Undo), "Undone: LOAD /d/big.bm");
+  EXPECT_EQ(e.ws.BmWhole, nullptr);
+  EXPECT_EQ(e.ws.BmSizeX, size_x);
 }
 
 // The same files dropped and given to LOAD leave the same tables and say the
