@@ -48,10 +48,11 @@ size_t BmPixelBytes(const BmHeader& header);
 // the table holds, cells [row][column] for rows 0..rows-1 and columns
 // 0..columns-1 (row-major), with the sizes the editor keeps.
 struct BmPicture {
-  int32_t width = 0;  // the whole picture, as the header says
+  // The whole picture, as the header says: width x height pixels in file
+  // order, those the file does not reach 0.
+  int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint8_t>
-      pixels;  // width x height in file order; pixels the file does not reach are 0
+  std::vector<uint8_t> pixels;
 
   int columns = 0;             // min(width, 321)
   int rows = 0;                // min(height, 183)
