@@ -71,8 +71,8 @@ FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels,
                                    PngHeaderCheck check = nullptr);
 
 // How hard the pixels are deflated: zlib's default level, the bytes every
-// picture of the table's size is written with, or its fastest, several
-// times quicker for a few more bytes.
+// picture of the table's size is written with, or its fastest, up to five
+// times quicker on a large bitmap (docs/PERFORMANCE.md).
 enum class PngDeflate { Smallest, Fastest };
 
 // An 8-bit indexed PNG of `width` x `height` indices (rows from the top) with
