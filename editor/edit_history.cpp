@@ -34,6 +34,31 @@ struct Run {
   uint32_t length;
 };
 
+// The runs in which `now` differs from `kept`, each handed to `take`;
+// differences up to kMergeGap apart share a run.
+template <typename T, typename Take>
+void ForEachDifference(const T* now, const T* kept, uint32_t n, Take take) {
+  if (std::memcmp(now, kept, n * sizeof(T)) == 0) return;
+  constexpr uint32_t kBlock = 64 / sizeof(T);
+  uint32_t i = 0;
+  while (i < n) {
+    while (i + kBlock <= n && std::memcmp(now + i, kept + i, kBlock * sizeof(T)) == 0) {
+      i += kBlock;
+    }
+    while (i < n && now[i] == kept[i]) ++i;
+    if (i >= n) break;
+    const uint32_t start = i;
+    uint32_t end = i + 1;
+    uint32_t j = end;
+    while (j < n && j - end < kMergeGap) {
+      if (now[j] != kept[j]) end = j + 1;
+      ++j;
+    }
+    take(Run{start, end - start});
+    i = end;
+  }
+}
+
 // The memory a string holds outside itself.
 size_t HeapBytes(const std::string& text) {
   return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
@@ -77,20 +102,36 @@ struct EditHistory::Step {
     int32_t other_x = 0;
     int32_t other_y = 0;
   };
+  // A whole picture (FileTable::whole) that the edit replaced, as the other
+  // side holds it: the runs of pixels that differ, with their values, when
+  // both sides are pictures of one size; otherwise the other side's picture
+  // itself (null for none), shared, never copied.
+  struct Picture {
+    uint8_t file = 0;  // an index into kFileTables
+    bool by_runs = false;
+    std::vector<Run> runs;
+    std::vector<uint8_t> values;
+    std::shared_ptr<const WholeBitmap> other;
+  };
 
   std::string label;
   std::vector<Change> changes;
   Size size;
+  std::vector<Picture> pictures;
   std::vector<File> files;
   std::vector<Rename> renames;
   size_t bytes = 0;
 
   size_t CountBytes() const {
     size_t n = sizeof(std::unique_ptr<Step>) + sizeof(Step) + HeapBytes(label) +
-               changes.capacity() * sizeof(Change) + files.capacity() * sizeof(File) +
-               renames.capacity() * sizeof(Rename);
+               changes.capacity() * sizeof(Change) + pictures.capacity() * sizeof(Picture) +
+               files.capacity() * sizeof(File) + renames.capacity() * sizeof(Rename);
     for (const Change& c : changes) {
       n += c.runs.capacity() * sizeof(Run) + c.values.capacity() * sizeof(int16_t);
+    }
+    for (const Picture& p : pictures) {
+      n += p.runs.capacity() * sizeof(Run) + p.values.capacity();
+      if (p.other) n += sizeof(WholeBitmap) + p.other->pixels.capacity();
     }
     for (const Rename& r : renames) n += HeapBytes(r.name[0]) + HeapBytes(r.name[1]);
     return n;
@@ -103,27 +144,50 @@ namespace {
 // the kept values; `kept` then takes the new values.
 template <typename Change>
 void TakeDifferences(const int16_t* now, int16_t* kept, uint32_t n, Change& change) {
-  if (std::memcmp(now, kept, n * sizeof(int16_t)) == 0) return;
-  constexpr uint32_t kBlock = 32;
-  uint32_t i = 0;
-  while (i < n) {
-    while (i + kBlock <= n && std::memcmp(now + i, kept + i, kBlock * sizeof(int16_t)) == 0) {
-      i += kBlock;
+  ForEachDifference(now, kept, n, [&](Run run) {
+    change.runs.push_back(run);
+    change.values.insert(change.values.end(), kept + run.offset, kept + run.offset + run.length);
+    std::copy(now + run.offset, now + run.offset + run.length, kept + run.offset);
+  });
+}
+
+// What a step keeps of a whole picture that went from `kept` to `now`
+// (two different pointers): the runs of `kept` where they differ, when
+// both are pictures of one size and the runs hold less than `kept` does,
+// else `kept` itself. Returns false when the two are pictures of one size
+// and the same pixels, which is no change.
+template <typename Picture>
+bool TakePictureDifferences(const std::shared_ptr<const WholeBitmap>& now,
+                            const std::shared_ptr<const WholeBitmap>& kept, Picture& picture) {
+  if (now && kept && now->width == kept->width && now->height == kept->height) {
+    const uint8_t* a = now->pixels.data();
+    const uint8_t* b = kept->pixels.data();
+    const size_t limit = kept->pixels.size();
+    size_t held = 0;
+    bool too_many = false;
+    ForEachDifference(a, b, static_cast<uint32_t>(kept->pixels.size()), [&](Run run) {
+      if (too_many) return;
+      held += sizeof(Run) + run.length;
+      if (held >= limit) {
+        too_many = true;
+        return;
+      }
+      picture.runs.push_back(run);
+      picture.values.insert(picture.values.end(), b + run.offset, b + run.offset + run.length);
+    });
+    if (!too_many) {
+      if (picture.runs.empty()) return false;
+      picture.by_runs = true;
+      picture.runs.shrink_to_fit();
+      picture.values.shrink_to_fit();
+      return true;
     }
-    while (i < n && now[i] == kept[i]) ++i;
-    if (i >= n) break;
-    const uint32_t start = i;
-    uint32_t end = i + 1;
-    uint32_t j = end;
-    while (j < n && j - end < kMergeGap) {
-      if (now[j] != kept[j]) end = j + 1;
-      ++j;
-    }
-    change.runs.push_back({start, end - start});
-    change.values.insert(change.values.end(), kept + start, kept + end);
-    std::copy(now + start, now + end, kept + start);
-    i = end;
+    picture.runs = {};
+    picture.values = {};
   }
+  picture.by_runs = false;
+  picture.other = kept;
+  return true;
 }
 
 }  // namespace
@@ -165,6 +229,7 @@ void EditHistory::Reset(const Workspace& ws) {
   for (const FileTable& t : kFileTables) {
     if (t.size_x) shadow_->ws.*t.size_x = ws.*t.size_x;
     if (t.size_y) shadow_->ws.*t.size_y = ws.*t.size_y;
+    if (t.whole) shadow_->ws.*t.whole = ws.*t.whole;
     FileState& f = files_[static_cast<size_t>(t.kind)];
     f.content = next_state_++;
     // The start has nothing to lose: a table counts as its file's unless
@@ -209,6 +274,21 @@ bool EditHistory::Record(Workspace& ws, std::string label, std::span<const FileM
       table_changed[static_cast<size_t>(t.kind)] = true;
     }
   }
+  // A whole picture is never changed in place, so the same pointer is the
+  // same picture, whatever its size, at no cost.
+  for (const FileTable& t : kFileTables) {
+    if (!t.whole) continue;
+    std::shared_ptr<const WholeBitmap>& kept = shadow_->ws.*t.whole;
+    const std::shared_ptr<const WholeBitmap>& now = ws.*t.whole;
+    if (now == kept) continue;
+    Step::Picture picture;
+    picture.file = static_cast<uint8_t>(t.kind);
+    const bool picture_changed = TakePictureDifferences(now, kept, picture);
+    kept = now;
+    if (!picture_changed) continue;
+    step.pictures.push_back(std::move(picture));
+    table_changed[static_cast<size_t>(t.kind)] = true;
+  }
 
   // A LOAD that refused its file changed no table but the file's name,
   // which an undo gives back as well.
@@ -216,7 +296,8 @@ bool EditHistory::Record(Workspace& ws, std::string label, std::span<const FileM
   for (const FileTable& t : kFileTables) {
     renamed = renamed || ws.*t.name != files_[static_cast<size_t>(t.kind)].name;
   }
-  const bool recorded = !step.changes.empty() || step.size.changed || renamed;
+  const bool recorded =
+      !step.changes.empty() || step.size.changed || !step.pictures.empty() || renamed;
   for (const FileTable& t : kFileTables) {
     const size_t k = static_cast<size_t>(t.kind);
     const FileState before = files_[k];
@@ -245,6 +326,7 @@ bool EditHistory::Record(Workspace& ws, std::string label, std::span<const FileM
   step.label = std::move(label);
   step.label.shrink_to_fit();
   step.changes.shrink_to_fit();
+  step.pictures.shrink_to_fit();
   step.files.shrink_to_fit();
   step.renames.shrink_to_fit();
   step.bytes = step.CountBytes();
@@ -291,6 +373,32 @@ void EditHistory::Apply(Workspace& ws, Step& step, bool undo, TableSet* changed)
     shadow_->ws.*t.size_x = ws.*t.size_x;
     shadow_->ws.*t.size_y = ws.*t.size_y;
     changed->Add(t.changes);
+  }
+  for (Step::Picture& p : step.pictures) {
+    const FileTable& t = kFileTables[p.file];
+    // The shadow's picture is the side the step was made against.
+    std::shared_ptr<const WholeBitmap>& kept = shadow_->ws.*t.whole;
+    if (p.by_runs) {
+      // A new picture: the kept one with the step's runs swapped in.
+      auto other = std::make_shared<WholeBitmap>(*kept);
+      uint8_t* pixels = other->pixels.data();
+      uint8_t* values = p.values.data();
+      for (const Run& run : p.runs) {
+        std::swap_ranges(pixels + run.offset, pixels + run.offset + run.length, values);
+        values += run.length;
+      }
+      kept = std::move(other);
+    } else {
+      std::swap(kept, p.other);
+    }
+    ws.*t.whole = kept;
+    changed->Add(t.changes);
+  }
+  if (!step.pictures.empty()) {
+    // The step now holds the other side's picture, which may differ in size.
+    bytes_ -= step.bytes;
+    step.bytes = step.CountBytes();
+    bytes_ += step.bytes;
   }
   const int to = undo ? 0 : 1;
   for (const Step::File& f : step.files) {

@@ -5,6 +5,15 @@
 // the whole bitmap the bitmap's entries, never a copy of every table. An
 // undo or a redo swaps those values with the workspace's.
 //
+// A table's whole picture (FileTable::whole: a bitmap larger than the table,
+// model/whole_bitmap.h) is never changed in place, so a step sees by its
+// pointer alone whether it changed: an edit of the table's cells costs
+// nothing for the picture, however large. A new picture of the same size
+// is kept as the runs of pixels that differ (at most the old picture), one
+// of another size, or a picture that came or went, as the other side's
+// picture itself, shared; an undo or a redo builds the other side's picture
+// anew from the current one and the runs, or puts the kept one back.
+//
 // The history also knows, for each table that is a file (kFileTables),
 // whether the table is what the file holds (the unsaved marks of the window
 // title and of recovery): every table state has a number, and a table is
@@ -71,8 +80,8 @@ class EditHistory {
   bool Record(Workspace& ws, std::string label, std::span<const FileMatch> matched = {});
 
   // Undoes the last step done, or redoes the last step undone; nullopt when
-  // there is none. The tables, the bitmap's size, the file names that the
-  // step changed and the unsaved flags come back as they were.
+  // there is none. The tables, the bitmap's size and whole picture, the file
+  // names that the step changed and the unsaved flags come back as they were.
   std::optional<HistoryMoveResult> Undo(Workspace& ws);
   std::optional<HistoryMoveResult> Redo(Workspace& ws);
 

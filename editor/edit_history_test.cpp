@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/edits_test_support.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 namespace {
@@ -273,6 +274,203 @@ TEST_F(EditHistoryTest, ATableMarkedUnsavedAtTheStartStaysMarkedUntilSaved) {
   history.Record(*ws, "paint");
   history.Undo(*ws);
   EXPECT_TRUE(ws->BitmapUnsaved);
+}
+
+// A picture of width x height pixels in file order, each pixel a mix of its
+// place and `seed`.
+std::vector<uint8_t> Picture(int32_t width, int32_t height, int seed) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = static_cast<uint8_t>((i * 31 + i / 7 + static_cast<size_t>(seed) * 11) % 251);
+  }
+  return pixels;
+}
+
+struct PictureSize {
+  int32_t width, height;
+};
+
+// A bitmap replaced by another, as LOAD or IMPORT replaces it: the picture
+// beside the table comes back with an undo and goes again with a redo,
+// whatever either side is (none is a bitmap the table holds whole).
+struct Replacement {
+  const char* name;
+  PictureSize from, to;
+};
+
+const Replacement kReplacements[] = {
+    {"LargeBySameSize", {400, 256}, {400, 256}},
+    {"LargeByOtherSize", {400, 256}, {1000, 300}},
+    {"WideByTall", {2000, 1}, {2, 1000}},
+    {"SmallByLarge", {64, 40}, {400, 256}},
+    {"LargeBySmall", {400, 256}, {64, 40}},
+    {"TableSizeByOneColumnMore", {320, 182}, {321, 182}},
+};
+
+class PictureReplacement : public EditHistoryTest,
+                           public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(PictureReplacement, UndoAndRedoBringBackEachSidesWholePicture) {
+  const Replacement& c = GetParam();
+  PutWholeBitmap(*ws, c.from.width, c.from.height, Picture(c.from.width, c.from.height, 1));
+  ws->BmFileName = "A.BM";
+  ws->BitmapUnsaved = false;
+  history.Reset(*ws);
+  const std::unique_ptr<Snapshot> before = Take(*ws);
+
+  PutWholeBitmap(*ws, c.to.width, c.to.height, Picture(c.to.width, c.to.height, 2));
+  ws->BmFileName = "B.BM";
+  const FileMatch read[] = {{FileKind::Bitmap, "B.BM"}};
+  ASSERT_TRUE(history.Record(*ws, "LOAD BM,B.BM", read));
+  const std::unique_ptr<Snapshot> after = Take(*ws);
+  ASSERT_FALSE(*before == *after);
+
+  // Twice over, so that the pictures an undo and a redo rebuild are the
+  // ones the next move starts from.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::optional<HistoryMoveResult> undone = history.Undo(*ws);
+    ASSERT_TRUE(undone);
+    EXPECT_TRUE(undone->changed.Has(TableId::Bm));
+    EXPECT_TRUE(*Take(*ws) == *before);
+    EXPECT_EQ(BitmapWidth(*ws), c.from.width);
+    EXPECT_EQ(BitmapHeight(*ws), c.from.height);
+    ASSERT_TRUE(history.Redo(*ws));
+    EXPECT_TRUE(*Take(*ws) == *after);
+    EXPECT_EQ(BitmapWidth(*ws), c.to.width);
+  }
+
+  // The shadow follows the moves: an edit after an undo is a step of its
+  // own and undoes to the picture the undo gave.
+  history.Undo(*ws);
+  ws->BM[0][0] = static_cast<int16_t>(ws->BM[0][0] ^ 1);
+  ASSERT_TRUE(history.Record(*ws, "paint"));
+  history.Undo(*ws);
+  EXPECT_TRUE(*Take(*ws) == *before);
+  EXPECT_EQ(history.RedoSteps(), 1u) << "the replacement cannot be redone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureReplacement, ::testing::ValuesIn(kReplacements),
+                         [](const ::testing::TestParamInfo<Replacement>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(EditHistoryTest, AnEditOfACellOnALargePictureHoldsOnlyThatCell) {
+  PutWholeBitmap(*ws, 4096, 4096, Picture(4096, 4096, 1));
+  history.Reset(*ws);
+  const WholeBitmap* picture = ws->BmWhole.get();
+  const std::vector<uint8_t> pixels = picture->pixels;
+  ws->BM[0][0] = static_cast<int16_t>(ws->BM[0][0] + 1);
+  ASSERT_TRUE(history.Record(*ws, "INC BM[0][0],1"));
+  EXPECT_LT(history.LastStepBytes(), 1000u);
+  ASSERT_TRUE(history.Undo(*ws));
+  ASSERT_TRUE(history.Redo(*ws));
+  EXPECT_EQ(ws->BmWhole.get(), picture) << "a cell's step never touches the picture";
+  EXPECT_TRUE(ws->BmWhole->pixels == pixels);
+}
+
+TEST_F(EditHistoryTest, APictureOfTheSamePixelsIsNoChange) {
+  PutWholeBitmap(*ws, 400, 256, Picture(400, 256, 1));
+  history.Reset(*ws);
+  PutWholeBitmap(*ws, 400, 256, Picture(400, 256, 1));
+  EXPECT_FALSE(history.Record(*ws, "LOAD BM,A.BM again"));
+  EXPECT_FALSE(ws->BitmapUnsaved);
+}
+
+// A same-size picture keeps the changed runs; one changed throughout keeps
+// the old picture itself, never more than it.
+TEST_F(EditHistoryTest, AStepHoldsThePicturesChangedRunsOrAtMostTheOldPicture) {
+  constexpr int32_t kWidth = 1000, kHeight = 1000;
+  PutWholeBitmap(*ws, kWidth, kHeight, Picture(kWidth, kHeight, 1));
+  history.Reset(*ws);
+  const std::unique_ptr<Snapshot> start = Take(*ws);
+
+  std::vector<uint8_t> pixels = ws->BmWhole->pixels;
+  for (size_t i = 500000; i < 500100; ++i) pixels[i] ^= 1;  // outside the table
+  PutWholeBitmap(*ws, kWidth, kHeight, pixels);
+  ASSERT_TRUE(history.Record(*ws, "REMAP BM"));
+  EXPECT_GE(history.LastStepBytes(), 100u);
+  EXPECT_LT(history.LastStepBytes(), 1000u);
+  const std::unique_ptr<Snapshot> remapped = Take(*ws);
+
+  for (uint8_t& p : pixels) p = static_cast<uint8_t>(p + 1);
+  PutWholeBitmap(*ws, kWidth, kHeight, pixels);
+  ASSERT_TRUE(history.Record(*ws, "IMPORT BM"));
+  EXPECT_GE(history.LastStepBytes(), size_t{kWidth} * kHeight);
+  EXPECT_LT(history.LastStepBytes(), size_t{kWidth} * kHeight + 300000);
+
+  history.Undo(*ws);
+  EXPECT_TRUE(*Take(*ws) == *remapped);
+  history.Undo(*ws);
+  EXPECT_TRUE(*Take(*ws) == *start);
+}
+
+TEST_F(EditHistoryTest, PastItsLimitTheHistoryDropsStepsByTheirPictures) {
+  // Each step a picture of another size, so each keeps the one before.
+  std::vector<std::unique_ptr<Snapshot>> states;
+  PutWholeBitmap(*ws, 1000, 1000, Picture(1000, 1000, 0));
+  history.Reset(*ws);
+  states.push_back(Take(*ws));
+  history.SetLimit(size_t{3500000});
+  for (int step = 1; step <= 6; ++step) {
+    PutWholeBitmap(*ws, 1000, 1000 + step, Picture(1000, 1000 + step, step));
+    ASSERT_TRUE(history.Record(*ws, "IMPORT " + std::to_string(step)));
+    states.push_back(Take(*ws));
+  }
+  EXPECT_EQ(history.UndoSteps(), 3u);
+  EXPECT_LE(history.Bytes(), size_t{3500000});
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.Undo(*ws));
+  EXPECT_FALSE(history.Undo(*ws));
+  EXPECT_TRUE(*Take(*ws) == *states[3]);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.Redo(*ws));
+  EXPECT_TRUE(*Take(*ws) == *states[6]);
+}
+
+// Pixels outside the table are part of the bitmap's state: changing them
+// alone makes it unsaved, and undoing back to the saved picture clears it.
+TEST_F(EditHistoryTest, APictureChangeMarksTheBitmapUnsavedUntilUndoneOrSaved) {
+  PutWholeBitmap(*ws, 400, 256, Picture(400, 256, 1));
+  ws->BitmapUnsaved = false;
+  history.Reset(*ws);
+  std::vector<uint8_t> pixels = ws->BmWhole->pixels;
+  pixels.back() ^= 1;  // the top right pixel, outside the table
+  PutWholeBitmap(*ws, 400, 256, pixels);
+  ASSERT_TRUE(history.Record(*ws, "REMAP BM"));
+  EXPECT_TRUE(ws->BitmapUnsaved);
+  history.Undo(*ws);
+  EXPECT_FALSE(ws->BitmapUnsaved);
+  history.Redo(*ws);
+  EXPECT_TRUE(ws->BitmapUnsaved);
+
+  const FileMatch saved[] = {{FileKind::Bitmap, "A.BM"}};
+  EXPECT_FALSE(history.Record(*ws, "SAVE BM,A.BM", saved));
+  EXPECT_FALSE(ws->BitmapUnsaved);
+  history.Undo(*ws);
+  EXPECT_TRUE(ws->BitmapUnsaved) << "the file holds the remapped picture";
+  EXPECT_FALSE(ws->PaletteUnsaved || ws->ColourMapUnsaved);
+}
+
+// The fuzz targets keep an editor's whole state and put it back: a copy of
+// the history moves through its own pictures, the original's unchanged.
+TEST_F(EditHistoryTest, ACopyOfTheHistoryUndoesItsPicturesOnItsOwn) {
+  PutWholeBitmap(*ws, 400, 256, Picture(400, 256, 1));
+  history.Reset(*ws);
+  const std::unique_ptr<Snapshot> before = Take(*ws);
+  std::vector<uint8_t> pixels = ws->BmWhole->pixels;
+  pixels[5000] ^= 1;
+  PutWholeBitmap(*ws, 400, 256, pixels);
+  ASSERT_TRUE(history.Record(*ws, "REMAP BM"));
+  const std::unique_ptr<Snapshot> after = Take(*ws);
+
+  auto copy_ws = std::make_unique<Workspace>(*ws);
+  EditHistory copy(history);
+  ASSERT_TRUE(copy.Undo(*copy_ws));
+  EXPECT_TRUE(*Take(*copy_ws) == *before);
+  EXPECT_TRUE(*Take(*ws) == *after) << "the copy's undo changed the original";
+  ASSERT_TRUE(history.Undo(*ws));
+  EXPECT_TRUE(*Take(*ws) == *before);
+  ASSERT_TRUE(copy.Redo(*copy_ws));
+  EXPECT_TRUE(*Take(*copy_ws) == *after);
 }
 
 TEST(EditHistoryStart, AHistoryNotStartedTakesTheFirstEditAsItsStart) {

@@ -17,6 +17,7 @@
 #include "formats/bm.h"
 #include "formats/cmp.h"
 #include "formats/pal.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 namespace {
@@ -273,6 +274,41 @@ INSTANTIATE_TEST_SUITE_P(Sequences, EditSequence, ::testing::ValuesIn(kSequences
                          [](const ::testing::TestParamInfo<Sequence>& info) {
                            return std::string(info.param.id);
                          });
+
+// A bitmap larger than the table, as IMPORT puts one in: a statement on a
+// cell and its undo and redo leave the rest of the picture as it was, and
+// undoing the picture itself brings back the start's bitmap.
+TEST_F(EditsTest, AStatementOnALargeBitmapAndItsUndoKeepTheWholePicture) {
+  const std::unique_ptr<Snapshot> start = Take(ws);
+  constexpr int32_t kWidth = 400, kHeight = 256;
+  std::vector<uint8_t> pixels(size_t{kWidth} * kHeight);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 199);
+  BeginEdit(s);
+  PutWholeBitmap(ws, kWidth, kHeight, pixels);
+  EndEdit(s, "IMPORT BM,BIG.PNG");
+  const std::unique_ptr<Snapshot> imported = Take(ws);
+
+  Type("INC BM[0][0],1");
+  EXPECT_EQ(ws.BM[0][0], 1);
+  const std::unique_ptr<Snapshot> edited = Take(ws);
+  Press(kUndo);
+  EXPECT_TRUE(ScreenHolds("Undone: INC BM[0][0],1"));
+  EXPECT_TRUE(*Take(ws) == *imported);
+  Press(kRedoY);
+  EXPECT_TRUE(*Take(ws) == *edited);
+  ASSERT_TRUE(ws.BmWhole);
+  EXPECT_TRUE(ws.BmWhole->pixels == pixels) << "the picture outside the table changed";
+  EXPECT_EQ(ComposeWholeBitmap(ws)[0], 1) << "the edited cell is the picture's first pixel";
+
+  Press(kUndo);
+  Press(kUndo);
+  EXPECT_TRUE(ScreenHolds("Undone: IMPORT BM,BIG.PNG"));
+  EXPECT_TRUE(*Take(ws) == *start);
+  EXPECT_FALSE(ws.BmWhole);
+  Press(kRedoY);
+  Press(kRedoY);
+  EXPECT_TRUE(*Take(ws) == *edited);
+}
 
 TEST_F(EditsTest, AnUndoRedrawsTheTablesAndUploadsThePalette) {
   Type("PAL[0-255][0-2]=63");

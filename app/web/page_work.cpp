@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "files/guard.h"
 #include "files/outcome.h"
 #include "files/table_io.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 
 namespace {
 
 // The first line of every record; a page of another version writes another.
+// A record of an earlier page ends after the folder's files; this page's
+// carries the whole pictures after them (see Work), so both restore.
 constexpr std::string_view kRecordMark = "tovik page work 1\n";
 
 // Numbers little-endian, texts and files as a length and their bytes.
@@ -21,6 +26,7 @@ class RecordWriter {
  public:
   void Int16(int16_t v) { Bytes(&v, 2); }
   void Int32(int32_t v) { Bytes(&v, 4); }
+  void Raw(const std::vector<uint8_t>& bytes) { Bytes(bytes.data(), bytes.size()); }
   void Text(std::string_view text) {
     Int32(static_cast<int32_t>(text.size()));
     out_.append(text);
@@ -50,6 +56,13 @@ class RecordReader {
   explicit RecordReader(std::string_view in) : in_(in) {}
   bool Int16(int16_t* v) { return Bytes(v, 2); }
   bool Int32(int32_t* v) { return Bytes(v, 4); }
+  bool Raw(size_t n, std::vector<uint8_t>* bytes) {
+    if (in_.size() - at_ < n) return false;
+    const auto* from = reinterpret_cast<const uint8_t*>(in_.data() + at_);
+    bytes->assign(from, from + n);
+    at_ += n;
+    return true;
+  }
   bool Text(std::string* text) {
     int32_t n = 0;
     if (!Int32(&n) || n < 0 || static_cast<size_t>(n) > in_.size() - at_) return false;
@@ -89,12 +102,42 @@ class RecordReader {
 // The parts of the workspace a record holds, read whole before any of it is
 // used: the tables of kEditedTables one after another in their order, the
 // sizes and the file names of kFileTables, the drawing colour, the unsaved
-// marks (bit k the table of FileKind k) and the folder's files.
+// marks (bit k the table of FileKind k) and the folder's files; then, for
+// each row of kFileTables with a whole picture, its width and height (0 x 0
+// for none) and its pixels in file order. A record that ends after the
+// files (an earlier page's) has no whole picture.
 struct Work {
   Workspace tables;  // only what a record holds is used
   int16_t unsaved = 0;
   std::vector<std::pair<std::string, std::string>> files;
 };
+
+void WriteWholePicture(RecordWriter& w, const std::shared_ptr<const WholeBitmap>& picture) {
+  w.Int32(picture ? picture->width : 0);
+  w.Int32(picture ? picture->height : 0);
+  if (picture) w.Raw(picture->pixels);
+}
+
+// A whole picture as WriteWholePicture wrote it: none, or one larger than
+// the table with all its pixels.
+bool ReadWholePicture(RecordReader& r, std::shared_ptr<const WholeBitmap>* picture) {
+  int32_t width = 0, height = 0;
+  if (!r.Int32(&width) || !r.Int32(&height)) return false;
+  if (width == 0 && height == 0) {
+    picture->reset();
+    return true;
+  }
+  if (width <= 0 || height <= 0 || !LargerThanTable(width, height)) return false;
+  // The page's size_t has 32 bits.
+  const uint64_t size = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (size > std::numeric_limits<size_t>::max()) return false;
+  auto whole = std::make_shared<WholeBitmap>();
+  whole->width = width;
+  whole->height = height;
+  if (!r.Raw(static_cast<size_t>(size), &whole->pixels)) return false;
+  *picture = std::move(whole);
+  return true;
+}
 
 bool ReadWork(std::string_view record, Work* w) {
   RecordReader r(record);
@@ -121,6 +164,10 @@ bool ReadWork(std::string_view record, Work* w) {
     if (!r.Text(&name) || !r.Text(&data)) return false;
     if (name.empty() || name.find('/') != std::string::npos) return false;
     w->files.emplace_back(std::move(name), std::move(data));
+  }
+  if (r.AtEnd()) return true;
+  for (const FileTable& f : kFileTables) {
+    if (f.whole && !ReadWholePicture(r, &(t.*f.whole))) return false;
   }
   return r.AtEnd();
 }
@@ -173,6 +220,9 @@ std::string KeepWork(const Workspace& ws, PageFolder& folder) {
     w.Text(name);
     w.Text(data);
   }
+  for (const FileTable& t : kFileTables) {
+    if (t.whole) WriteWholePicture(w, ws.*t.whole);
+  }
   return out + w.Take();
 }
 
@@ -188,6 +238,7 @@ bool RestoreWork(std::string_view record, Workspace& ws, PageFolder& folder, Kep
       ws.*f.size_x = t.*f.size_x;
       ws.*f.size_y = t.*f.size_y;
     }
+    if (f.whole) ws.*f.whole = t.*f.whole;
     ws.*f.name = t.*f.name;
     const bool unsaved = (w->unsaved & UnsavedBit(f.kind)) != 0;
     ws.*f.unsaved = unsaved;

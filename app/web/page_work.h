@@ -15,7 +15,8 @@
 namespace tovik {
 
 // The tables of the workspace (the palette, the colour map with its HL row,
-// the L rows, the bitmap and its size), the names it knows the files by,
+// the L rows, the bitmap and its size, and its whole picture when it is
+// larger than the table), the names it knows the files by,
 // which tables are unsaved and the drawing colour, with every file of the
 // page's folder: all that a reload of the page would lose.
 std::string KeepWork(const Workspace& ws, PageFolder& folder);

@@ -9,6 +9,7 @@
 #include <emscripten.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "editor/session.h"
 #include "editor/startup.h"
 #include "files/guard.h"
+#include "model/whole_bitmap.h"
 #include "platform/web/web_backend.h"
 
 // clang-format off
@@ -76,7 +78,8 @@ struct OpenedFile {
 };
 
 // A cheap mark of everything a record keeps: when it is the same, there is
-// nothing new to keep.
+// nothing new to keep. A whole picture is never changed in place, so its
+// address stands for its pixels while the page holds it (KeptPictures).
 uint64_t Fingerprint(const Workspace& ws, uint64_t folder_version) {
   uint64_t h = 1469598103934665603ull;
   const auto mix = [&h](const void* p, size_t n) {
@@ -94,6 +97,10 @@ uint64_t Fingerprint(const Workspace& ws, uint64_t folder_version) {
     const std::string& name = ws.*t.name;
     mix(name.data(), name.size());
     mix("/", 1);
+    if (t.whole) {
+      const WholeBitmap* picture = (ws.*t.whole).get();
+      mix(&picture, sizeof picture);
+    }
   }
   const int32_t values[] = {ws.CurrentColour, static_cast<int32_t>(folder_version)};
   mix(values, sizeof values);
@@ -176,6 +183,10 @@ class Page {
   // storage, or out of it when nothing is unsaved.
   void Keep() {
     kept_fingerprint_ = Fingerprint(*ws_, folder_.Version());
+    // Held, so that no other picture takes the address the mark names.
+    for (const FileTable& t : kFileTables) {
+      if (t.whole) kept_pictures_[static_cast<size_t>(t.kind)] = (*ws_).*t.whole;
+    }
     if (!HasUnsavedWork(*ws_)) {
       tovik_js_forget();
       return;
@@ -324,6 +335,7 @@ class Page {
   uint64_t looked_display_version_ = ~0ull;
   uint64_t looked_folder_version_ = ~0ull;
   uint64_t kept_fingerprint_ = 0;
+  std::array<std::shared_ptr<const WholeBitmap>, kFileTables.size()> kept_pictures_;
   bool running_ = false;
   bool ended_ = false;
 };

@@ -3,6 +3,8 @@
 // the files of the download buttons. Built into the web build's unit tests.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "formats/bm.h"
 #include "formats/cmp.h"
 #include "formats/pal.h"
+#include "model/whole_bitmap.h"
 #include "tests/headless_editor.h"
 
 namespace tovik {
@@ -146,6 +149,71 @@ TEST(KeptWork, ARecordThatIsNotOneChangesNothing) {
   }
 }
 
+std::vector<uint8_t> PicturePixels(int32_t width, int32_t height) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 13 % 241);
+  return pixels;
+}
+
+// A bitmap larger than the table comes back whole, and a record without a
+// picture (an earlier page's, which ends after the files) takes away the
+// picture the page held.
+TEST(KeptWork, BringsBackTheWholePictureOfALargeBitmap) {
+  PageEditor e;
+  PutWholeBitmap(e.ws, 400, 256, PicturePixels(400, 256));
+  e.ws.BM[0][0] = 7;
+  e.ws.BitmapUnsaved = true;
+  const std::string record = KeepWork(e.ws, e.folder);
+
+  PageEditor fresh;
+  ASSERT_TRUE(RestoreWork(record, fresh.ws, fresh.folder));
+  ASSERT_TRUE(fresh.ws.BmWhole);
+  EXPECT_EQ(fresh.ws.BmWhole->width, 400);
+  EXPECT_EQ(fresh.ws.BmWhole->height, 256);
+  EXPECT_TRUE(fresh.ws.BmWhole->pixels == e.ws.BmWhole->pixels);
+  EXPECT_EQ(fresh.ws.BM, e.ws.BM);
+  EXPECT_EQ(ComposeWholeBitmap(fresh.ws), ComposeWholeBitmap(e.ws));
+
+  PageEditor small;
+  small.ws.PAL[1] = {4, 5, 6};
+  const std::string without = KeepWork(small.ws, small.folder);
+  // The picture's part of a record without one: its width and height, 0.
+  const std::string earlier = without.substr(0, without.size() - 8);
+  for (const std::string& r : {without, earlier}) {
+    ASSERT_TRUE(RestoreWork(r, fresh.ws, fresh.folder)) << r.size();
+    EXPECT_FALSE(fresh.ws.BmWhole);
+    EXPECT_EQ(fresh.ws.PAL[1], small.ws.PAL[1]);
+    PutWholeBitmap(fresh.ws, 400, 256, PicturePixels(400, 256));
+  }
+}
+
+TEST(KeptWork, ARecordOfADamagedPictureChangesNothing) {
+  PageEditor e;
+  PutWholeBitmap(e.ws, 321, 182, PicturePixels(321, 182));
+  const std::string record = KeepWork(e.ws, e.folder);
+  const size_t at = record.size() - 321 * 182 - 8;  // the picture's width
+  const auto with_size = [&](int32_t width, int32_t height) {
+    std::string r = record;
+    std::memcpy(r.data() + at, &width, 4);
+    std::memcpy(r.data() + at + 4, &height, 4);
+    return r;
+  };
+  const std::vector<std::string> damaged = {
+      record.substr(0, record.size() - 1),  // a pixel short
+      with_size(322, 182),                  // more pixels than the record holds
+      with_size(182, 321),                  // the same pixels, another size: fine
+      with_size(2, 100),                    // a picture that fits the table
+      with_size(-321, -182),
+      with_size(1 << 30, 1 << 30),
+  };
+  const std::vector<bool> restores = {false, false, true, false, false, false};
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    PageEditor fresh;
+    EXPECT_EQ(RestoreWork(damaged[i], fresh.ws, fresh.folder), restores[i]) << i;
+    if (!restores[i]) EXPECT_FALSE(fresh.ws.BmWhole) << i;
+  }
+}
+
 TEST(CurrentTableFile, IsWhatSaveWritesUnderTheTablesName) {
   PageEditor e;
   e.folder.Put("MINE.PAL", Pattern(768, 7));
@@ -173,6 +241,14 @@ TEST(CurrentTableFile, IsWhatSaveWritesUnderTheTablesName) {
   EXPECT_EQ(file.name, "PIC.BM");
   EXPECT_EQ(file.data, e.Read("PIC.BM"));
   EXPECT_EQ(file.data.substr(file.data.size() - 4), "tail");
+
+  // A bitmap larger than the table downloads as SAVE writes it.
+  PutWholeBitmap(e.ws, 400, 256, PicturePixels(400, 256));
+  e.Enter("BM[1][1]=9");
+  const TableFile large = CurrentTableFile(e.ws, e.folder, FileKind::Bitmap);
+  e.Enter("SAVE BM,PIC.BM");
+  EXPECT_EQ(large.name, "PIC.BM");
+  EXPECT_EQ(large.data, e.Read("PIC.BM"));
 
   // A table no file can hold is refused, as SAVE refuses it.
   e.ws.CMP[0] = 256;
