@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bm.h"
 #include "formats/gpl.h"
 #include "formats/palette_exchange.h"
 #include "formats/png_image.h"
@@ -338,6 +339,30 @@ TEST(WholeExchange, RemapMovesTheWholePicture) {
   const Outcome again = RunLine(h, "REMAP BM,NOW.GPL");
   EXPECT_TRUE(again.changed.Empty());
   EXPECT_EQ(h.ws.BmWhole, remapped);
+}
+
+// IMPORT then SAVE: the saved file holds the whole picture, its size in the
+// header and every pixel in file order, the edited cell in its place. SAVE
+// writes a bitmap larger than the table whole only with the file layer's
+// part of the whole bitmaps: until then this test fails.
+TEST(WholeExchangeThenSave, AnImportedPictureIsSavedWithEveryPixel) {
+  Harness h;
+  RandomTables(h.ws, 28);
+  h.Put("/BIG.PNG", test::WriteSamplePng(test::RgbSample(400, 256)));
+  ASSERT_TRUE(MessagesOf(RunLine(h, "IMPORT BM,BIG.PNG")).empty());
+  ASSERT_TRUE(MessagesOf(RunLine(h, "INC BM[0][0],1")).empty());
+  h.ws.CommandLine = "SAVE BM,BIG.BM ";
+  RunStatement(h);
+  EXPECT_TRUE(h.messages.empty());
+  const std::string file = h.Get("/BIG.BM");
+  const FormatResult<BmHeader> header = DecodeBmHeader(AsBytes(file));
+  ASSERT_TRUE(header.ok());
+  EXPECT_EQ(header.value->width, 400);
+  EXPECT_EQ(header.value->height, 256);
+  const std::vector<uint8_t> pixels = ComposeWholeBitmap(h.ws);
+  ASSERT_EQ(file.size(), kBmHeaderSize + pixels.size());
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(),
+                         reinterpret_cast<const uint8_t*>(file.data()) + kBmHeaderSize));
 }
 
 }  // namespace
