@@ -176,8 +176,7 @@ SheetLayout LevelSheetLayout(uint32_t width, uint32_t height) {
   const uint64_t fit = (kSheetWidth - kSheetGap) / (uint64_t{l.cell_w} + kSheetGap);
   l.columns = static_cast<int>(std::clamp<uint64_t>(fit, 1, kSheetColumns));
   l.rows = (kViews + l.columns - 1) / l.columns;
-  // Within kMostSheetPixels both sides fit 32 bits; beyond it the caller
-  // refuses by Pixels(), which is exact in 64 bits for any bitmap.
+  // A bitmap is at most 65535 pixels a side, so both sides fit 32 bits.
   l.width =
       static_cast<uint32_t>(kSheetGap + static_cast<uint64_t>(l.columns) * (l.cell_w + kSheetGap));
   l.height =
