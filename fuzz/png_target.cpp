@@ -5,6 +5,7 @@
 // comes back the same; a colour map read keeps its HL row.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +81,14 @@ void PngReaderInput(Input data) {
   }
   PutFile(e.fs, "IN.PNG", Bytes(data));
   CheckBitmap(e, "IMPORT BM,IN.PNG");
-  CheckBitmap(e, "IMPORT BM,IN.PNG,DITHER");
+  // Dithering costs a search of the palette a pixel however few colours a
+  // picture has: one of the largest size takes longer than an input may
+  // here (about 10 s), so only pictures of up to a million pixels (the
+  // size read plainly just now, or the bitmap a refusal left) are dithered.
+  constexpr int64_t kMostDithered = int64_t{1} << 20;
+  if (int64_t{BitmapWidth(e.ws)} * BitmapHeight(e.ws) <= kMostDithered) {
+    CheckBitmap(e, "IMPORT BM,IN.PNG,DITHER");
+  }
 
   const ColourMap cmp = e.ws.CMP;
   if (RunTyped(e, "IMPORT CMP,IN.PNG").changed.Empty()) {
