@@ -61,8 +61,8 @@ std::string ColourMapRefusal(const PngHeader& h) {
 // any pixel is unpacked; nullopt after a refusal reported into `out`.
 std::optional<PngPicture> ReadPicture(const ExchangeArguments& a, const std::string& data,
                                       PngHeaderCheck refusal, Outcome& out) {
-  // Both refusals keep the picture within the largest bitmap a picture
-  // gives.
+  // Both refusals keep the picture within the largest a bitmap takes (a
+  // colour map's is far smaller).
   constexpr uint64_t kMostPixels = uint64_t{kMostBitmapSide} * kMostBitmapSide;
   FormatResult<PngPicture> png = DecodePng(AsBytes(data), kMostPixels, refusal);
   if (!png.ok()) {
