@@ -295,30 +295,34 @@ TEST(WholeExchange, APictureOverTheLargestIsRefusedByItsSize) {
 TEST(WholeExchange, RemapMovesTheWholePicture) {
   Harness h;
   TablesWithBitmap(h.ws, 400, 256, 27);
-  // The picture was made for the current palette reversed.
+  // The picture was made for the current palette reversed, with one colour
+  // the current palette lacks.
   Palette made_for{};
   for (int i = 0; i < 256; ++i) made_for[i] = h.ws.PAL[255 - i];
+  made_for[40] = {1, 60, 2};
+  for (auto& e : h.ws.PAL) {
+    if (e == made_for[40]) e = {0, 0, 0};
+  }
   h.Put("/OLD.GPL", EncodeGpl(DisplayColours(made_for), "OLD"));
   const auto before = std::make_unique<Workspace>(h.ws);
+  const std::vector<uint8_t> pixels_before = ComposeWholeBitmap(h.ws);
   const Outcome out = RunLine(h, "REMAP BM,OLD.GPL");
   ASSERT_TRUE(MessagesOf(out).empty());
   EXPECT_TRUE(out.changed.Has(TableId::Bm));
-  // Where an index goes, by the statement's own rule, found from a bitmap
-  // that fits: each index once in a table of 256 cells.
+  // Every pixel of index 40, in the table or outside it, is inexact.
+  const auto inexact = std::count(pixels_before.begin(), pixels_before.end(), uint8_t{40});
+  EXPECT_EQ(NoticesOf(out), std::vector<std::string>{"Inexact colours: " + std::to_string(inexact) +
+                                                     " of 102400 pixels"});
+  // Where each index goes, by the statement's own rule, from a bitmap that
+  // fits the table: each index once.
   Harness small;
   small.ws.PAL = h.ws.PAL;
   small.Put("/OLD.GPL", h.Get("/OLD.GPL"));
   small.ws.BmSizeX = 256;
   small.ws.BmSizeY = 1;
   for (int i = 0; i < 256; ++i) small.ws.BM[0][i] = static_cast<int16_t>(i);
-  const Outcome small_out = RunLine(small, "REMAP BM,OLD.GPL");
+  RunLine(small, "REMAP BM,OLD.GPL");
   const auto to = [&](int v) { return small.ws.BM[0][v]; };
-  size_t inexact_indices = 0;
-  const std::string small_note = NoticesOf(small_out).at(0);
-  ASSERT_EQ(small_note.rfind("Inexact colours: ", 0), 0u);
-  inexact_indices = std::stoul(small_note.substr(17));
-  EXPECT_EQ(inexact_indices, 0u) << "a reversed palette has every colour exactly";
-  EXPECT_EQ(NoticesOf(out), std::vector<std::string>{"Inexact colours: 0 of 102400 pixels"});
 
   ASSERT_TRUE(h.ws.BmWhole);
   for (int32_t k = 0; k < 400; ++k) {
