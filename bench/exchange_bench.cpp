@@ -1,19 +1,24 @@
 // IMPORT of a full-size true-colour picture, plain and dithered, and REMAP
 // of a full-size bitmap, each the whole statement as Enter runs it: the file
 // read (from memory), the PNG unpacked, every pixel mapped, the table
-// stored. Items are pixels.
+// stored; then IMPORT and EXPORT of a 1024 x 1024 bitmap, larger than the
+// table and kept whole beside it. Items are pixels.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/sample_pictures.h"
 #include "files/file_system.h"
 #include "formats/gpl.h"
 #include "formats/palette_exchange.h"
 #include "lang/statements.h"
+#include "model/whole_bitmap.h"
 #include "model/workspace.h"
+#include "platform/font8x8.h"
 
 namespace {
 
@@ -39,7 +44,7 @@ struct Bench {
   // Runs the line; a message means the benchmark measures a refusal.
   void Run(benchmark::State& state, const std::string& line) {
     ws->CommandLine = line + " ";
-    const tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs);
+    const tovik::Outcome out = tovik::ExecuteStatement(*ws, *fs, &tovik::Glyph);
     for (const tovik::Report& r : out.reports) {
       if (r.kind == tovik::Report::Kind::Message) state.SkipWithError(r.text.c_str());
     }
@@ -77,5 +82,70 @@ void RemapWholeBitmap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(RemapWholeBitmap)->Unit(benchmark::kMillisecond);
+
+// A 1024 x 1024 bitmap: the true-colour picture of that size mapped onto
+// the palette (smooth regions and noise, as a picture brought in is), or
+// random indices, the hardest for the PNG's deflate.
+constexpr int kLarge = 1024;
+struct LargeBench : Bench {
+  explicit LargeBench(bool random) {
+    tovik::WriteWholeFile(*fs, "LARGE.PNG", tovik::bench::TrueColourPicture(kLarge, kLarge));
+    ws->CommandLine = "IMPORT BM,LARGE.PNG ";
+    tovik::ExecuteStatement(*ws, *fs);
+    if (random) {
+      std::mt19937 g(6);
+      std::vector<uint8_t> pixels(size_t{kLarge} * kLarge);
+      for (uint8_t& p : pixels) p = static_cast<uint8_t>(g() % 256);
+      tovik::PutWholeBitmap(*ws, kLarge, kLarge, std::move(pixels));
+    }
+    // The bitmap as EXPORT writes it, of the palette's own colours.
+    ws->CommandLine = "EXPORT BM,BITMAP.PNG ";
+    tovik::ExecuteStatement(*ws, *fs);
+  }
+};
+constexpr int64_t kLargePixels = int64_t{kLarge} * kLarge;
+
+// IMPORT BM,BITMAP.PNG: a 1024 x 1024 bitmap that EXPORT wrote, whose
+// palette is the current one, so its indices are kept.
+void ImportLargeBitmap(benchmark::State& state) {
+  LargeBench b(state.range(0) != 0);
+  for (auto _ : state) b.Run(state, "IMPORT BM,BITMAP.PNG");
+  state.SetItemsProcessed(state.iterations() * kLargePixels);
+}
+BENCHMARK(ImportLargeBitmap)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// IMPORT BM,LARGE.PNG: a 1024 x 1024 true-colour picture of nearly as many
+// colours as pixels, every one looked up in the palette.
+void ImportLargeTrueColourPicture(benchmark::State& state) {
+  LargeBench b(false);
+  for (auto _ : state) b.Run(state, "IMPORT BM,LARGE.PNG");
+  state.SetItemsProcessed(state.iterations() * kLargePixels);
+}
+BENCHMARK(ImportLargeTrueColourPicture)->Unit(benchmark::kMillisecond);
+
+// EXPORT BM,OUT.PNG of the 1024 x 1024 bitmap: its raw indices, and through
+// a light level.
+void ExportLargeBitmap(benchmark::State& state) {
+  LargeBench b(state.range(0) != 0);
+  for (auto _ : state) b.Run(state, "EXPORT BM,OUT.PNG");
+  state.SetItemsProcessed(state.iterations() * kLargePixels);
+}
+BENCHMARK(ExportLargeBitmap)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void ExportLargeBitmapThroughALevel(benchmark::State& state) {
+  LargeBench b(false);
+  for (auto _ : state) b.Run(state, "EXPORT BM,OUT.PNG,20");
+  state.SetItemsProcessed(state.iterations() * kLargePixels);
+}
+BENCHMARK(ExportLargeBitmapThroughALevel)->Unit(benchmark::kMillisecond);
+
+// EXPORT BM,SHEET.PNG,ALL of the 1024 x 1024 bitmap: 33 views on a sheet of
+// 3088 x 11422 pixels.
+void ExportLargeBitmapSheet(benchmark::State& state) {
+  LargeBench b(false);
+  for (auto _ : state) b.Run(state, "EXPORT BM,SHEET.PNG,ALL");
+  state.SetItemsProcessed(state.iterations() * kLargePixels * 33);
+}
+BENCHMARK(ExportLargeBitmapSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

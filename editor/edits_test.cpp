@@ -18,6 +18,7 @@
 #include "formats/cmp.h"
 #include "formats/pal.h"
 #include "model/whole_bitmap.h"
+#include "tests/png_samples.h"
 
 namespace tovik {
 namespace {
@@ -308,6 +309,32 @@ TEST_F(EditsTest, AStatementOnALargeBitmapAndItsUndoKeepTheWholePicture) {
   Press(kRedoY);
   Press(kRedoY);
   EXPECT_TRUE(*Take(ws) == *edited);
+}
+
+// IMPORT of a picture larger than the table over another one: one step each,
+// and undoing the second brings back the whole of the first, every pixel
+// outside the table too.
+TEST_F(EditsTest, UndoingAnImportOfALargePictureBringsBackTheWholeOldOne) {
+  WriteFile("BIG.PNG", test::WriteSamplePng(test::RgbSample(400, 256)));
+  WriteFile("WIDE.PNG", test::WriteSamplePng(test::RgbSample(500, 190)));
+  const std::unique_ptr<Snapshot> start = Take(ws);
+  Type("IMPORT BM,BIG.PNG");
+  ASSERT_TRUE(ws.BmWhole);
+  const std::unique_ptr<Snapshot> big = Take(ws);
+  Type("IMPORT BM,WIDE.PNG");
+  ASSERT_EQ(BitmapWidth(ws), 500);
+  const std::unique_ptr<Snapshot> wide = Take(ws);
+  ASSERT_FALSE(*wide == *big);
+
+  Press(kUndo);
+  EXPECT_TRUE(ScreenHolds("Undone: IMPORT BM,WIDE.PNG"));
+  EXPECT_TRUE(*Take(ws) == *big);
+  Press(kUndo);
+  EXPECT_TRUE(*Take(ws) == *start);
+  EXPECT_FALSE(ws.BmWhole);
+  Press(kRedoY);
+  Press(kRedoY);
+  EXPECT_TRUE(*Take(ws) == *wide);
 }
 
 TEST_F(EditsTest, AnUndoRedrawsTheTablesAndUploadsThePalette) {

@@ -14,7 +14,9 @@
 #include "files/guard.h"
 #include "formats/bm.h"
 #include "lang/open_file.h"
+#include "model/whole_bitmap.h"
 #include "tests/headless_editor.h"
+#include "tests/png_samples.h"
 #include "tests/process.h"
 
 namespace tovik {
@@ -187,6 +189,24 @@ TEST(FileDrop, OpensOtherProgramsFilesAsImportDoes) {
   e.shown.clear();
   e.Drop({"/d/notes.txt"});
   EXPECT_EQ(e.shown, std::vector<std::string>{"Not PAL/CMP/BM/GPL/ACT/PNG/HEX/TXT/ASE!"});
+}
+
+// A picture larger than the table is read whole, as IMPORT reads it: the
+// table shows its bottom-left part and the rest is kept beside it.
+TEST(FileDrop, APictureLargerThanTheTableIsReadWhole) {
+  DropEditor e;
+  e.WriteFile("/d/wide.png", test::WriteSamplePng(test::RgbSample(400, 256)));
+  e.Drop({"/d/wide.png"});
+  ASSERT_TRUE(e.ws.BmWhole);
+  EXPECT_EQ(e.ws.BmWhole->width, 400);
+  EXPECT_EQ(e.ws.BmWhole->height, 256);
+  EXPECT_EQ(e.ws.BmSizeX, 320);
+  EXPECT_EQ(e.ws.BmSizeY, 182);
+  EXPECT_EQ(e.ws.BM[0][0], e.ws.BmWhole->at(0, 0));
+  // The notice counts every pixel of the picture.
+  ASSERT_EQ(e.shown.size(), 1u);
+  EXPECT_EQ(e.shown[0].rfind("note: Inexact colours: ", 0), 0u) << e.shown[0];
+  EXPECT_NE(e.shown[0].find(" of 102400 pixels"), std::string::npos) << e.shown[0];
 }
 
 // .TXT is the ending of every kind of text: a Paint.NET palette opens as

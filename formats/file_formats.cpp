@@ -153,7 +153,8 @@ FormatResult<FileContent> DecodePngFile(ByteSpan bytes) {
 
 // An indexed picture of its cells with its palette as the display shows it.
 FormatResult<std::string> EncodePngFile(const FileContent& c, std::string_view) {
-  return EncodeIndexedPng(c.width, c.height, c.cells, ShownColours(c));
+  return EncodeIndexedPng(c.width, c.height, c.cells, ShownColours(c),
+                          c.quick ? PngDeflate::Fastest : PngDeflate::Smallest);
 }
 
 FormatResult<std::string> EncodeHexFile(const FileContent& c, std::string_view) {

@@ -36,6 +36,9 @@ struct FileContent {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t> cells;
+  // A picture to be written quickly rather than small (a PNG's deflate at
+  // its fastest level): a large one.
+  bool quick = false;
 };
 
 enum class FileFormatId { Pal, Jasc, Cmp, Bm, Gpl, Act, Png, Hex, PaintTxt, Ase };

@@ -240,9 +240,11 @@ struct PngWriteState {
 };
 
 bool WriteIndexed(PngWriteState& s, png_uint_32 width, png_uint_32 height, png_const_colorp plte,
-                  int plte_size, png_bytepp rows) {
+                  int plte_size, png_bytepp rows, PngDeflate deflate) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_set_write_fn(s.png, &s.hooks, WriteToMemory, FlushNothing);
+  // zlib's level 1, Z_BEST_SPEED; without a level libpng writes zlib's default.
+  if (deflate == PngDeflate::Fastest) png_set_compression_level(s.png, 1);
   png_set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(s.png, s.info, plte, plte_size);
@@ -325,7 +327,7 @@ FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels, PngHeade
 
 FormatResult<std::string> EncodeIndexedPng(uint32_t width, uint32_t height,
                                            std::span<const uint8_t> indices,
-                                           const Rgb8Palette& palette) {
+                                           const Rgb8Palette& palette, PngDeflate deflate) {
   const auto refuse = [](const std::string& why) {
     return FormatResult<std::string>{{}, FormatError{FormatFault::PictureSize, 0, why}};
   };
@@ -343,7 +345,8 @@ FormatResult<std::string> EncodeIndexedPng(uint32_t width, uint32_t height,
   }
   PngWriteState s;
   if (!s.ready()) return refuse("out of memory");
-  if (!WriteIndexed(s, width, height, plte.data(), static_cast<int>(palette.size()), rows.data())) {
+  if (!WriteIndexed(s, width, height, plte.data(), static_cast<int>(palette.size()), rows.data(),
+                    deflate)) {
     return refuse(std::string("libpng: ") + s.hooks.message);
   }
   return {std::string(reinterpret_cast<const char*>(s.hooks.out), s.hooks.out_size), {}};

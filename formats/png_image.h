@@ -70,11 +70,17 @@ using PngHeaderCheck = std::string (*)(const PngHeader&);
 FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels,
                                    PngHeaderCheck check = nullptr);
 
+// How hard the pixels are deflated: zlib's default level, the bytes every
+// picture of the table's size is written with, or its fastest, up to five
+// times quicker on a large bitmap (docs/PERFORMANCE.md).
+enum class PngDeflate { Smallest, Fastest };
+
 // An 8-bit indexed PNG of `width` x `height` indices (rows from the top) with
 // `palette` (1..256 colours) as its PLTE. The caller keeps every index below
 // the palette's size.
 FormatResult<std::string> EncodeIndexedPng(uint32_t width, uint32_t height,
                                            std::span<const uint8_t> indices,
-                                           const Rgb8Palette& palette);
+                                           const Rgb8Palette& palette,
+                                           PngDeflate deflate = PngDeflate::Smallest);
 
 }  // namespace tovik

@@ -1,15 +1,19 @@
 // The PNG reader fed a file of arbitrary bytes, through IMPORT BM (plain
 // and dithered), IMPORT CMP and IMPORT PAL: a refused file changes nothing;
-// a bitmap read stays within the table's size and holds palette indices,
-// and exported and imported again it comes back the same; a colour map read
-// keeps its HL row.
+// a bitmap read shows at most the table's size and holds palette indices, a
+// larger one is kept whole beside it, and exported and imported again it
+// comes back the same; a colour map read keeps its HL row.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/exchange_checks.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/fuzz_support.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik::fuzz {
 
@@ -35,11 +39,22 @@ void CheckBitmap(Editor& e, const std::string& line) {
     return;
   }
   if (e.ws.BmSizeX < 1 || e.ws.BmSizeY < 1) Finding("a picture read as an empty bitmap");
+  const std::shared_ptr<const WholeBitmap> whole = e.ws.BmWhole;
+  if (whole && (!LargerThanTable(whole->width, whole->height) || whole->width > 4096 ||
+                whole->height > 4096 || e.ws.BmSizeX != std::min(whole->width, kBmMaxSizeX) ||
+                e.ws.BmSizeY != std::min(whole->height, kBmMaxSizeY))) {
+    Finding("a whole picture of the wrong size");
+  }
   for (int r = 0; r < kBmRows; ++r) {
     for (int k = 0; k < kBmColumns; ++k) {
       const bool inside = r < e.ws.BmSizeY && k < e.ws.BmSizeX;
+      // The spare row and column hold the picture where it reaches them.
+      const bool reached = whole && k < whole->width && r < whole->height;
       const int16_t v = e.ws.BM[r][k];
-      if (inside ? (v < 0 || v > 255) : (r < kBmMaxSizeY && v != 0)) {
+      const bool wrong = inside    ? (v < 0 || v > 255)
+                         : reached ? v != whole->at(k, r)
+                                   : (r < kBmMaxSizeY && v != 0);
+      if (wrong) {
         Finding("BM cell " + std::to_string(r) + "," + std::to_string(k) + " is " +
                 std::to_string(v));
       }
@@ -47,9 +62,12 @@ void CheckBitmap(Editor& e, const std::string& line) {
   }
   BitmapCells& read = Kept(1);
   read = e.ws.BM;
+  const std::vector<uint8_t> pixels = ComposeWholeBitmap(e.ws);
   RunTyped(e, "EXPORT BM,OUT.PNG");
   RunTyped(e, "IMPORT BM,OUT.PNG");
-  if (e.ws.BM != read) Finding("a bitmap exported and imported again is another");
+  if (e.ws.BM != read || ComposeWholeBitmap(e.ws) != pixels) {
+    Finding("a bitmap exported and imported again is another");
+  }
 }
 
 }  // namespace
@@ -63,7 +81,14 @@ void PngReaderInput(Input data) {
   }
   PutFile(e.fs, "IN.PNG", Bytes(data));
   CheckBitmap(e, "IMPORT BM,IN.PNG");
-  CheckBitmap(e, "IMPORT BM,IN.PNG,DITHER");
+  // Dithering costs a search of the palette a pixel however few colours a
+  // picture has: one of the largest size takes longer than an input may
+  // here (about 10 s), so only pictures of up to a million pixels (the
+  // size read plainly just now, or the bitmap a refusal left) are dithered.
+  constexpr int64_t kMostDithered = int64_t{1} << 20;
+  if (int64_t{BitmapWidth(e.ws)} * BitmapHeight(e.ws) <= kMostDithered) {
+    CheckBitmap(e, "IMPORT BM,IN.PNG,DITHER");
+  }
 
   const ColourMap cmp = e.ws.CMP;
   if (RunTyped(e, "IMPORT CMP,IN.PNG").changed.Empty()) {

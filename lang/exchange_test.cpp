@@ -15,6 +15,7 @@
 #include "formats/gpl.h"
 #include "formats/palette_exchange.h"
 #include "formats/png_image.h"
+#include "lang/exchange_test_support.h"
 #include "lang/pictures.h"
 #include "lang/statements.h"
 #include "model/colour.h"
@@ -24,57 +25,18 @@
 namespace tovik {
 namespace {
 
+using test::BlockGlyph;
+using test::MessagesOf;
+using test::NoticesOf;
+using test::RandomTables;
+using test::ReadPng;
+using test::RunLine;
 using testing_files::Harness;
 using testing_files::SameBytes;
 
 void Type(Harness& h, const std::string& line) {
   h.ws.CommandLine = line + " ";
   RunStatement(h);
-}
-
-// The outcome of a line run as Enter runs it, without showing it.
-Outcome RunLine(Harness& h, const std::string& line, GlyphSource glyphs = nullptr) {
-  h.ws.CommandLine = line + " ";
-  Outcome out = ExecuteStatement(h.ws, h.fs, glyphs);
-  h.ws.CommandLine.pop_back();
-  return out;
-}
-
-std::vector<std::string> MessagesOf(const Outcome& out) {
-  std::vector<std::string> texts;
-  for (const Report& r : out.reports) {
-    if (r.kind == Report::Kind::Message) texts.push_back(r.text);
-  }
-  return texts;
-}
-
-std::vector<std::string> NoticesOf(const Outcome& out) {
-  std::vector<std::string> texts;
-  for (const Report& r : out.reports) {
-    if (r.kind == Report::Kind::Notice) texts.push_back(r.text);
-  }
-  return texts;
-}
-
-void RandomTables(Workspace& ws, uint32_t seed) {
-  std::mt19937 g(seed);
-  for (auto& e : ws.PAL) {
-    for (auto& c : e) c = static_cast<int16_t>(g() % 64);
-  }
-  for (int i = 0; i < kHlBase; ++i) ws.CMP[i] = static_cast<int16_t>(g() % 256);
-  for (int i = 0; i < kHlEntries; ++i) ws.CMP[kHlBase + i] = static_cast<int16_t>(g() % 32);
-  ws.BmSizeX = 37;
-  ws.BmSizeY = 19;
-  for (auto& row : ws.BM) {
-    for (auto& cell : row) cell = static_cast<int16_t>(g() % 256);
-  }
-}
-
-PngPicture ReadPng(Harness& h, const std::string& path) {
-  const std::string file = h.Get(path);
-  FormatResult<PngPicture> p = DecodePng(AsBytes(file), 1u << 24);
-  EXPECT_TRUE(p.ok()) << path << ": " << (p.error ? p.error->what : "");
-  return p.value.value_or(PngPicture{});
 }
 
 TEST(Exchange, PalettesRoundTripThroughEveryFormat) {
@@ -174,12 +136,6 @@ TEST(Exchange, ThePaletteSwatchesAreSixteenBySixteen) {
   // Entry 37 is in swatch row 2, column 5.
   EXPECT_EQ(p.indices[(2 * 16 + 3) * 256 + 5 * 16 + 15], 37);
   EXPECT_EQ(p.palette.size(), 256u);
-}
-
-// A font for the tests: every character a full block.
-const std::array<uint8_t, 8>& BlockGlyph(unsigned char) {
-  static const std::array<uint8_t, 8> block = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  return block;
 }
 
 TEST(Exchange, TheLevelSheetShowsEveryViewWithItsLabel) {
@@ -495,12 +451,12 @@ TEST(Exchange, EachRefusalHasItsMessageAndChangesNothing) {
   std::string big_gpl = "GIMP Palette\n";
   for (int i = 0; i < 257; ++i) big_gpl += "1 2 3\n";
   test::SamplePng wide;
-  wide.width = 321;
+  wide.width = 4097;
   wide.height = 2;
   wide.colour_type = PNG_COLOR_TYPE_GRAY;
   test::SamplePng tall = wide;
   tall.width = 3;
-  tall.height = 183;
+  tall.height = 4097;
   test::SamplePng rgb_map = wide;
   rgb_map.width = 256;
   rgb_map.height = 32;
@@ -522,8 +478,8 @@ TEST(Exchange, EachRefusalHasItsMessageAndChangesNothing) {
       {"a bad GIMP row", "IMPORT PAL,BAD.GPL", "BAD.GPL: line 3: not 3 numbers 0..255"},
       {"257 colours", "IMPORT PAL,BIG.GPL", "BIG.GPL: line 258: a 257th colour"},
       {"an unknown palette", "IMPORT PAL,NOTE.TXT", "NOTE.TXT: not a palette tovik reads"},
-      {"a wide picture", "IMPORT BM,WIDE.PNG", "WIDE.PNG: 321 x 2, over 320 x 182"},
-      {"a tall picture", "IMPORT BM,TALL.PNG", "TALL.PNG: 3 x 183, over 320 x 182"},
+      {"a wide picture", "IMPORT BM,WIDE.PNG", "WIDE.PNG: 4097 x 2, over 4096 x 4096"},
+      {"a tall picture", "IMPORT BM,TALL.PNG", "TALL.PNG: 3 x 4097, over 4096 x 4096"},
       {"a cut picture", "IMPORT BM,CUT.PNG", "CUT.PNG: PNG ends early (truncated)"},
       {"no PNG", "IMPORT BM,BAD.GPL", "BAD.GPL: not a PNG file"},
       {"a bad option", "IMPORT BM,WIDE.PNG,FAST", "IMPORT BM takes DITHER or nothing"},

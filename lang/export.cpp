@@ -8,6 +8,7 @@
 #include "lang/exchange.h"
 #include "lang/exchange_args.h"
 #include "lang/pictures.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 
@@ -86,6 +87,13 @@ bool LevelOption(const std::string& option, int* level) {
   return *level < kLevels;
 }
 
+// Whether the sheet of every level of the bitmap is over kMostSheetPixels.
+bool SheetTooLarge(const Workspace& ws) {
+  return LevelSheetLayout(static_cast<uint32_t>(BitmapWidth(ws)),
+                          static_cast<uint32_t>(BitmapHeight(ws)))
+             .Pixels() > kMostSheetPixels;
+}
+
 bool PictureFile(const Workspace& ws, const ExchangeArguments& a, GlyphSource glyphs, Outcome& out,
                  std::string* data) {
   const bool bitmap = a.kind == FileKind::Bitmap;
@@ -111,11 +119,15 @@ bool PictureFile(const Workspace& ws, const ExchangeArguments& a, GlyphSource gl
       return false;
     }
     picture = ColourMapPicture(ws);
-  } else if (ws.BmSizeX < 1 || ws.BmSizeY < 1) {
+  } else if (BitmapWidth(ws) < 1 || BitmapHeight(ws) < 1) {
     out.Message("The bitmap is empty: nothing to export");
     return false;
   } else if (level == kAllLevels && glyphs == nullptr) {
     out.Message("No font for the level numbers");
+    return false;
+  } else if (level == kAllLevels && SheetTooLarge(ws)) {
+    out.Message(std::to_string(BitmapWidth(ws)) + " x " + std::to_string(BitmapHeight(ws)) +
+                " is too large for ALL");
     return false;
   } else {
     const bool made = level == kAllLevels ? LevelSheet(ws, glyphs, &picture, &error)
@@ -125,7 +137,10 @@ bool PictureFile(const Workspace& ws, const ExchangeArguments& a, GlyphSource gl
       return false;
     }
   }
-  return Encode(*format, PictureContent(ws, std::move(picture)), a, out, data);
+  FileContent content = PictureContent(ws, std::move(picture));
+  // A bitmap larger than the table is written quickly rather than small.
+  content.quick = bitmap && ws.BmWhole != nullptr;
+  return Encode(*format, content, a, out, data);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // whole file was read and checked.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/exchange_io.h"
 #include "formats/palette_exchange.h"
@@ -11,7 +12,9 @@
 #include "lang/exchange.h"
 #include "lang/exchange_args.h"
 #include "lang/picture_map.h"
+#include "lang/pictures.h"
 #include "lang/statements.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 
@@ -39,9 +42,13 @@ std::string Size(const PngHeader& h) {
 }
 
 // What keeps a picture out of the bitmap or the colour map: "" when nothing.
+// A bitmap takes a picture of any size up to kMostBitmapSide a side: the
+// table shows its bottom-left part and the rest is kept whole beside it.
+constexpr uint32_t kMostBitmapSide = 4096;
 std::string BitmapRefusal(const PngHeader& h) {
-  return h.width > uint32_t{kBmMaxSizeX} || h.height > uint32_t{kBmMaxSizeY}
-             ? Size(h) + ", over 320 x 182"
+  return h.width > kMostBitmapSide || h.height > kMostBitmapSide
+             ? Size(h) + ", over " + std::to_string(kMostBitmapSide) + " x " +
+                   std::to_string(kMostBitmapSide)
              : "";
 }
 std::string ColourMapRefusal(const PngHeader& h) {
@@ -54,8 +61,9 @@ std::string ColourMapRefusal(const PngHeader& h) {
 // any pixel is unpacked; nullopt after a refusal reported into `out`.
 std::optional<PngPicture> ReadPicture(const ExchangeArguments& a, const std::string& data,
                                       PngHeaderCheck refusal, Outcome& out) {
-  // Both refusals keep the picture within the bitmap's size.
-  constexpr uint64_t kMostPixels = uint64_t{kBmMaxSizeX} * kBmMaxSizeY;
+  // Both refusals keep the picture within the largest a bitmap takes (a
+  // colour map's is far smaller).
+  constexpr uint64_t kMostPixels = uint64_t{kMostBitmapSide} * kMostBitmapSide;
   FormatResult<PngPicture> png = DecodePng(AsBytes(data), kMostPixels, refusal);
   if (!png.ok()) {
     out.Message(FileMessage(a.name, png.error->what));
@@ -72,15 +80,10 @@ void ImportBitmap(Workspace& ws, const ExchangeArguments& a, const std::string& 
   const MappedPicture m =
       MapToPalette(p, ws.PAL, a.option == "DITHER" ? Dither::FloydSteinberg : Dither::None);
   // The old picture goes as LOAD BM clears it, then the new one comes in
-  // upright: the picture's top row is the table's highest row.
+  // upright: the picture's top row is the bitmap's highest row.
   for (int r = 0; r < kBmMaxSizeY; ++r) ws.BM[r].fill(0);
-  for (uint32_t y = 0; y < p.height; ++y) {
-    for (uint32_t x = 0; x < p.width; ++x) {
-      ws.BM[p.height - 1 - y][x] = m.indices[static_cast<size_t>(y) * p.width + x];
-    }
-  }
-  ws.BmSizeX = static_cast<int32_t>(p.width);
-  ws.BmSizeY = static_cast<int32_t>(p.height);
+  PutWholeBitmap(ws, static_cast<int32_t>(p.width), static_cast<int32_t>(p.height),
+                 FileOrderColumns(p.width, p.height, m.indices));
   MarkUnsaved(ws, TableId::Bm);
   out.changed.Add(TableId::Bm);
   out.Notice(m.kept_indices ? "Same palette: indices kept"

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,18 +30,46 @@ IndexedPicture PaletteSwatches();
 // CMP[level][colour], level 0 on top. Every entry must be 0..255.
 IndexedPicture ColourMapPicture(const Workspace& ws);
 
-// The bitmap upright, as the preview shows it: raw indices (level
-// kRawLevel) or through the colour map's level 0..31. A cell or a
-// colour-map entry it looks up that is no colour 0..255 gives nothing, and
-// `error` says which ("BM[3][10] is 300").
+// A bitmap's pixels in the order of its file (column after column from the
+// left, each from the bottom row up) turned upright, rows from the top, and
+// back: `width` x `height` bytes either way.
+std::vector<uint8_t> UprightRows(uint32_t width, uint32_t height, std::span<const uint8_t> columns);
+std::vector<uint8_t> FileOrderColumns(uint32_t width, uint32_t height,
+                                      std::span<const uint8_t> rows);
+
+// The whole bitmap upright, as the preview shows its bottom-left part: raw
+// indices (level kRawLevel) or through the colour map's level 0..31; the
+// table's cells in their place, every pixel outside the table as the whole
+// picture holds it. A cell or a colour-map entry it looks up that is no
+// colour 0..255 gives nothing, and `error` says which ("BM[3][10] is 300"):
+// the first met from the top row down, each row from the left.
 inline constexpr int kRawLevel = -1;
 bool BitmapPicture(const Workspace& ws, int level, IndexedPicture* picture, std::string* error);
 
-// Every view of the bitmap side by side, in rows of kSheetColumns: the raw
-// indices first (labelled "RAW"), then levels 0..31, each with its number
-// under it in the editor's font (`glyphs`), the text colour on colour 0.
+// Every view of the bitmap side by side: the raw indices first (labelled
+// "RAW"), then levels 0..31, each with its number under it in the editor's
+// font (`glyphs`), the text colour on colour 0. A row of the sheet holds
+// kSheetColumns views, or as many as keep the sheet within kSheetWidth
+// pixels for a wide bitmap, never fewer than one.
 inline constexpr int kSheetColumns = 11;
 inline constexpr uint32_t kSheetGap = 4;
+inline constexpr uint32_t kSheetWidth = 4096;
 bool LevelSheet(const Workspace& ws, GlyphSource glyphs, IndexedPicture* sheet, std::string* error);
+
+// Where the views of a bitmap of width x height go on its sheet.
+struct SheetLayout {
+  int columns = 0;      // views a row
+  int rows = 0;         // rows of views
+  uint32_t cell_w = 0;  // a view's cell: the bitmap or its widest label
+  uint32_t cell_h = 0;  // the bitmap, the gap and its label
+  uint32_t width = 0;   // the sheet
+  uint32_t height = 0;
+  uint64_t Pixels() const { return uint64_t{width} * height; }
+};
+SheetLayout LevelSheetLayout(uint32_t width, uint32_t height);
+
+// The largest sheet EXPORT BM,NAME,ALL writes (256 Mi pixels, a bitmap of
+// about 2800 x 2800); a larger bitmap's views go one at a time.
+inline constexpr uint64_t kMostSheetPixels = uint64_t{1} << 28;
 
 }  // namespace tovik
