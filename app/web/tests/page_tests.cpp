@@ -249,6 +249,13 @@ TEST(CurrentTableFile, IsWhatSaveWritesUnderTheTablesName) {
   e.Enter("SAVE BM,PIC.BM");
   EXPECT_EQ(large.name, "PIC.BM");
   EXPECT_EQ(large.data, e.Read("PIC.BM"));
+  const FormatResult<BmPicture> downloaded = DecodeBm(AsBytes(large.data));
+  ASSERT_TRUE(downloaded.ok());
+  EXPECT_EQ(downloaded.value->width, 400) << "the download holds the whole picture";
+  EXPECT_EQ(downloaded.value->height, 256);
+  std::vector<uint8_t> expected = PicturePixels(400, 256);
+  expected[1 * 256 + 1] = 9;
+  EXPECT_EQ(downloaded.value->pixels, expected);
 
   // A table no file can hold is refused, as SAVE refuses it.
   e.ws.CMP[0] = 256;
