@@ -172,6 +172,8 @@ Next TypeBitmapName(Session& s, const std::shared_ptr<LineInput>& line, const st
 }
 
 Next SaveBitmapAs(Session& s) {
+  // The prompt is a passing text: the preview is drawn anew after it.
+  CoverScreen(s);
   auto line = std::make_shared<LineInput>(s.display(), "Save BM as:");
   return AwaitKey(
       s, [line](Session& s, const std::string& key) { return TypeBitmapName(s, line, key); });
