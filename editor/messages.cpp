@@ -32,7 +32,7 @@ Next EndWait(Session& s, const std::string& key) {
 
 void CoverScreen(Session& s) {
   const Display& d = s.display();
-  if (s.covered && s.covered->clears == d.Clears() && s.covered->mode == d.Mode()) return;
+  if (s.covered && d.ShowsScreenOf(*s.covered)) return;
   s.covered = d.Copy();
 }
 

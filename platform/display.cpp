@@ -319,7 +319,7 @@ uint8_t Display::Pixel(int x, int y) const {
 ScreenCopy Display::Copy() const { return ScreenCopy{mode_, clears_, pixels_, cells_}; }
 
 bool Display::PutBack(const ScreenCopy& copy) {
-  if (copy.clears != clears_ || copy.mode != mode_ || copy.pixels.size() != pixels_.size() ||
+  if (!ShowsScreenOf(copy) || copy.pixels.size() != pixels_.size() ||
       copy.cells.size() != cells_.size()) {
     return false;
   }

@@ -133,6 +133,11 @@ class Display {
   // colour stay as they are.
   ScreenCopy Copy() const;
   bool PutBack(const ScreenCopy& copy);
+  // Whether a copy was taken of the screen as it is now shown, since its
+  // last clear.
+  bool ShowsScreenOf(const ScreenCopy& copy) const {
+    return copy.clears == clears_ && copy.mode == mode_;
+  }
 
   // The standard VGA 256-colour default palette, built from its rules.
   static std::array<Rgb6, 256> DefaultPalette();

@@ -200,6 +200,9 @@ Next ListColourUsage(Session& s) {
     ws.ScratchTable[i] = static_cast<int16_t>(std::min<int32_t>(counts[i], INT16_MAX));
     if (counts[i] > 0) d.PrintText(NumberText(i) + NumberText(counts[i]), TextEnd::Zone);
   }
+  // Nothing of the screen stays beside the listing's last entry; a listing
+  // that ended a row leaves the next one alone.
+  if (d.TextColumn() > 1) d.BlankRestOfRow();
   s.platform.pointer.ShowPointer();
   return AwaitAnyKey(s, ThenStep(Next::BitmapPreview));
 }
