@@ -15,6 +15,7 @@
 #include "editor/edits.h"
 #include "editor/layout.h"
 #include "editor/main_loop.h"
+#include "editor/messages.h"
 #include "editor/screens/screen_parts.h"
 #include "editor/screens/screens.h"
 #include "editor/statement.h"
@@ -263,6 +264,9 @@ Next MainLoopReentry(Session& s) {
   }
   Pointer& pointer = s.platform.pointer;
   pointer.HidePointer();
+  // What messages, notices and notes wrote over the screen goes before the
+  // tables are drawn again.
+  PutBackCoveredScreen(s);
   s.display().MoveTextCursor(kStatusRow, 1);
   s.display().PrintText(std::string(kMainBlankWidth, ' '), TextEnd::Stay);
   DrawTables(s, Layout::MainLayout);

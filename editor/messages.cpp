@@ -30,6 +30,27 @@ Next EndWait(Session& s, const std::string& key) {
 
 }  // namespace
 
+void CoverScreen(Session& s) {
+  const Display& d = s.display();
+  if (s.covered && d.ShowsScreenOf(*s.covered)) return;
+  s.covered = d.Copy();
+}
+
+void WritePassingText(Session& s, std::string_view text, TextEnd end) {
+  CoverScreen(s);
+  Display& d = s.display();
+  d.PrintText(text, TextEnd::Stay);
+  d.BlankRestOfRow();
+  if (end != TextEnd::Stay) d.PrintText("", end);
+}
+
+bool PutBackCoveredScreen(Session& s) {
+  if (!s.covered) return false;
+  const bool put_back = s.display().PutBack(*s.covered);
+  s.covered.reset();
+  return put_back;
+}
+
 Next AwaitKey(Session& s, KeyThen then) { return Await(s, false, std::move(then)); }
 
 Next AwaitKeyOtherThanUndo(Session& s, KeyThen then) { return Await(s, true, std::move(then)); }
@@ -60,20 +81,20 @@ Next ReportShownMessage(Session& s, std::string_view line, Then then) {
 }
 
 Next ShowMessage(Session& s, std::string_view text, Then then) {
-  s.display().PrintText(text, TextEnd::LineEnd);
+  WritePassingText(s, text, TextEnd::LineEnd);
   return ReportShownMessage(s, text, std::move(then));
 }
 
 void ShowNote(Session& s, std::string_view text) {
-  s.display().PrintText(text, TextEnd::LineEnd);
+  WritePassingText(s, text, TextEnd::LineEnd);
   if (s.on_note) s.on_note(std::string(text));
 }
 
 Next FailureHandler(Session& s, int code, OnFailure on_failure, Then then) {
   Display& d = s.display();
-  d.PrintText(NumberText(code));
+  WritePassingText(s, NumberText(code), TextEnd::Stay);
   if (on_failure == OnFailure::Report) {
-    d.PrintText(kBadDeviceMessage, TextEnd::LineEnd);
+    WritePassingText(s, kBadDeviceMessage, TextEnd::LineEnd);
     return ReportShownMessage(s, std::to_string(code) + " " + kBadDeviceMessage, std::move(then));
   }
 

@@ -34,6 +34,28 @@ Next AwaitAnyKey(Session& s, Then then);
 // the wait with no key.
 Next KeyWaitStep(Session& s);
 
+// Passing texts: every message, notice, note and failure report, the offer
+// of kept work and the prompt of a name are written over the screen and
+// taken away again. The first of them over a screen keeps a copy of what the
+// screen shows (Session::covered), and each blanks the rest of the last row
+// it writes on, so that no character of the screen beside it reads as part
+// of it. The main screen's re-entry puts the copy back before it draws the
+// tables; the other screens are drawn anew after a passing text, and a
+// screen cleared since the copy was taken leaves it unused. So a text that
+// waits goes once its key has come and the screen goes on, and a note that
+// nothing waits after goes when the screen is drawn again after its
+// statement.
+//
+// Keeps the copy of the screen, unless one of this screen is kept already.
+void CoverScreen(Session& s);
+// Writes `text` at the text position as Display::PrintText does, over a
+// covered screen, and blanks the rest of the row where it ends; the text
+// position afterwards is the one PrintText leaves.
+void WritePassingText(Session& s, std::string_view text, TextEnd end);
+// Puts back what the passing texts covered, when it is still this screen's;
+// returns whether it did. The copy is forgotten either way.
+bool PutBackCoveredScreen(Session& s);
+
 // Writes `text` at the current text position with a line end, reports it to
 // Session::on_message and waits for a key; then `then`.
 Next ShowMessage(Session& s, std::string_view text, Then then);

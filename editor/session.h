@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "editor/edit_history.h"
@@ -99,6 +100,12 @@ struct Session {
 
   // The screen or report that waits for a key, when the step is KeyWait.
   KeyWaitState key_wait;
+
+  // What the passing texts on the screen now cover (messages, notices,
+  // notes, failure reports, the offer of kept work, a prompt): the screen as
+  // it was before the first of them was written, until it is put back
+  // (messages.h).
+  std::optional<ScreenCopy> covered;
 
   // Where an idle run picks up again when more input arrives.
   Next resume = Next::MainPoll;

@@ -103,6 +103,7 @@ void Display::SetTextMode() {
 }
 
 void Display::ClearScreen() {
+  ++clears_;
   pixels_.assign(static_cast<size_t>(Width()) * kHeight, 0);
   cells_.assign(static_cast<size_t>(kRows) * Columns(), ' ');
   row_ = 1;
@@ -152,6 +153,10 @@ void Display::PrintText(std::string_view text, TextEnd end) {
       break;
     }
   }
+}
+
+void Display::BlankRestOfRow() {
+  for (int column = column_; column <= Columns(); ++column) DrawCell(row_, column, ' ');
 }
 
 void Display::SetTextColour(int index) { text_colour_ = index & 255; }
@@ -309,6 +314,31 @@ void Display::SetPaletteEntry(int index, int r, int g, int b) {
 uint8_t Display::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= kHeight) return 0;
   return pixels_[static_cast<size_t>(y) * Width() + x];
+}
+
+ScreenCopy Display::Copy() const { return ScreenCopy{mode_, clears_, pixels_, cells_}; }
+
+bool Display::PutBack(const ScreenCopy& copy) {
+  if (!ShowsScreenOf(copy) || copy.pixels.size() != pixels_.size() ||
+      copy.cells.size() != cells_.size()) {
+    return false;
+  }
+  cells_ = copy.cells;
+  // Only the pixel rows that differ are written, and the changed part is
+  // the rows from the first to the last of them.
+  const auto w = static_cast<size_t>(Width());
+  int first = kHeight;
+  int last = -1;
+  for (int y = 0; y < kHeight; ++y) {
+    uint8_t* row = pixels_.data() + static_cast<size_t>(y) * w;
+    const uint8_t* kept = copy.pixels.data() + static_cast<size_t>(y) * w;
+    if (std::memcmp(row, kept, w) == 0) continue;
+    std::memcpy(row, kept, w);
+    first = std::min(first, y);
+    last = y;
+  }
+  if (last >= 0) Touch(0, first, Width() - 1, last);
+  return true;
 }
 
 DirtyRect Display::TakeDirty() { return std::exchange(dirty_, DirtyRect{}); }

@@ -29,6 +29,15 @@ struct Rgb6 {
   uint8_t r = 0, g = 0, b = 0;
 };
 
+// The picture and the text cells as they stood when the copy was taken, to
+// be put back later (what a passing text covered).
+struct ScreenCopy {
+  DisplayMode mode = DisplayMode::Graphics;
+  uint64_t clears = 0;  // Display::Clears() then
+  std::vector<uint8_t> pixels;
+  std::vector<unsigned char> cells;
+};
+
 // A rectangle of the picture that changed, both corners included.
 struct DirtyRect {
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -69,6 +78,9 @@ class Display {
   // position already stands at the start of a zone.
   bool MoveTextCursor(int row, int column);
   void PrintText(std::string_view text, TextEnd end = TextEnd::Stay);
+  // Blanks the cells from the text position to the end of its row; the
+  // position stays (nothing is blanked when it stands past the last column).
+  void BlankRestOfRow();
   void SetTextColour(int index);
   int TextRow() const { return row_; }
   int TextColumn() const { return column_; }
@@ -111,6 +123,21 @@ class Display {
   uint64_t Scrolls() const { return scrolls_; }
   // The part of the picture changed since the last call (and resets it).
   DirtyRect TakeDirty();
+  // How many times the screen has been cleared (a mode set clears it too).
+  uint64_t Clears() const { return clears_; }
+
+  // The picture and the cells as they stand now, and putting them back. A
+  // copy is put back only while the screen has not been cleared since it
+  // was taken (what it shows belongs to a screen that is gone then), and
+  // returns whether it was; the text position, the palette and the text
+  // colour stay as they are.
+  ScreenCopy Copy() const;
+  bool PutBack(const ScreenCopy& copy);
+  // Whether a copy was taken of the screen as it is now shown, since its
+  // last clear.
+  bool ShowsScreenOf(const ScreenCopy& copy) const {
+    return copy.clears == clears_ && copy.mode == mode_;
+  }
 
   // The standard VGA 256-colour default palette, built from its rules.
   static std::array<Rgb6, 256> DefaultPalette();
@@ -132,6 +159,7 @@ class Display {
   int text_colour_ = 15;
   uint64_t version_ = 0;
   uint64_t scrolls_ = 0;
+  uint64_t clears_ = 0;
   DirtyRect dirty_{};
 };
 

@@ -467,6 +467,66 @@ TEST(ClearScreen, BlanksTextAndPixelsAndHomesThePosition) {
   EXPECT_EQ(d.TextColumn(), 1);
 }
 
+TEST(BlankRestOfRow, BlanksFromThePositionToTheRowsEndAndStays) {
+  Display d;
+  d.MoveTextCursor(7, 1);
+  d.PrintText(std::string(40, 'x'));
+  d.MoveTextCursor(7, 31);
+  d.BlankRestOfRow();
+  EXPECT_EQ(d.TextRowString(7), std::string(30, 'x') + std::string(10, ' '));
+  EXPECT_EQ(d.TextRow(), 7);
+  EXPECT_EQ(d.TextColumn(), 31);
+  for (int x = 240; x < 320; ++x) ASSERT_EQ(d.Pixel(x, 6 * 8 + 3), 0) << x;
+  // Past the last column there is nothing to blank.
+  d.MoveTextCursor(8, 1);
+  d.PrintText(std::string(40, 'y'));
+  d.BlankRestOfRow();
+  EXPECT_EQ(d.TextRowString(8), std::string(40, 'y'));
+  EXPECT_EQ(d.TextColumn(), 41);
+}
+
+// A copy puts back the pixels and the cells that were written over it,
+// marks only the rows that changed, and leaves the text position, the
+// palette and the text colour; after a clear or a mode set it is refused.
+TEST(ScreenCopy, PutsBackWhatWasWrittenOverItUntilTheScreenIsCleared) {
+  Display d;
+  d.FillBox(0, 0, 319, 199, 9);
+  d.MoveTextCursor(3, 5);
+  d.PrintText("kept");
+  const ScreenCopy copy = d.Copy();
+  const std::vector<uint8_t> pixels = d.Pixels();
+
+  d.MoveTextCursor(20, 1);
+  d.SetTextColour(4);
+  d.PrintText("over it", TextEnd::LineEnd);
+  d.SetPaletteEntry(9, 1, 2, 3);
+  d.TakeDirty();
+  const uint64_t version = d.Version();
+  ASSERT_TRUE(d.PutBack(copy));
+  EXPECT_EQ(d.Pixels(), pixels);
+  EXPECT_EQ(d.TextRowString(20), std::string(40, ' '));
+  EXPECT_EQ(d.TextRowString(3).substr(4, 4), "kept");
+  const DirtyRect dirty = d.TakeDirty();
+  EXPECT_EQ(dirty.y0, 19 * 8);
+  EXPECT_EQ(dirty.y1, 20 * 8 - 1);
+  EXPECT_GT(d.Version(), version);
+  EXPECT_EQ(d.TextRow(), 21);
+  EXPECT_EQ(d.TextColourIndex(), 4);
+  EXPECT_EQ(d.Palette()[9].g, 2);
+
+  // Put back again over nothing new: nothing changes.
+  ASSERT_TRUE(d.PutBack(copy));
+  EXPECT_TRUE(d.TakeDirty().Empty());
+
+  d.ClearScreen();
+  EXPECT_FALSE(d.PutBack(copy));
+  EXPECT_EQ(d.TextRowString(3), std::string(40, ' '));
+  Display text;
+  const ScreenCopy graphics = text.Copy();
+  text.SetTextMode();
+  EXPECT_FALSE(text.PutBack(graphics));
+}
+
 TEST(SetTextMode, EightyColumnsOfSixHundredFortyPixels) {
   Display d;
   d.FillBox(0, 0, 319, 199, 5);

@@ -6,6 +6,9 @@ namespace tovik {
 
 LineInput::LineInput(Display& d, std::string_view prompt) : d_(&d) {
   d.PrintText(std::string(prompt) + "? ");
+  // The answer is typed into blank cells: nothing of the screen beside the
+  // prompt reads as part of it.
+  d.BlankRestOfRow();
 }
 
 // Blanks the echo of the last character and puts the text position on its
@@ -44,6 +47,8 @@ LineInput::State LineInput::Key(const std::string& key) {
     // The character stands in the cell just before the new position.
     typed_.push_back(c);
     echoes_.push_back(Echo{d_->TextRow(), d_->TextColumn() - 1, d_->Scrolls()});
+    // The first character on a row of its own blanks the rest of that row.
+    if (echoes_.back().column == 1) d_->BlankRestOfRow();
   }
   return State::Typing;
 }

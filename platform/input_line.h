@@ -15,7 +15,9 @@ class LineInput {
  public:
   enum class State { Typing, Entered, Abandoned };
 
-  // Writes `prompt` and "? " at the text position.
+  // Writes `prompt` and "? " at the text position and blanks the rest of
+  // its row; a typed line that runs on into the next row blanks that row's
+  // cells after its first character too.
   LineInput(Display& d, std::string_view prompt);
 
   // One key. The characters 32..126 are echoed as they are typed;

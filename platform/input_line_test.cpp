@@ -95,6 +95,30 @@ TEST_F(InputLineTest, WaitsForInputBetweenKeys) {
   EXPECT_EQ(backend.WaitCalls(), 2);  // one wait per event that is not a key
 }
 
+// What the screen showed beside the prompt does not read as part of the
+// answer: the rest of the prompt's row is blanked, and so is the rest of the
+// next row once the answer runs on into it.
+TEST_F(InputLineTest, TheAnswerIsTypedIntoBlankCells) {
+  for (int row = 5; row <= 6; ++row) {
+    d().MoveTextCursor(row, 1);
+    d().PrintText(std::string(40, '#'));
+  }
+  d().MoveTextCursor(5, 1);
+  d().PrintText(std::string(20, '.'));
+  backend.PushText("COPY.BM\r");
+  EXPECT_EQ(InputLine(p, "Save BM as:"), std::string("COPY.BM"));
+  EXPECT_EQ(Row(5), std::string(20, '.') + "Save BM as:? COPY.BM");
+  EXPECT_EQ(Row(6), std::string(40, '#')) << "a row the answer never reached stays";
+
+  d().MoveTextCursor(5, 1);
+  d().PrintText(std::string(40, '#'));
+  d().MoveTextCursor(5, 30);
+  backend.PushText("LONGNAME.BM\r");
+  EXPECT_EQ(InputLine(p, "Name"), std::string("LONGNAME.BM"));
+  EXPECT_EQ(Row(5), std::string(29, '#') + "Name? LONGN");
+  EXPECT_EQ(Row(6), "AME.BM" + std::string(34, ' '));
+}
+
 TEST_F(InputLineTest, BackspaceFollowsTheEchoOntoTheRowAbove) {
   // The prompt fills row 3 up to column 38; typed text wraps onto row 4.
   d().MoveTextCursor(3, 1);

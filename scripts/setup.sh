@@ -22,11 +22,12 @@ esac
 # What building and running the editor needs.
 editor_packages=(cmake ninja-build g++ pkg-config libpng-dev libimagequant-dev libsdl2-dev libx11-dev)
 # What the tests need besides: GoogleTest and Benchmark, clang for the fuzz
-# targets, the formatter, the X server and tools of the window tests, and the
+# targets, the formatter, the X server and tools of the window tests (with a
+# window manager, openbox, for full screen as a desktop grants it), and the
 # desktop's own tools, which check the menu entry, the file types, the
 # AppStream record and the manual page.
 test_packages=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev
-               xvfb xdotool x11-apps imagemagick
+               xvfb xdotool x11-apps imagemagick openbox
                desktop-file-utils appstream shared-mime-info man-db time)
 # What building the Debian package and checking it need: dpkg-shlibdeps and
 # the build flags (dpkg-dev), file (which CPack asks about each binary),

@@ -172,6 +172,8 @@ Next TypeBitmapName(Session& s, const std::shared_ptr<LineInput>& line, const st
 }
 
 Next SaveBitmapAs(Session& s) {
+  // The prompt is a passing text: the preview is drawn anew after it.
+  CoverScreen(s);
   auto line = std::make_shared<LineInput>(s.display(), "Save BM as:");
   return AwaitKey(
       s, [line](Session& s, const std::string& key) { return TypeBitmapName(s, line, key); });
@@ -198,6 +200,9 @@ Next ListColourUsage(Session& s) {
     ws.ScratchTable[i] = static_cast<int16_t>(std::min<int32_t>(counts[i], INT16_MAX));
     if (counts[i] > 0) d.PrintText(NumberText(i) + NumberText(counts[i]), TextEnd::Zone);
   }
+  // Nothing of the screen stays beside the listing's last entry; a listing
+  // that ended a row leaves the next one alone.
+  if (d.TextColumn() > 1) d.BlankRestOfRow();
   s.platform.pointer.ShowPointer();
   return AwaitAnyKey(s, ThenStep(Next::BitmapPreview));
 }

@@ -316,12 +316,18 @@ TEST_F(BitmapPreviewTest, UsageListingWritesPrintZones) {
   }
   ws.ScratchTable.fill(9);
   Enter();
+  // What stood on the screen where the listing ends.
+  d().MoveTextCursor(6, 1);
+  d().PrintText(std::string(40, '#'));
   d().MoveTextCursor(5, 1);
   backend.PushKey("i");
   EXPECT_EQ(PastWaits(PreviewPoll(s)), Next::BitmapPreview);
   // Zones of 14 columns: two entries to a 40-column row, 0 first.
   EXPECT_EQ(Text(5, 1, 20), " 0  5 " + std::string(8, ' ') + " 7  3 ");
   EXPECT_EQ(Text(6, 1, 10), " 200  1   ");
+  // The rest of the listing's last row holds nothing of what stood there.
+  EXPECT_EQ(Text(6, 1, 40), " 200  1 " + std::string(32, ' '));
+  for (int x = 8 * 8; x < 320; ++x) ASSERT_EQ(d().Pixel(x, 5 * 8 + 4), 0) << x;
   EXPECT_EQ(ws.ScratchTable[0], 5);
   EXPECT_EQ(ws.ScratchTable[7], 3);
   EXPECT_EQ(ws.ScratchTable[200], 1);

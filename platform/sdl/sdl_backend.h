@@ -76,6 +76,9 @@ class SdlWindow final : public WindowBackend {
   SDL_Window* window_ = nullptr;
   bool video_started_ = false;
   bool fullscreen_ = false;
+  // The window's size before it went full screen, which leaving full screen
+  // gives back.
+  WindowSize windowed_size_{};
   bool closed_ = false;  // the window was closed
   std::string title_;
 

@@ -297,6 +297,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   }
   w->title_ = options.title;
   w->fullscreen_ = options.fullscreen;
+  w->windowed_size_ = size;
   SetWindowIcon(w->window_);
   SDL_SetWindowMinimumSize(w->window_, kMinimumWindow.width, kMinimumWindow.height);
   SDL_StartTextInput();
@@ -453,8 +454,22 @@ void SdlWindow::ThrowIfEnded() const {
 }
 
 void SdlWindow::ToggleFullScreen() {
+  if (!fullscreen_) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) windowed_size_ = {w, h};
+  }
   const Uint32 flag = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (SDL_SetWindowFullscreen(window_, flag) == 0) fullscreen_ = !fullscreen_;
+  if (!fullscreen_ && windowed_size_.width > 0 && windowed_size_.height > 0) {
+    // Back in the window, at the size it had. SDL takes the window to be as
+    // large as the screen until the window system reports a new size, and
+    // without a window manager nothing does: the framebuffer would stay the
+    // screen's size and at its scale, of which the window shows only the top
+    // left corner. Setting the size makes SDL make the framebuffer anew.
+    SDL_SetWindowSize(window_, windowed_size_.width, windowed_size_.height);
+  }
   redraw_all_ = true;
 }
 

@@ -119,6 +119,11 @@ void WindowTest::StartEditor(const std::vector<std::string>& options) {
   replay_->Pointer(pointer_x_, pointer_y_, buttons_);
 }
 
+void WindowTest::StartWindowManager() {
+  std::string error;
+  if (!screen_->StartWindowManager(&error)) Fail(error);
+}
+
 void WindowTest::Xdotool(const std::vector<std::string>& args) {
   std::string error;
   if (!screen_->Xdotool(args, &error)) Fail(error);
@@ -188,6 +193,10 @@ void WindowTest::ResizeWindow(int width, int height) {
   pointer_y_ = 0;
   replay_->Pointer(pointer_x_, pointer_y_, buttons_);
   Xdotool({"windowsize", id, std::to_string(width), std::to_string(height)});
+  ExpectWindowSize(width, height, "after the resize");
+}
+
+void WindowTest::ExpectWindowSize(int width, int height, const std::string& what) {
   const auto start = std::chrono::steady_clock::now();
   int w = 0;
   int h = 0;
@@ -196,7 +205,7 @@ void WindowTest::ResizeWindow(int width, int height) {
     if (w == width && h == height) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (SecondsSince(start) < kWaitSeconds);
-  Fail("the window is " + std::to_string(w) + " x " + std::to_string(h) + ", not " +
+  Fail(what + ": the window is " + std::to_string(w) + " x " + std::to_string(h) + ", not " +
        std::to_string(width) + " x " + std::to_string(height));
 }
 
@@ -239,7 +248,8 @@ void WindowTest::KeepPictures(const Picture& window, const Picture& expected) {
 }
 
 Picture WindowTest::WaitForPicture(const std::function<Picture(int, int)>& expected_for,
-                                   const std::string& what) {
+                                   const std::string& what,
+                                   const std::function<Picture()>& capture) {
   const auto start = std::chrono::steady_clock::now();
   Picture window;
   Picture expected;
@@ -247,7 +257,7 @@ Picture WindowTest::WaitForPicture(const std::function<Picture(int, int)>& expec
   int expected_h = -1;
   int differences = -1;
   for (;;) {
-    window = screen_->Capture(window_);
+    window = capture ? capture() : screen_->Capture(window_);
     if (!window.pixels.empty()) {
       if (window.width != expected_w || window.height != expected_h) {
         expected =
@@ -268,16 +278,41 @@ Picture WindowTest::WaitForPicture(const std::function<Picture(int, int)>& expec
        ") still differs in " + std::to_string(differences) + " pixels");
 }
 
+Picture WindowTest::ReplayFor(int width, int height) {
+  const bool text = replay_->Screen().Mode() == DisplayMode::Text;
+  const Placement p = PlaceInWindow(width, height, text ? 640 : 320, text ? 400 : 200);
+  return replay_->Shot(p.scale, folder_ + "/expected.png");
+}
+
 void WindowTest::ExpectWindowShowsReplay(const std::string& what) {
   if (replay_->Ended()) Fail(what + ": the headless editor has ended");
-  const std::string scratch = folder_ + "/expected.png";
-  WaitForPicture(
-      [&](int w, int h) {
-        const bool text = replay_->Screen().Mode() == DisplayMode::Text;
-        const Placement p = PlaceInWindow(w, h, text ? 640 : 320, text ? 400 : 200);
-        return replay_->Shot(p.scale, scratch);
-      },
-      what);
+  WaitForPicture([&](int w, int h) { return ReplayFor(w, h); }, what);
+}
+
+Picture WindowTest::CaptureFromRoot() {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  if (!screen_->WindowOnScreen(window_, &x, &y, &w, &h) || w <= 0 || h <= 0) return {};
+  std::string error;
+  const Picture root = screen_->CaptureRoot(folder_ + "/root.png", &error);
+  if (root.pixels.empty()) Fail(error);
+  if (x < 0 || y < 0 || x + w > root.width || y + h > root.height) return {};
+  Picture part;
+  part.width = w;
+  part.height = h;
+  part.pixels.reserve(static_cast<size_t>(w) * h);
+  for (int row = y; row < y + h; ++row) {
+    for (int column = x; column < x + w; ++column) part.pixels.push_back(root.At(column, row));
+  }
+  return part;
+}
+
+void WindowTest::ExpectScreenShowsReplay(const std::string& what) {
+  if (replay_->Ended()) Fail(what + ": the headless editor has ended");
+  WaitForPicture([&](int w, int h) { return ReplayFor(w, h); }, what,
+                 [&] { return CaptureFromRoot(); });
 }
 
 Picture WindowTest::SettledCapture() {

@@ -46,6 +46,9 @@ class WindowTest : public ::testing::Test {
   // `options`) with the pointer away from where the window opens, and waits
   // for its window.
   void StartEditor(const std::vector<std::string>& options = {});
+  // A window manager (openbox) takes the screen before the editor starts;
+  // the test fails, saying what is missing, when it cannot.
+  void StartWindowManager();
 
   // Names the step that follows, for the log and for any failure.
   void Step(const std::string& name);
@@ -58,6 +61,11 @@ class WindowTest : public ::testing::Test {
   void ButtonUp(int button);
   // Input to the window only.
   void ResizeWindow(int width, int height);
+  // Alt+Enter, which the window keeps to itself: full screen on or off.
+  void ToggleFullScreen() { Xdotool({"key", "alt+Return"}); }
+  // Waits until the window has the size; the test fails when it does not
+  // come to it in time.
+  void ExpectWindowSize(int width, int height, const std::string& what);
   // A file dropped on the window from a file manager; the headless editor
   // gets the same drop.
   void DropFile(const std::string& path);
@@ -73,6 +81,10 @@ class WindowTest : public ::testing::Test {
   // Checks; each throws when the window does not come to it in time.
   // The window shows what the headless editor shows now.
   void ExpectWindowShowsReplay(const std::string& what);
+  // The same, judged from the whole screen as the X server shows it (the
+  // root window, taken by `import`): the window's part of it, where the
+  // window stands, shows the replay at the window's scale.
+  void ExpectScreenShowsReplay(const std::string& what);
   // The window shows `tovik --screenshot` of the state that `args` describe
   // (the seed is added), at the scale in force.
   void ExpectWindowShowsScreenshot(const std::vector<std::string>& args, const std::string& what);
@@ -91,6 +103,9 @@ class WindowTest : public ::testing::Test {
   }
   // A capture of the window once it shows the replay (see above).
   Picture SettledCapture();
+  // The window's part of the whole screen as the X server shows it; empty
+  // when the window is gone or not wholly on the screen.
+  Picture CaptureFromRoot();
 
   HeadlessReplay& Replay() { return *replay_; }
   const std::string& Folder() const { return folder_; }
@@ -98,9 +113,13 @@ class WindowTest : public ::testing::Test {
 
  private:
   void Xdotool(const std::vector<std::string>& args);
-  // Waits until the window shows `expected_for` its current size.
+  // Waits until the window shows `expected_for` its current size, as
+  // `capture` reads it (by default the window's own contents).
   Picture WaitForPicture(const std::function<Picture(int, int)>& expected_for,
-                         const std::string& what);
+                         const std::string& what,
+                         const std::function<Picture()>& capture = nullptr);
+  // The replay's picture for a window of the given size.
+  Picture ReplayFor(int width, int height);
   void KeepPictures(const Picture& window, const Picture& expected);
 
   std::unique_ptr<VirtualScreen> screen_;

@@ -80,38 +80,81 @@ VirtualScreen::VirtualScreen() {
 }
 
 VirtualScreen::~VirtualScreen() {
+  window_manager_.Stop();
   if (connection_ != nullptr) XCloseDisplay(connection_);
   server_.Stop();
 }
 
+namespace {
+
+// The first viewable window at or below `window` whose title begins with
+// `title`.
+std::optional<WindowId> FindTitled(Display* connection, Window window, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(connection, window, &name) != 0 && name != nullptr) {
+    const bool match = std::string_view(name).starts_with(title);
+    XFree(name);
+    XWindowAttributes a{};
+    if (match && XGetWindowAttributes(connection, window, &a) != 0 && a.map_state == IsViewable) {
+      return window;
+    }
+  }
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::optional<WindowId> found;
+  if (XQueryTree(connection, window, &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && !found; ++i)
+      found = FindTitled(connection, children[i], title);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
 std::optional<WindowId> VirtualScreen::FindWindow(const std::string& title, double seconds) {
   const auto start = std::chrono::steady_clock::now();
   do {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::optional<WindowId> found;
-    if (XQueryTree(connection_, DefaultRootWindow(connection_), &root, &parent, &children,
-                   &count) != 0) {
-      for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes a{};
-        if (XFetchName(connection_, children[i], &name) != 0 && name != nullptr) {
-          if (std::string_view(name).starts_with(title) &&
-              XGetWindowAttributes(connection_, children[i], &a) != 0 &&
-              a.map_state == IsViewable) {
-            found = children[i];
-          }
-          XFree(name);
-        }
-      }
-      if (children != nullptr) XFree(children);
+    if (const std::optional<WindowId> found =
+            FindTitled(connection_, DefaultRootWindow(connection_), title)) {
+      return found;
     }
-    if (found) return found;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (SecondsSince(start) < seconds);
   return std::nullopt;
+}
+
+bool VirtualScreen::StartWindowManager(std::string* error) {
+  SpawnOptions o;
+  o.args = {"openbox", "--sm-disable"};
+  o.env = {"DISPLAY=" + name_};
+  window_manager_ = ChildProcess(o);
+  // A window manager that has taken the screen names its own window on the
+  // root window.
+  const Atom check = XInternAtom(connection_, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto start = std::chrono::steady_clock::now();
+  while (SecondsSince(start) < 10.0) {
+    if (!window_manager_.Running()) break;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool managed =
+        XGetWindowProperty(connection_, DefaultRootWindow(connection_), check, 0, 1, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && count == 1;
+    if (data != nullptr) XFree(data);
+    if (managed) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  *error =
+      "openbox did not start on " + name_ +
+      " (is the openbox package installed? scripts/setup.sh installs it with the tests' tools)";
+  window_manager_.Stop();
+  return false;
 }
 
 bool VirtualScreen::WindowExists(WindowId window) {
@@ -163,6 +206,31 @@ Picture VirtualScreen::Capture(WindowId window) {
   }
   XDestroyImage(image);
   return p;
+}
+
+bool VirtualScreen::WindowOnScreen(WindowId window, int* x, int* y, int* width, int* height) {
+  XWindowAttributes a{};
+  Window child = 0;
+  if (XGetWindowAttributes(connection_, window, &a) == 0 ||
+      XTranslateCoordinates(connection_, window, DefaultRootWindow(connection_), 0, 0, x, y,
+                            &child) == 0) {
+    return false;
+  }
+  *width = a.width;
+  *height = a.height;
+  return true;
+}
+
+Picture VirtualScreen::CaptureRoot(const std::string& png, std::string* error) {
+  const RunResult r =
+      RunProgram({"import", "-window", "root", "-display", name_, png}, {"DISPLAY=" + name_}, 20.0);
+  if (r.status != 0) {
+    *error = "import -window root failed (status " + std::to_string(r.status) +
+             "; is the imagemagick package installed?): " + r.err;
+    return {};
+  }
+  std::optional<Picture> p = ReadPng(png, error);
+  return p ? *p : Picture{};
 }
 
 std::vector<uint32_t> VirtualScreen::WindowIcon(WindowId window, int* width, int* height) {
@@ -329,6 +397,7 @@ bool VirtualScreen::KillClient(WindowId window) {
 }
 
 void VirtualScreen::End() {
+  window_manager_.Stop();
   if (connection_ != nullptr) XCloseDisplay(connection_);
   connection_ = nullptr;
   server_.Stop();

@@ -37,8 +37,14 @@ class VirtualScreen {
   // ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
 
-  // The top-level window whose title begins with `title` once it is mapped,
-  // within `seconds` (the editor's title goes on to name its files).
+  // Starts openbox, a window manager, on this display and waits until it
+  // manages the screen; false (and `error`) when it cannot. Windows opened
+  // afterwards get its frames, and full screen is its to grant.
+  bool StartWindowManager(std::string* error);
+
+  // The client window whose title begins with `title` once it is mapped,
+  // within `seconds` (the editor's title goes on to name its files): a
+  // top-level window, or one that a window manager put into its frame.
   std::optional<WindowId> FindWindow(const std::string& title, double seconds);
   bool WindowExists(WindowId window);
   // The window's title; empty when it is gone.
@@ -47,6 +53,13 @@ class VirtualScreen {
   void WindowSize(WindowId window, int* width, int* height);
   // What the window shows, read back from the server; empty when it is gone.
   Picture Capture(WindowId window);
+  // Where the window stands on the screen and how large it is; false when
+  // it is gone.
+  bool WindowOnScreen(WindowId window, int* x, int* y, int* width, int* height);
+  // The whole screen as a person sees it, taken by ImageMagick's `import`
+  // from the root window into `png` and read back; empty (and `error`) when
+  // that fails.
+  Picture CaptureRoot(const std::string& png, std::string* error);
   // The first icon the window gives the desktop (0xAARRGGBB pixels), and
   // its size; empty when it has none.
   std::vector<uint32_t> WindowIcon(WindowId window, int* width, int* height);
@@ -68,6 +81,7 @@ class VirtualScreen {
 
  private:
   ChildProcess server_;
+  ChildProcess window_manager_;
   _XDisplay* connection_ = nullptr;
   std::string name_;
   std::string error_;
