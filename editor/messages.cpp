@@ -1,6 +1,5 @@
 #include "editor/messages.h"
 
-#include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/screens/screens.h"
+#include "editor/terminal.h"
 #include "files/guard.h"
 #include "platform/display.h"
 
@@ -103,8 +103,7 @@ Next FailureHandler(Session& s, int code, OnFailure on_failure, Then then) {
   d.SetTextMode();
   for (const std::string& line : lines) d.PrintText(line, TextEnd::LineEnd);
   // The screen is gone when the run ends; standard error keeps the lines.
-  for (const std::string& line : lines) std::cerr << line << "\n";
-  std::cerr.flush();
+  for (const std::string& line : lines) WriteToStandardError(line + "\n");
   // The run failed: its exit status says so, for scripts and batch runs.
   const auto end = [](Session&) -> Next { throw RunEnd{kFatalExitStatus}; };
   // A window would close at once and take the text with it, so it stays

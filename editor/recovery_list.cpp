@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editor/recovery.h"
 #include "editor/recovery_internal.h"
+#include "editor/terminal.h"
 #include "files/file_system.h"
 
 namespace tovik {
@@ -146,20 +146,20 @@ std::string RunFolderOfNote(FileSystem& fs, const std::string& folder) {
 int ListRecoveredWork(FileSystem& fs, const std::string& base,
                       const std::vector<std::string>& folders) {
   if (folders.empty()) {
-    std::cout << "No recovered work in " << base << "\n";
+    WriteToStandardOutput("No recovered work in " + base + "\n");
     return 0;
   }
-  std::cout << "Recovered work in " << base << ", newest first:\n";
+  WriteToStandardOutput("Recovered work in " + base + ", newest first:\n");
   for (size_t i = 0; i < folders.size(); ++i) {
-    std::cout << "  " << i + 1 << "  " << folders[i] << " ";
+    std::string row = "  " + std::to_string(i + 1) + "  " + folders[i] + " ";
     std::vector<NoteLine> lines;
     ReadNote(fs, base + "/" + folders[i], &lines);
     for (size_t j = 0; j < lines.size(); ++j) {
-      std::cout << (j ? ", " : " ") << lines[j].kind << " " << ShownName(lines[j].original);
+      row += (j ? ", " : " ") + lines[j].kind + " " + ShownName(lines[j].original);
     }
-    std::cout << "\n";
+    WriteToStandardOutput(row + "\n");
   }
-  std::cout << "Copy one into a folder with: tovik --recover N DIR\n";
+  WriteToStandardOutput("Copy one into a folder with: tovik --recover N DIR\n");
   return 0;
 }
 

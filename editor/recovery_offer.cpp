@@ -1,7 +1,6 @@
 // Offering the work kept by an earlier run in the same folder when the next
 // run starts, and restoring it into the tables.
 #include <ctime>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "editor/messages.h"
 #include "editor/recovery.h"
 #include "editor/recovery_internal.h"
+#include "editor/terminal.h"
 #include "files/file_system.h"
 #include "files/table_io.h"
 #include "platform/platform.h"
@@ -76,8 +76,8 @@ void MarkAnswered(FileSystem& fs, const KeptWork& kept, const std::string& answe
   const std::string path = kept.folder + "/" + recovery::kAnsweredName;
   if (const int code =
           WriteWholeFile(fs, path, "tovik offered this work at a start; it was " + answer + "\n")) {
-    std::cerr << "tovik: could not mark " << kept.folder << " as answered (failure code " << code
-              << "); its work will be offered again\n";
+    WriteToStandardError("tovik: could not mark " + kept.folder + " as answered (failure code " +
+                         std::to_string(code) + "); its work will be offered again\n");
   }
 }
 
@@ -91,7 +91,7 @@ Next Restore(Session& s, const KeptWork& kept, Then then) {
     std::string data;
     if (const std::string why = recovery::CheckRecoveredFile(s.files, kept.folder, line, &data);
         !why.empty()) {
-      std::cerr << "tovik: " << why << "\n";
+      WriteToStandardError("tovik: " + why + "\n");
       out.Message(std::string("Kept ") + t.word + " could not be restored!");
       continue;
     }
@@ -116,8 +116,8 @@ Next OfferKeptWork(Session& s, Then then) {
   if (!kept) return then(s);
   const std::string when = KeptWhen(kept->name);
   if (s.mode != RunMode::Window) {
-    std::cerr << "tovik: work kept at " << when << " in " << kept->folder
-              << "; tovik --recover lists it\n";
+    WriteToStandardError("tovik: work kept at " + when + " in " + kept->folder +
+                         "; tovik --recover lists it\n");
     return then(s);
   }
   std::string tables;

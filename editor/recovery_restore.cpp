@@ -4,13 +4,13 @@
 // file is checked by its codec before anything is copied, and only files of
 // the folder itself are read.
 #include <cstdlib>
-#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "editor/recovery.h"
 #include "editor/recovery_internal.h"
+#include "editor/terminal.h"
 #include "files/failure_codes.h"
 #include "files/file_system.h"
 #include "files/guard.h"
@@ -100,21 +100,22 @@ int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
   char* end = nullptr;
   const long n = std::strtol(args[0].c_str(), &end, 10);
   if (*end != '\0' || n < 1 || static_cast<size_t>(n) > folders.size()) {
-    std::cerr << "tovik: there is no recovery folder " << args[0] << " (tovik --recover lists "
-              << folders.size() << ")\n";
+    WriteToStandardError("tovik: there is no recovery folder " + args[0] +
+                         " (tovik --recover lists " + std::to_string(folders.size()) + ")\n");
     return 2;
   }
   const std::string folder = base + "/" + folders[static_cast<size_t>(n) - 1];
   const std::string& dir = args[1];
   std::vector<NoteLine> lines;
   if (const int code = ReadNote(fs, folder, &lines)) {
-    std::cerr << "tovik: the note " << folder << "/" << kNoteName
-              << " cannot be read (failure code " << code << "); nothing was copied\n";
+    WriteToStandardError("tovik: the note " + folder + "/" + kNoteName +
+                         " cannot be read (failure code " + std::to_string(code) +
+                         "); nothing was copied\n");
     return 1;
   }
   if (lines.empty()) {
-    std::cerr << "tovik: the note " << folder << "/" << kNoteName
-              << " names no recovered file; nothing was copied\n";
+    WriteToStandardError("tovik: the note " + folder + "/" + kNoteName +
+                         " names no recovered file; nothing was copied\n");
     return 1;
   }
   int status = 0;
@@ -122,7 +123,7 @@ int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
     const std::string source = folder + "/" + line.file;
     std::string data;
     if (const std::string why = CheckRecoveredFile(fs, folder, line, &data); !why.empty()) {
-      std::cerr << "tovik: " << why << "\n";
+      WriteToStandardError("tovik: " + why + "\n");
       status = 1;
       continue;
     }
@@ -132,18 +133,20 @@ int RecoverCommand(FileSystem& fs, const std::vector<std::string>& args) {
     // that MY.PAL finds my.pal beside it instead of making a second file.
     const std::string destination = ResolveName(fs, dir + "/" + name);
     if (PathExists(fs, destination)) {
-      std::cerr << "tovik: " << ShownName(destination) << " exists and was kept; the recovered "
-                << line.kind << " stays in " << ShownName(source) << "\n";
+      WriteToStandardError("tovik: " + ShownName(destination) +
+                           " exists and was kept; the recovered " + line.kind + " stays in " +
+                           ShownName(source) + "\n");
       status = 1;
       continue;
     }
     if (const int code = WriteWholeFile(fs, destination, data)) {
-      std::cerr << "tovik: could not copy the recovered " << line.kind << " to "
-                << ShownName(destination) << " (failure code " << code << ")\n";
+      WriteToStandardError("tovik: could not copy the recovered " + line.kind + " to " +
+                           ShownName(destination) + " (failure code " + std::to_string(code) +
+                           ")\n");
       status = 1;
       continue;
     }
-    std::cout << "Copied the " << line.kind << " to " << ShownName(destination) << "\n";
+    WriteToStandardOutput("Copied the " + line.kind + " to " + ShownName(destination) + "\n");
   }
   return status;
 }

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "editor/recovery.h"
 #include "editor/recovery_internal.h"
+#include "editor/terminal.h"
 #include "files/file_system.h"
 #include "files/guard.h"
 #include "formats/bm.h"
@@ -120,8 +120,8 @@ void RecoverUnsavedWork(Session& s) {
   FileSystem& fs = s.files;
   const std::string base = recovery::RecoveryBase();
   const auto fail = [&](const std::string& where, int error) {
-    std::cerr << "tovik: could not keep the unsaved work in " << where << ": "
-              << std::strerror(error) << "\n";
+    WriteToStandardError("tovik: could not keep the unsaved work in " + where + ": " +
+                         std::strerror(error) + "\n");
   };
   if (const int e = MakeDirs(fs, base)) return fail(base, e);
   const std::string stamp = TimeName(std::time(nullptr));
@@ -152,8 +152,8 @@ void RecoverUnsavedWork(Session& s) {
     }
     used.push_back(name);
     if (const int e = WriteWholeFile(fs, folder + "/" + name, r.data)) {
-      std::cerr << "tovik: could not keep the unsaved " << kind << " in " << folder << "/" << name
-                << " (failure code " << e << ")\n";
+      WriteToStandardError("tovik: could not keep the unsaved " + kind + " in " + folder + "/" +
+                           name + " (failure code " + std::to_string(e) + ")\n");
       continue;
     }
     entries.push_back({kind, name, original});
@@ -180,15 +180,15 @@ void RecoverUnsavedWork(Session& s) {
     note += "\n";
   }
   if (const int e = WriteWholeFile(fs, folder + "/" + kNoteName, note)) {
-    std::cerr << "tovik: could not write the recovery note in " << folder << " (failure code " << e
-              << ")\n";
+    WriteToStandardError("tovik: could not write the recovery note in " + folder +
+                         " (failure code " + std::to_string(e) + ")\n");
   }
-  std::cerr << "tovik: unsaved " << kinds << " kept in " << folder
-            << " (tovik --recover lists recovered work)\n";
+  WriteToStandardError("tovik: unsaved " + kinds + " kept in " + folder +
+                       " (tovik --recover lists recovered work)\n");
 }
 
 void RecoverAfterLostDisplay(Session& s) {
-  std::cerr << "tovik: the display went away; the run ends\n";
+  WriteToStandardError("tovik: the display went away; the run ends\n");
   RecoverUnsavedWork(s);
 }
 
