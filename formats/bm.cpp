@@ -78,11 +78,6 @@ FormatResult<BmHeader> DecodeBmHeader(ByteSpan bytes) {
   return {h, {}};
 }
 
-size_t BmPixelBytesWanted(const BmHeader& header) {
-  const size_t columns = static_cast<size_t>(std::min(header.width, int32_t{kBmColumns}));
-  return columns * static_cast<size_t>(header.height);
-}
-
 size_t BmPixelBytes(const BmHeader& header) {
   return static_cast<size_t>(std::max(header.width, int32_t{0})) *
          static_cast<size_t>(std::max(header.height, int32_t{0}));

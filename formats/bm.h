@@ -37,10 +37,6 @@ struct BmHeader {
 // error then says which.
 FormatResult<BmHeader> DecodeBmHeader(ByteSpan bytes);
 
-// How many pixel bytes after the header the table can use: whole columns,
-// as many as the table holds, each `height` bytes long.
-size_t BmPixelBytesWanted(const BmHeader& header);
-
 // How many pixel bytes the header's whole picture has: width x height.
 size_t BmPixelBytes(const BmHeader& header);
 

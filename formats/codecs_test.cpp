@@ -144,7 +144,7 @@ TEST(Codecs, ABitmapWiderAndTallerThanTheTableKeepsWhatFits) {
   BmHeader h;
   h.width = 400;
   h.height = 190;
-  EXPECT_EQ(BmPixelBytesWanted(h), 321u * 190u) << "whole columns, as many as the table holds";
+  EXPECT_EQ(BmPixelBytes(h), 400u * 190u) << "every pixel of the whole picture";
   const auto p = DecodeBmPixels(h, {});
   EXPECT_EQ(p.value->columns, kBmColumns);
   EXPECT_EQ(p.value->rows, kBmRows);
