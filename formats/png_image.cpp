@@ -261,15 +261,6 @@ bool HasPngSignature(ByteSpan bytes) {
          std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin());
 }
 
-FormatResult<PngHeader> DecodePngHeader(ByteSpan bytes) {
-  if (!HasPngSignature(bytes)) return {{}, NotPngError()};
-  PngReadState s(bytes);
-  if (!s.ready()) return {{}, FormatError{FormatFault::DamagedPng, 0, "out of memory"}};
-  PngInfo info;
-  if (!ReadInfo(s, &info)) return {{}, PngFailure(s)};
-  return {PngHeader{info.width, info.height, info.colour_type == PNG_COLOR_TYPE_PALETTE}, {}};
-}
-
 FormatResult<PngPicture> DecodePng(ByteSpan bytes, uint64_t max_pixels, PngHeaderCheck check) {
   if (!HasPngSignature(bytes)) return {{}, NotPngError()};
   PngReadState s(bytes);

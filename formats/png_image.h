@@ -33,12 +33,6 @@ struct PngHeader {
   bool indexed = false;  // colour type 3: palette indices
 };
 
-// The header alone. The palette and the other chunks before the pixels are
-// checked on the way. A caller that judges the header before the pixels
-// are unpacked gives DecodePng its check instead, so that the file is read
-// once.
-FormatResult<PngHeader> DecodePngHeader(ByteSpan bytes);
-
 // A whole picture, rows from the top. An indexed picture keeps its indices
 // and its palette (with the alpha of a tRNS chunk, 255 elsewhere); any
 // other becomes 8-bit RGBA (grey spread to red, green and blue, 16 bits

@@ -261,8 +261,8 @@ TEST(PngImage, AnIndexedPictureItWritesReadsBackAsItWas) {
   EXPECT_EQ(back.value->indices, indices);
   ASSERT_EQ(back.value->palette.size(), 256u);
   EXPECT_EQ(back.value->palette[200], (Rgba8{200, 3, 55, 255}));
-  EXPECT_EQ(DecodePngHeader(AsBytes(*written.value)).value->width, 256u);
-  EXPECT_TRUE(DecodePngHeader(AsBytes(*written.value)).value->indexed);
+  EXPECT_EQ(back.value->width, 256u);
+  EXPECT_TRUE(back.value->indexed);
 
   // A small one, of a palette of four.
   const std::vector<uint8_t> small = {0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 2, 2};
@@ -270,13 +270,10 @@ TEST(PngImage, AnIndexedPictureItWritesReadsBackAsItWas) {
   const FormatResult<std::string> png = EncodeIndexedPng(4, 3, small, four);
   ASSERT_TRUE(png.ok()) << png.error->what;
   EXPECT_TRUE(HasPngSignature(AsBytes(*png.value)));
-  const FormatResult<PngHeader> header = DecodePngHeader(AsBytes(*png.value));
-  ASSERT_TRUE(header.ok());
-  EXPECT_EQ(header.value->width, 4u);
-  EXPECT_EQ(header.value->height, 3u);
-  EXPECT_TRUE(header.value->indexed);
   const FormatResult<PngPicture> read = DecodePng(AsBytes(*png.value), 12);
   ASSERT_TRUE(read.ok()) << read.error->what;
+  EXPECT_EQ(read.value->width, 4u);
+  EXPECT_EQ(read.value->height, 3u);
   EXPECT_TRUE(read.value->indexed);
   EXPECT_EQ(read.value->indices, small);
   ASSERT_EQ(read.value->palette.size(), 4u);
