@@ -17,6 +17,10 @@ std::string FileMessage(const std::string& name, const std::string& what) {
   return std::string(kCut) + name.substr(name.size() - (room - kCut.size())) + ": " + what;
 }
 
+std::string FileTooLarge(const std::string& name) {
+  return FileMessage(name, "too large (over 64 MB)");
+}
+
 std::string PathTooLong(const std::string& name) {
   if (name.size() <= kLongestPath) return "";
   return FileMessage(name, "path over " + std::to_string(kLongestPath) + " bytes");
@@ -72,7 +76,7 @@ bool ReadForeignFile(FileSystem& fs, const std::string& name, Outcome& out, std:
   // limit tells a file that grew, or one that gives no size (a kernel's
   // file), without reading it all.
   const auto too_large = [&] {
-    out.Message(FileMessage(name, "too large (over 64 MB)"));
+    out.Message(FileTooLarge(name));
     return false;
   };
   if (info.size > kMaxForeignFileSize) return too_large();

@@ -16,6 +16,10 @@ namespace tovik {
 // The largest file that IMPORT and REMAP read.
 inline constexpr size_t kMaxForeignFileSize = size_t{64} << 20;
 
+// "NAME: too large (over 64 MB)", the refusal of a file over
+// kMaxForeignFileSize (and of a bitmap whose header says it would be one).
+std::string FileTooLarge(const std::string& name);
+
 // The longest path the system opens (PATH_MAX, 4096 bytes with the NUL
 // that ends it); a longer one is refused by every call that takes a path.
 inline constexpr size_t kLongestPath = 4095;

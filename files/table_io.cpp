@@ -88,12 +88,6 @@ const char* BmRefusal(FormatFault fault) {
   }
 }
 
-// "BIG.BM: too large (over 64 MB)", the refusal of a bitmap file over
-// kMaxForeignFileSize or of a header whose pixels would make one.
-std::string TooLargeBmMessage(const std::string& name) {
-  return FileMessage(name, "too large (over 64 MB)");
-}
-
 // "BIG.BM: 400 x 256, shown 320 x 182; the rest is kept", the notice of a
 // bitmap larger than the table.
 std::string LargerBmNotice(const std::string& name, const Workspace& ws) {
@@ -151,7 +145,7 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
   }
   out.Note(kBmNote);
   if (header.error) {
-    out.Message(header.error->fault == FormatFault::LargeBm ? TooLargeBmMessage(name)
+    out.Message(header.error->fault == FormatFault::LargeBm ? FileTooLarge(name)
                                                             : BmRefusal(header.error->fault));
     return;
   }
@@ -159,7 +153,7 @@ void ReadBm(Workspace& ws, FileSystem& fs, const std::string& name, OnFailure on
   // the pixels included, as IMPORT refuses one.
   FileInfo info;
   if (fs.Stat(path, true, &info) == 0 && info.size > kMaxForeignFileSize) {
-    out.Message(TooLargeBmMessage(name));
+    out.Message(FileTooLarge(name));
     return;
   }
 
