@@ -113,13 +113,6 @@ IndexedPicture RawPicture(const Workspace& ws) {
   return p;
 }
 
-IndexedPicture ThroughLevel(const Workspace& ws, const IndexedPicture& raw, int level) {
-  const std::array<uint8_t, kColours> shown = ShownThrough(ws, level);
-  IndexedPicture p = raw;
-  for (uint8_t& i : p.indices) i = shown[i];
-  return p;
-}
-
 }  // namespace
 
 IndexedPicture PaletteSwatches() {
@@ -163,8 +156,13 @@ bool BitmapPicture(const Workspace& ws, int level, IndexedPicture* picture, std:
     *error = *fault;
     return false;
   }
-  IndexedPicture raw = RawPicture(ws);
-  *picture = level == kRawLevel ? std::move(raw) : ThroughLevel(ws, raw, level);
+  // The raw view, each index turned in place into what it shows as.
+  IndexedPicture p = RawPicture(ws);
+  if (level != kRawLevel) {
+    const std::array<uint8_t, kColours> shown = ShownThrough(ws, level);
+    for (uint8_t& i : p.indices) i = shown[i];
+  }
+  *picture = std::move(p);
   return true;
 }
 
