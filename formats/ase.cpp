@@ -13,6 +13,7 @@ namespace tovik {
 namespace {
 
 constexpr std::string_view kAseMark = "ASEF";
+static_assert(kAseMark.size() == kAseMarkSize);
 constexpr size_t kHeaderSize = 12;
 constexpr uint16_t kColourEntry = 0x0001;
 constexpr uint16_t kNormalColour = 2;

@@ -15,6 +15,7 @@ namespace tovik {
 namespace {
 
 constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+static_assert(kPngSignature.size() == kPngSignatureSize);
 
 // What libpng's hooks work with. libpng reports a failure by calling
 // OnPngError, which jumps back to the setjmp of the stage that called into
