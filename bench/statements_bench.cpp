@@ -109,11 +109,11 @@ std::unique_ptr<Workspace> MakeTables(Tables kind) {
   return ws;
 }
 
-// Which tables a statement changes, restored before each run.
 // The height of the largest bitmap read whole, 65535 pixels wide.
 constexpr int32_t kHugeHeight = 1024;
 constexpr int64_t kHugePixels = 65535LL * kHugeHeight;
 
+// Which tables a statement changes, restored before each run.
 enum Restore { kNothing = 0, kPalette = 1, kColourMap = 2, kRows = 4, kBitmap = 8 };
 
 // What MOVE, SWAP and ORDER change, and the cells they renumber.

@@ -33,7 +33,7 @@ struct Rgb6 {
 // be put back later (what a passing text covered).
 struct ScreenCopy {
   DisplayMode mode = DisplayMode::Graphics;
-  uint64_t clears = 0;  // Display::Clears() then
+  uint64_t clears = 0;  // how many times the screen had been cleared then
   std::vector<uint8_t> pixels;
   std::vector<unsigned char> cells;
 };
@@ -123,8 +123,6 @@ class Display {
   uint64_t Scrolls() const { return scrolls_; }
   // The part of the picture changed since the last call (and resets it).
   DirtyRect TakeDirty();
-  // How many times the screen has been cleared (a mode set clears it too).
-  uint64_t Clears() const { return clears_; }
 
   // The picture and the cells as they stand now, and putting them back. A
   // copy is put back only while the screen has not been cleared since it
@@ -159,7 +157,7 @@ class Display {
   int text_colour_ = 15;
   uint64_t version_ = 0;
   uint64_t scrolls_ = 0;
-  uint64_t clears_ = 0;
+  uint64_t clears_ = 0;  // how many times the screen was cleared (a mode set clears it)
   DirtyRect dirty_{};
 };
 

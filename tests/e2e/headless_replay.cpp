@@ -1,7 +1,5 @@
 #include "tests/e2e/headless_replay.h"
 
-#include <fstream>
-
 #include "editor/dispatch.h"
 #include "editor/startup.h"
 #include "platform/png.h"
@@ -82,16 +80,12 @@ void HeadlessReplay::Drop(const std::string& path) {
   Feed([path](HeadlessBackend& b) { b.PushDrop(path); });
 }
 
-Picture HeadlessReplay::Shot(int scale, const std::string& scratch_png) {
+Picture HeadlessReplay::Shot(int scale) {
   std::string error;
-  Picture p;
   std::string png;
-  if (!EncodePng(editor_.backend.display(), scale, &png, &error)) return p;
-  std::ofstream out(scratch_png, std::ios::binary | std::ios::trunc);
-  if (!(out << png).flush()) return p;
-  out.close();
-  if (std::optional<Picture> read = ReadPng(scratch_png, &error)) p = *read;
-  return p;
+  if (!EncodePng(editor_.backend.display(), scale, &png, &error)) return {};
+  std::optional<Picture> read = DecodePicturePng(png, &error);
+  return read ? *read : Picture{};
 }
 
 }  // namespace tovik::e2e

@@ -44,9 +44,9 @@ class HeadlessReplay {
   const Display& Screen() { return editor_.backend.display(); }
   // The messages that waited for a key, in order.
   const std::vector<std::string>& Messages() const { return messages_; }
-  // What the headless screenshot shows now, at `scale`, written through the
-  // same PNG writer as `tovik --screenshot` into `scratch_png`.
-  Picture Shot(int scale, const std::string& scratch_png);
+  // What the headless screenshot shows now, at `scale`, encoded by the same
+  // PNG writer as `tovik --screenshot` and read back.
+  Picture Shot(int scale);
 
  private:
   void Feed(const std::function<void(HeadlessBackend&)>& push);

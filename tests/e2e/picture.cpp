@@ -6,13 +6,10 @@
 
 namespace tovik::e2e {
 
-std::optional<Picture> ReadPng(const std::string& path, std::string* error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    *error = image.message;
-    return std::nullopt;
-  }
+namespace {
+
+// The rest of a reading that `image` has begun, into 0xRRGGBB pixels.
+std::optional<Picture> FinishReading(png_image& image, std::string* error) {
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
@@ -28,6 +25,28 @@ std::optional<Picture> ReadPng(const std::string& path, std::string* error) {
     p.pixels[i] = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
   }
   return p;
+}
+
+}  // namespace
+
+std::optional<Picture> ReadPng(const std::string& path, std::string* error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    *error = image.message;
+    return std::nullopt;
+  }
+  return FinishReading(image, error);
+}
+
+std::optional<Picture> DecodePicturePng(const std::string& png, std::string* error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) {
+    *error = image.message;
+    return std::nullopt;
+  }
+  return FinishReading(image, error);
 }
 
 bool WritePicturePng(const Picture& picture, const std::string& path) {

@@ -19,6 +19,8 @@ struct Picture {
 };
 
 std::optional<Picture> ReadPng(const std::string& path, std::string* error);
+// The same from the bytes of a PNG file.
+std::optional<Picture> DecodePicturePng(const std::string& png, std::string* error);
 bool WritePicturePng(const Picture& picture, const std::string& path);
 
 // Where a picture of `content` size stands in a window of `window` size: the

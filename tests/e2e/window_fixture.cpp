@@ -281,7 +281,7 @@ Picture WindowTest::WaitForPicture(const std::function<Picture(int, int)>& expec
 Picture WindowTest::ReplayFor(int width, int height) {
   const bool text = replay_->Screen().Mode() == DisplayMode::Text;
   const Placement p = PlaceInWindow(width, height, text ? 640 : 320, text ? 400 : 200);
-  return replay_->Shot(p.scale, folder_ + "/expected.png");
+  return replay_->Shot(p.scale);
 }
 
 void WindowTest::ExpectWindowShowsReplay(const std::string& what) {
