@@ -10,6 +10,7 @@
 #include "lang/parse.h"
 #include "lang/statements.h"
 #include "model/colour.h"
+#include "model/whole_bitmap.h"
 
 namespace tovik {
 
@@ -155,6 +156,8 @@ TableSet ReorderEntries(Workspace& ws, const EntryOrder& order, bool* text_colou
   }
   bool bitmap_changed = false;
   for (auto& row : ws.BM) bitmap_changed |= RenumberCells(row, to);
+  // The pixels of a whole picture outside the table name entries as well.
+  if (MapPixelsOutsideTable(ws, to) > 0) bitmap_changed = true;
   if (bitmap_changed) changed.Add(TableId::Bm);
 
   // COLOR n chose a colour by its entry; COLOR AUTO picks the brightest

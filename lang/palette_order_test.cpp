@@ -18,6 +18,7 @@
 #include "lang/pictures.h"
 #include "lang/statements.h"
 #include "model/colour.h"
+#include "model/whole_bitmap.h"
 #include "tests/demo_files.h"
 
 namespace tovik {
@@ -201,6 +202,27 @@ TEST(PaletteOrder, RandomTablesShowTheSameColoursAfterEveryStatement) {
     for (const char* line : kMovingEntry0) {
       auto ws = RandomTables(seed);
       ExpectSameColours(*ws, line, false);
+    }
+  }
+}
+
+TEST(PaletteOrder, ABitmapLargerThanTheTableShowsTheSameColoursWhole) {
+  // The pixels outside the table name entries too: every view of the whole
+  // picture keeps its colours.
+  std::vector<uint8_t> pixels(size_t{400} * 256);
+  std::mt19937 rng(3);
+  for (uint8_t& p : pixels) p = static_cast<uint8_t>(rng());
+  std::vector<const char*> lines(std::begin(kKeepingEntry0), std::end(kKeepingEntry0));
+  lines.insert(lines.end(), std::begin(kMovingEntry0), std::end(kMovingEntry0));
+  for (const char* line : lines) {
+    auto ws = RandomTables(1);
+    PutWholeBitmap(*ws, 400, 256, pixels);
+    const auto kept = ws->BmWhole;
+    const Palette pal = ws->PAL;
+    ExpectSameColours(*ws, line, false);
+    // A statement that moved an entry makes a new picture, which undo sees.
+    if (ws->PAL != pal) {
+      EXPECT_NE(ws->BmWhole, kept) << line;
     }
   }
 }

@@ -22,35 +22,6 @@ bool SameColour(const std::array<int16_t, 3>& x, const std::array<int16_t, 3>& y
   return (x[0] & 63) == (y[0] & 63) && (x[1] & 63) == (y[1] & 63) && (x[2] & 63) == (y[2] & 63);
 }
 
-// The pixels of the whole picture outside the table's BmSizeX x BmSizeY
-// cells through `to`, counted into `changed` and `not_exact`. A picture with
-// no pixel changed stays the same picture.
-void RemapOutsideTable(Workspace& ws, const std::array<uint8_t, kPalEntries>& to,
-                       const std::array<bool, kPalEntries>& inexact, size_t* changed,
-                       size_t* not_exact) {
-  const int32_t width = ws.BmWhole->width;
-  const int32_t height = ws.BmWhole->height;
-  std::vector<uint8_t> pixels = ws.BmWhole->pixels;
-  size_t moved = 0;
-  for (int32_t k = 0; k < width; ++k) {
-    // The table's cells are the bottom of its first columns.
-    const int32_t first = k < ws.BmSizeX ? std::clamp(ws.BmSizeY, int32_t{0}, height) : 0;
-    uint8_t* column = pixels.data() + static_cast<size_t>(k) * static_cast<size_t>(height);
-    for (int32_t r = first; r < height; ++r) {
-      const uint8_t v = column[r];
-      *not_exact += inexact[v] ? 1 : 0;
-      moved += to[v] != v ? 1 : 0;
-      column[r] = to[v];
-    }
-  }
-  *changed += moved;
-  // Only the picture is new: the table's cells, its spare row and column
-  // included, are as the loop over the table left them.
-  if (moved > 0) {
-    ws.BmWhole = std::make_shared<const WholeBitmap>(WholeBitmap{width, height, std::move(pixels)});
-  }
-}
-
 }  // namespace
 
 Outcome ExecuteRemap(const StatementCall& call) {
@@ -116,7 +87,9 @@ Outcome ExecuteRemap(const StatementCall& call) {
       cell = to[cell];
     }
   }
-  if (ws.BmWhole) RemapOutsideTable(ws, to, inexact, &changed, &not_exact);
+  std::array<size_t, kPalEntries> seen{};
+  changed += MapPixelsOutsideTable(ws, to, &seen);
+  for (int v = 0; v < kPalEntries; ++v) not_exact += inexact[v] ? seen[v] : 0;
   if (changed > 0) {
     MarkUnsaved(ws, TableId::Bm);
     out.changed.Add(TableId::Bm);

@@ -27,6 +27,30 @@ void PutWholeBitmap(Workspace& ws, int32_t width, int32_t height, std::vector<ui
   }
 }
 
+size_t MapPixelsOutsideTable(Workspace& ws, const std::array<uint8_t, 256>& to,
+                             std::array<size_t, 256>* seen) {
+  if (!ws.BmWhole) return 0;
+  const int32_t width = ws.BmWhole->width;
+  const int32_t height = ws.BmWhole->height;
+  std::vector<uint8_t> pixels = ws.BmWhole->pixels;
+  size_t moved = 0;
+  for (int32_t k = 0; k < width; ++k) {
+    // The table's cells are the bottom of its first columns.
+    const int32_t first = k < ws.BmSizeX ? std::clamp(ws.BmSizeY, int32_t{0}, height) : 0;
+    uint8_t* column = pixels.data() + static_cast<size_t>(k) * static_cast<size_t>(height);
+    for (int32_t r = first; r < height; ++r) {
+      const uint8_t v = column[r];
+      if (seen) ++(*seen)[v];
+      moved += to[v] != v ? 1 : 0;
+      column[r] = to[v];
+    }
+  }
+  if (moved > 0) {
+    ws.BmWhole = std::make_shared<const WholeBitmap>(WholeBitmap{width, height, std::move(pixels)});
+  }
+  return moved;
+}
+
 std::vector<uint8_t> ComposeWholeBitmap(const Workspace& ws,
                                         std::optional<CellOutsideByte>* first_outside) {
   const int32_t width = BitmapWidth(ws);

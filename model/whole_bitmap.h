@@ -9,6 +9,8 @@
 // picture: the table is all of it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +53,15 @@ int32_t BitmapHeight(const Workspace& ws);
 // when it is larger than the table (null otherwise). Cells it does not
 // reach keep their values. `pixels` must hold width x height bytes.
 void PutWholeBitmap(Workspace& ws, int32_t width, int32_t height, std::vector<uint8_t> pixels);
+
+// Passes every pixel of the whole picture outside the table's BmSizeX x
+// BmSizeY cells through `to` (the cells inside stand for themselves and are
+// left to the caller), adding to `seen` (when given) how many of those
+// pixels held each value before. The workspace gets a new picture when a
+// pixel changed and keeps the same one otherwise; returns how many changed.
+// Without a whole picture there is nothing outside the table: 0.
+size_t MapPixelsOutsideTable(Workspace& ws, const std::array<uint8_t, 256>& to,
+                             std::array<size_t, 256>* seen = nullptr);
 
 // A table cell that holds no byte, as ComposeWholeBitmap met it.
 struct CellOutsideByte {
