@@ -65,10 +65,11 @@ std::string ShownName(const std::string& name);
 
 // Reads the note of `folder` (at most kNoteMostBytes of it); 0 or the
 // failure code of the read. Lines that are not of that form are skipped.
-int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines);
-// The folder the run that kept `folder` was started in, as its note's first
-// line says; "" when the note cannot be read or says none.
-std::string RunFolderOfNote(FileSystem& fs, const std::string& folder);
+// With `run_folder`, it also gives the folder the run that kept `folder`
+// was started in, as the note's first line says; "" when the note cannot be
+// read or says none.
+int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines,
+             std::string* run_folder = nullptr);
 
 // Why the file `line` of `folder` is not one recovery wrote for its table,
 // or "" when it is one; its bytes go to `data`. Only a file of the folder

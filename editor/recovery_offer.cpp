@@ -43,11 +43,12 @@ std::optional<KeptWork> KeptWorkHere(FileSystem& fs) {
   const std::string here = CurrentFolder();
   for (const std::string& name : RecoveryFolders(fs, base)) {
     const std::string folder = base + "/" + name;
-    if (RunFolderOfNote(fs, folder) != here) continue;
+    std::vector<NoteLine> lines;
+    std::string where;
+    ReadNote(fs, folder, &lines, &where);
+    if (where != here) continue;
     if (PathExists(fs, folder + "/" + kAnsweredName)) return std::nullopt;
     KeptWork kept{folder, name, {}};
-    std::vector<NoteLine> lines;
-    ReadNote(fs, folder, &lines);
     for (NoteLine& line : lines) {
       if (TableOfKind(line.kind)) kept.files.push_back(std::move(line));
     }
