@@ -11,6 +11,7 @@
 namespace tovik {
 
 class FileSystem;
+struct FileTable;
 
 namespace recovery {
 
@@ -77,6 +78,10 @@ int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* l
 std::string CheckRecoveredFile(FileSystem& fs, const std::string& folder, const NoteLine& line,
                                std::string* data);
 inline constexpr size_t kNoteMostBytes = 1 << 16;
+
+// The table that a note's kind names (its word in messages: "colour map"),
+// or nullptr for no kind of table tovik keeps.
+const FileTable* TableOfKind(const std::string& kind);
 
 // `tovik --recover` with no arguments: prints the folders with what each
 // holds. Returns the exit status.
