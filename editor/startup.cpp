@@ -180,6 +180,18 @@ Next ReadStartFiles(Session& s, std::array<bool, kFileTables.size()> read, size_
 
 }  // namespace
 
+bool TakenNames::Given(FileKind kind) const {
+  switch (kind) {
+    case FileKind::Palette:
+      return palette;
+    case FileKind::ColourMap:
+      return colour_map;
+    case FileKind::Bitmap:
+      return bitmap;
+  }
+  return false;
+}
+
 Next StartUp(Session& s, const TakenNames& names) {
   Display& d = s.display();
   d.SetGraphicsMode();
@@ -192,16 +204,10 @@ Next StartUp(Session& s, const TakenNames& names) {
     if (const std::string demo = FindDemoFolder(s); !demo.empty()) return ReadDemoFiles(s, demo);
   }
 
-  struct File {
-    FileKind kind;
-    const std::string& name;
-    bool given;
-  };
-  const File files[] = {{FileKind::Palette, s.ws.PalFileName, names.palette},
-                        {FileKind::ColourMap, s.ws.CmpFileName, names.colour_map},
-                        {FileKind::Bitmap, s.ws.BmFileName, names.bitmap}};
   std::array<bool, kFileTables.size()> read = {true, true, true};
-  for (int i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < kFileTables.size(); ++i) {
+    const FileTable& t = kFileTables[i];
+    const std::string& name = s.ws.*t.name;
     // Without a window nobody asked for the default files, so a default name
     // whose file is absent is left alone (a batch run says so in one line)
     // instead of being reported missing. A file opened from a desktop starts
@@ -209,16 +215,16 @@ Next StartUp(Session& s, const TakenNames& names) {
     // other default files are not expected either. Elsewhere a missing
     // name is read all the same, and its reader says it does not exist.
     const bool leave_missing = s.mode == RunMode::Headless || names.full_path;
-    if (leave_missing && !files[i].given && !FileExists(s.files, files[i].name)) {
+    if (leave_missing && !names.Given(t.kind) && !FileExists(s.files, name)) {
       read[i] = false;
       continue;
     }
     Outcome guard;
     // A path longer than the system opens is said in words, where the
     // guard would give only the code of a refused name.
-    const std::string too_long = PathTooLong(files[i].name);
+    const std::string too_long = PathTooLong(name);
     if (!too_long.empty()) guard.Message(too_long);
-    const bool failed = !too_long.empty() || ReadGuard(s.files, files[i].name, guard) > 0;
+    const bool failed = !too_long.empty() || ReadGuard(s.files, name, guard) > 0;
     if (failed) {
       StartEditHistory(s);
       return FinishStatement(s, std::move(guard));
