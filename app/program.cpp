@@ -48,26 +48,13 @@ bool ReportIgnored(const TakenNames& taken) {
   return !taken.ignored.empty();
 }
 
-// Whether the command line named a file of `kind`.
-bool NameGiven(const TakenNames& taken, FileKind kind) {
-  switch (kind) {
-    case FileKind::Palette:
-      return taken.palette;
-    case FileKind::ColourMap:
-      return taken.colour_map;
-    case FileKind::Bitmap:
-      return taken.bitmap;
-  }
-  return false;
-}
-
 // Says which default files a run without a window starts without: nobody
 // named them, so their tables start empty. A note, not a message: a script
 // that builds its tables from nothing still ends with status 0.
 void ReportMissingDefaults(const Workspace& ws, FileSystem& files, const TakenNames& taken) {
   for (const FileTable& t : kFileTables) {
     const std::string& name = ws.*t.name;
-    if (NameGiven(taken, t.kind) || FileExists(files, name)) continue;
+    if (taken.Given(t.kind) || FileExists(files, name)) continue;
     std::cerr << "tovik: " << name << " is not here: the " << t.what << " starts empty\n";
   }
 }

@@ -11,6 +11,7 @@
 namespace tovik {
 
 class FileSystem;
+struct FileTable;
 
 namespace recovery {
 
@@ -65,10 +66,11 @@ std::string ShownName(const std::string& name);
 
 // Reads the note of `folder` (at most kNoteMostBytes of it); 0 or the
 // failure code of the read. Lines that are not of that form are skipped.
-int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines);
-// The folder the run that kept `folder` was started in, as its note's first
-// line says; "" when the note cannot be read or says none.
-std::string RunFolderOfNote(FileSystem& fs, const std::string& folder);
+// With `run_folder`, it also gives the folder the run that kept `folder`
+// was started in, as the note's first line says; "" when the note cannot be
+// read or says none.
+int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines,
+             std::string* run_folder = nullptr);
 
 // Why the file `line` of `folder` is not one recovery wrote for its table,
 // or "" when it is one; its bytes go to `data`. Only a file of the folder
@@ -76,6 +78,10 @@ std::string RunFolderOfNote(FileSystem& fs, const std::string& folder);
 std::string CheckRecoveredFile(FileSystem& fs, const std::string& folder, const NoteLine& line,
                                std::string* data);
 inline constexpr size_t kNoteMostBytes = 1 << 16;
+
+// The table that a note's kind names (its word in messages: "colour map"),
+// or nullptr for no kind of table tovik keeps.
+const FileTable* TableOfKind(const std::string& kind);
 
 // `tovik --recover` with no arguments: prints the folders with what each
 // holds. Returns the exit status.

@@ -102,14 +102,26 @@ std::string ShownName(const std::string& name) {
   return NeedsEscapes(name) ? EscapeField(name) : name;
 }
 
-int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines) {
+int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* lines,
+             std::string* run_folder) {
   lines->clear();
+  if (run_folder) run_folder->clear();
   std::string text;
   if (const int code = ReadFileUpTo(fs, folder + "/" + kNoteName, kNoteMostBytes, &text)) {
     return code;
   }
   const std::string mark = std::string("\n") + kEscapedMark + "\n";
   const bool escaped = ("\n" + text).find(mark) != std::string::npos;
+  if (run_folder) {
+    const std::string first = text.substr(0, text.find('\n'));
+    const std::string opening = kNoteOpening;
+    const size_t ended = first.rfind(kNoteEnded);
+    if (first.compare(0, opening.size(), opening) == 0 && ended != std::string::npos &&
+        ended >= opening.size()) {
+      const std::string where = first.substr(opening.size(), ended - opening.size());
+      *run_folder = escaped ? UnescapeField(where) : where;
+    }
+  }
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -126,21 +138,6 @@ int ReadNote(FileSystem& fs, const std::string& folder, std::vector<NoteLine>* l
     lines->push_back(std::move(l));
   }
   return 0;
-}
-
-std::string RunFolderOfNote(FileSystem& fs, const std::string& folder) {
-  std::string text;
-  if (ReadFileUpTo(fs, folder + "/" + kNoteName, kNoteMostBytes, &text) != 0) return {};
-  const std::string first = text.substr(0, text.find('\n'));
-  const std::string opening = kNoteOpening;
-  const size_t ended = first.rfind(kNoteEnded);
-  if (first.compare(0, opening.size(), opening) != 0 || ended == std::string::npos ||
-      ended < opening.size()) {
-    return {};
-  }
-  const std::string where = first.substr(opening.size(), ended - opening.size());
-  const std::string mark = std::string("\n") + kEscapedMark + "\n";
-  return ("\n" + text).find(mark) != std::string::npos ? UnescapeField(where) : where;
 }
 
 int ListRecoveredWork(FileSystem& fs, const std::string& base,

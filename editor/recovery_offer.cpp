@@ -20,6 +20,7 @@ namespace tovik {
 namespace {
 
 using recovery::NoteLine;
+using recovery::TableOfKind;
 
 // The recovery folder on offer and the files its note names.
 struct KeptWork {
@@ -27,13 +28,6 @@ struct KeptWork {
   std::string name;             // its time name
   std::vector<NoteLine> files;  // of the kinds tovik keeps
 };
-
-const FileTable* TableOfKind(const std::string& kind) {
-  for (const FileTable& t : kFileTables) {
-    if (kind == t.what) return &t;
-  }
-  return nullptr;
-}
 
 // Only the newest folder kept by a run in this folder is offered: an older
 // one holds work from before it, which restoring would only take back.
@@ -43,11 +37,12 @@ std::optional<KeptWork> KeptWorkHere(FileSystem& fs) {
   const std::string here = CurrentFolder();
   for (const std::string& name : RecoveryFolders(fs, base)) {
     const std::string folder = base + "/" + name;
-    if (RunFolderOfNote(fs, folder) != here) continue;
+    std::vector<NoteLine> lines;
+    std::string where;
+    ReadNote(fs, folder, &lines, &where);
+    if (where != here) continue;
     if (PathExists(fs, folder + "/" + kAnsweredName)) return std::nullopt;
     KeptWork kept{folder, name, {}};
-    std::vector<NoteLine> lines;
-    ReadNote(fs, folder, &lines);
     for (NoteLine& line : lines) {
       if (TableOfKind(line.kind)) kept.files.push_back(std::move(line));
     }

@@ -63,13 +63,18 @@ static_assert(std::size(kChecks) == kFileTables.size(), "one check for each file
 
 // `kind` is the table's word in the note ("colour map").
 std::string Refusal(const std::string& kind, const std::string& data) {
-  for (const FileTable& t : kFileTables) {
-    if (kind == t.what) return kChecks[static_cast<size_t>(t.kind)](data);
-  }
-  return "no kind of table tovik keeps";
+  const FileTable* t = recovery::TableOfKind(kind);
+  return t ? kChecks[static_cast<size_t>(t->kind)](data) : "no kind of table tovik keeps";
 }
 
 }  // namespace
+
+const FileTable* recovery::TableOfKind(const std::string& kind) {
+  for (const FileTable& t : kFileTables) {
+    if (kind == t.what) return &t;
+  }
+  return nullptr;
+}
 
 std::string recovery::CheckRecoveredFile(FileSystem& fs, const std::string& folder,
                                          const NoteLine& line, std::string* data) {

@@ -141,44 +141,54 @@ std::string FindDemoFolder(Session& s) {
   return {};
 }
 
-// Reads the demo files from `folder` without the guard, which would open
-// them for writing: they are only read. The workspace keeps the default
-// names, so what is saved lands in the current folder. Each file is shown
-// as it is read, from the `i`th on; then the note and the message that say
-// where they came from, then the main screen.
-Next ReadDemoFiles(Session& s, const std::string& folder, size_t i = 0) {
-  if (i < kFileTables.size()) {
-    const FileTable& t = kFileTables[i];
-    Outcome out;
-    ReadTable(s.ws, s.files, t.kind, folder + "/" + s.ws.*t.name, OnFailure::Report, out);
-    return ShowOutcome(s, std::move(out),
-                       [folder, i](Session& s) { return ReadDemoFiles(s, folder, i + 1); });
-  }
-  Outcome said;
-  said.Note(kDemoFilesNote);
-  said.Message(kDemoFilesMessage);
-  return ShowOutcome(s, std::move(said), [](Session& s) {
-    return OfferKeptWork(s, ThenStep(Next::MainLoopFullEntry));
-  });
-}
+// Which of the files of start-up are read.
+using FilesRead = std::array<bool, kFileTables.size()>;
 
-// Reads the files of start-up from the `i`th on, each shown as it is read:
-// a palette read first colours the messages of the readers after it. Then
-// the tables as read are where undo stops.
-Next ReadStartFiles(Session& s, std::array<bool, kFileTables.size()> read, size_t i = 0) {
+// Reads the files that `read` marks from the `i`th on, each under its name
+// after `folder` ("" for the current folder), each shown as it is read: a
+// palette read first colours the messages of the readers after it. Then
+// `then`.
+Next ReadFiles(Session& s, std::string folder, FilesRead read, Then then, size_t i = 0) {
   for (; i < kFileTables.size(); ++i) {
     if (!read[i]) continue;
     const FileTable& t = kFileTables[i];
     Outcome out;
-    ReadTable(s.ws, s.files, t.kind, s.ws.*t.name, OnFailure::Report, out);
-    return ShowOutcome(s, std::move(out),
-                       [read, i](Session& s) { return ReadStartFiles(s, read, i + 1); });
+    ReadTable(s.ws, s.files, t.kind, folder + s.ws.*t.name, OnFailure::Report, out);
+    return ShowOutcome(s, std::move(out), [folder, read, then, i](Session& s) {
+      return ReadFiles(s, folder, read, then, i + 1);
+    });
   }
-  StartEditHistory(s);
-  return OfferKeptWork(s, ThenStep(Next::MainLoopFullEntry));
+  return then(s);
+}
+
+// Reads the demo files from `folder` without the guard, which would open
+// them for writing: they are only read. The workspace keeps the default
+// names, so what is saved lands in the current folder. Then the note and
+// the message that say where they came from, then the main screen.
+Next ReadDemoFiles(Session& s, const std::string& folder) {
+  return ReadFiles(s, folder + "/", {true, true, true}, [](Session& s) {
+    Outcome said;
+    said.Note(kDemoFilesNote);
+    said.Message(kDemoFilesMessage);
+    return ShowOutcome(s, std::move(said), [](Session& s) {
+      return OfferKeptWork(s, ThenStep(Next::MainLoopFullEntry));
+    });
+  });
 }
 
 }  // namespace
+
+bool TakenNames::Given(FileKind kind) const {
+  switch (kind) {
+    case FileKind::Palette:
+      return palette;
+    case FileKind::ColourMap:
+      return colour_map;
+    case FileKind::Bitmap:
+      return bitmap;
+  }
+  return false;
+}
 
 Next StartUp(Session& s, const TakenNames& names) {
   Display& d = s.display();
@@ -192,16 +202,10 @@ Next StartUp(Session& s, const TakenNames& names) {
     if (const std::string demo = FindDemoFolder(s); !demo.empty()) return ReadDemoFiles(s, demo);
   }
 
-  struct File {
-    FileKind kind;
-    const std::string& name;
-    bool given;
-  };
-  const File files[] = {{FileKind::Palette, s.ws.PalFileName, names.palette},
-                        {FileKind::ColourMap, s.ws.CmpFileName, names.colour_map},
-                        {FileKind::Bitmap, s.ws.BmFileName, names.bitmap}};
-  std::array<bool, kFileTables.size()> read = {true, true, true};
-  for (int i = 0; i < 3; ++i) {
+  FilesRead read = {true, true, true};
+  for (size_t i = 0; i < kFileTables.size(); ++i) {
+    const FileTable& t = kFileTables[i];
+    const std::string& name = s.ws.*t.name;
     // Without a window nobody asked for the default files, so a default name
     // whose file is absent is left alone (a batch run says so in one line)
     // instead of being reported missing. A file opened from a desktop starts
@@ -209,22 +213,26 @@ Next StartUp(Session& s, const TakenNames& names) {
     // other default files are not expected either. Elsewhere a missing
     // name is read all the same, and its reader says it does not exist.
     const bool leave_missing = s.mode == RunMode::Headless || names.full_path;
-    if (leave_missing && !files[i].given && !FileExists(s.files, files[i].name)) {
+    if (leave_missing && !names.Given(t.kind) && !FileExists(s.files, name)) {
       read[i] = false;
       continue;
     }
     Outcome guard;
     // A path longer than the system opens is said in words, where the
     // guard would give only the code of a refused name.
-    const std::string too_long = PathTooLong(files[i].name);
+    const std::string too_long = PathTooLong(name);
     if (!too_long.empty()) guard.Message(too_long);
-    const bool failed = !too_long.empty() || ReadGuard(s.files, files[i].name, guard) > 0;
+    const bool failed = !too_long.empty() || ReadGuard(s.files, name, guard) > 0;
     if (failed) {
       StartEditHistory(s);
       return FinishStatement(s, std::move(guard));
     }
   }
-  return ReadStartFiles(s, read);
+  // The tables as read are where undo stops.
+  return ReadFiles(s, "", read, [](Session& s) {
+    StartEditHistory(s);
+    return OfferKeptWork(s, ThenStep(Next::MainLoopFullEntry));
+  });
 }
 
 Next ReloadFile(Session& s, FileKind kind, ReloadThen then) {

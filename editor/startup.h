@@ -23,6 +23,9 @@ struct TakenNames {
   // file manager's double click): the folder the run starts in is then
   // wherever the desktop starts programs, not one the user chose.
   bool full_path = false;
+
+  // Whether a name of `kind` was given.
+  bool Given(FileKind kind) const;
 };
 
 // Takes the file names from the command-line tail: fields separated by

@@ -74,7 +74,7 @@ Next ReferenceViewer(Session& s, Then then) {
   }
   // Every key pages on, as it always did, but Esc leaves at once: the text
   // is long, and paging to its end was the only way out.
-  return ShowPagedText(s, ReferenceLines(text), true, std::move(then));
+  return ShowPagedText(s, ReferenceLines(text), std::move(then));
 }
 
 namespace {
@@ -83,7 +83,6 @@ namespace {
 // written.
 struct PagedText {
   std::vector<std::string> lines;
-  bool esc_returns = false;
   Then then;
   size_t next = 0;
 };
@@ -103,7 +102,7 @@ Next WritePage(Session& s, const std::shared_ptr<PagedText>& paged) {
     d.PrintText(paged->lines[paged->next], TextEnd::LineEnd);
     if (++paged->next % kLinesPerPage == 0) {
       return AwaitKeyOtherThanUndo(s, [paged](Session& s, const std::string& key) {
-        if (key == keys::Char(keys::kEsc) && paged->esc_returns) return EndPagedText(s, *paged);
+        if (key == keys::Char(keys::kEsc)) return EndPagedText(s, *paged);
         return WritePage(s, paged);
       });
     }
@@ -114,20 +113,19 @@ Next WritePage(Session& s, const std::shared_ptr<PagedText>& paged) {
 
 }  // namespace
 
-Next ShowPagedText(Session& s, std::vector<std::string> lines, bool esc_returns, Then then) {
+Next ShowPagedText(Session& s, std::vector<std::string> lines, Then then) {
   Display& d = s.display();
   s.platform.pointer.HidePointer();
   d.SetTextMode();
   d.ClearScreen();
   auto paged = std::make_shared<PagedText>();
   paged->lines = std::move(lines);
-  paged->esc_returns = esc_returns;
   paged->then = std::move(then);
   return WritePage(s, paged);
 }
 
 Next ListingViewer(Session& s, const Listing& listing, Then then) {
-  return ShowPagedText(s, listing.lines, true, std::move(then));
+  return ShowPagedText(s, listing.lines, std::move(then));
 }
 
 }  // namespace tovik

@@ -26,9 +26,9 @@ Next FileInfoScreen(Session& s, Then then);
 
 // Lines on the 80 x 25 text screen, 23 at a time as the reference text is
 // shown: a key after each page of 23 and one after the last line, then back
-// to the graphics mode with the workspace palette, then `then`. With
-// `esc_returns`, Esc at any of these waits returns at once.
-Next ShowPagedText(Session& s, std::vector<std::string> lines, bool esc_returns, Then then);
+// to the graphics mode with the workspace palette, then `then`. Esc at any
+// of these waits returns at once.
+Next ShowPagedText(Session& s, std::vector<std::string> lines, Then then);
 // A statement's listing (CHECK's report): paged, any key for the next page,
 // Esc back to the caller.
 Next ListingViewer(Session& s, const Listing& listing, Then then);
