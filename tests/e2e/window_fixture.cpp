@@ -96,8 +96,12 @@ void WindowTest::StartEditor(const std::vector<std::string>& options) {
   SpawnOptions o;
   o.args = {TOVIK_PROGRAM, "--seed", std::to_string(kSeed)};
   o.args.insert(o.args.end(), options.begin(), options.end());
+  // SDL drops a click that it takes within 10 ms of the window's focus
+  // arriving, as a click that only focused the window; a loaded machine can
+  // hand the editor the focus given below and the test's first click in one
+  // go, so the test's clicks are let through whenever they come.
   o.env = {"DISPLAY=" + screen_->Name(), "HOME=" + folder_, "XDG_STATE_HOME=" + folder_ + "/state",
-           "SDL_VIDEODRIVER=x11"};
+           "SDL_VIDEODRIVER=x11", "SDL_MOUSE_FOCUS_CLICKTHROUGH=1"};
   o.cwd = folder_;
   o.out_path = folder_ + "/tovik.out";
   o.err_path = folder_ + "/tovik.err";
